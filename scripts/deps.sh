@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs that this machine does not have yet.
+# Usage: scripts/deps.sh [window]   ("window" adds what the SDL2 window and its tests need)
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config ccache
+          libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libfmt-dev libcli11-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
+if [[ "${1:-}" == window ]]; then
+    packages+=(libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev xvfb xauth
+               libgl1-mesa-dri mesa-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}" >&2
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
