@@ -7,6 +7,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace limo::engine {
 
@@ -43,9 +44,22 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    enum class OpenResult { ok, damaged, failed };
+
+    OpenResult open_store(const std::string& target, std::string& error);
+    int prepare_statements();
+    void close_store();
+    void start_fresh_after_damage(const std::string& error);
+    void fall_back_to_memory(const std::string& line);
+    void run_write(sqlite3_stmt* statement, std::string_view what);
+
     std::filesystem::path path_;
     Log& log_;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_one_ = nullptr;
+    sqlite3_stmt* delete_all_ = nullptr;
 };
 
 }  // namespace limo::engine

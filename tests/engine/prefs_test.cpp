@@ -1,0 +1,328 @@
+#include "platform/engine/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace limo::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void run_sql(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("limo_prefs_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(counter++) + "_" + info->name());
+        fs::create_directories(dir_);
+        path_ = dir_ / "prefs.db";
+        log_.start_capture();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Files the store moved aside: "prefs.db.damaged-<time>", without their -wal/-shm companions.
+    std::vector<fs::path> damaged_files() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("prefs.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    fs::path dir_;
+    fs::path path_;
+    Log log_;
+};
+
+TEST_F(PrefsTest, ValuesSurviveClosingAndReopening) {
+    {
+        Prefs prefs(path_, log_);
+        prefs.set_int("coins", 1250);
+        prefs.set_float("volume", 0.35f);
+        prefs.set_string("player", "Ana");
+        prefs.set_int("gone", 1);
+        prefs.delete_key("gone");
+    }
+    Prefs prefs(path_, log_);
+    EXPECT_EQ(prefs.get("coins"), Prefs::Value(1250));
+    EXPECT_EQ(prefs.get("volume"), Prefs::Value(0.35f));
+    EXPECT_EQ(prefs.get("player"), Prefs::Value(std::string("Ana")));
+    EXPECT_FALSE(prefs.has_key("gone"));
+    EXPECT_TRUE(log_.captured().empty());
+}
+
+TEST_F(PrefsTest, EachReadGivesItsTypeOrTheDefault) {
+    Prefs prefs(":memory:", log_);
+    prefs.set_int("int", -7);
+    prefs.set_float("float", 2.5f);
+    prefs.set_string("text", "hi");
+    prefs.set_string("numeric text", "42");
+
+    struct Case {
+        const char* key;
+        bool present;
+        int as_int;
+        float as_float;
+        std::string as_string;
+    };
+    const Case cases[] = {
+        {"int", true, -7, 0.0f, ""},
+        {"float", true, 0, 2.5f, ""},
+        {"text", true, 0, 0.0f, "hi"},
+        {"numeric text", true, 0, 0.0f, "42"},
+        {"absent", false, 0, 0.0f, ""},
+        {"", false, 0, 0.0f, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(prefs.has_key(c.key), c.present);
+        EXPECT_EQ(prefs.get(c.key).has_value(), c.present);
+        EXPECT_EQ(prefs.get_int(c.key), c.as_int);
+        EXPECT_EQ(prefs.get_float(c.key), c.as_float);
+        EXPECT_EQ(prefs.get_string(c.key), c.as_string);
+    }
+}
+
+TEST_F(PrefsTest, OverwritingChangesTheType) {
+    Prefs prefs(path_, log_);
+    prefs.set_int("k", 5);
+    prefs.set_string("k", "five");
+    EXPECT_EQ(prefs.get("k"), Prefs::Value(std::string("five")));
+    EXPECT_EQ(prefs.get_int("k"), 0);
+    prefs.set_float("k", 5.5f);
+    EXPECT_EQ(prefs.get("k"), Prefs::Value(5.5f));
+    EXPECT_EQ(prefs.get_string("k"), "");
+    prefs.set_int("k", 6);
+    EXPECT_EQ(prefs.get("k"), Prefs::Value(6));
+    EXPECT_EQ(prefs.get_float("k"), 0.0f);
+}
+
+TEST_F(PrefsTest, TextThatLooksLikeSqlIsStoredAsGiven) {
+    const std::string key = "it's \"a\" key'; --";
+    const std::string text = std::string("Robert'); DROP TABLE prefs; -- \"quoted\" ") + '\0' + " after nul";
+    {
+        Prefs prefs(path_, log_);
+        prefs.set_int("other", 3);
+        prefs.set_string(key, text);
+        prefs.set_string("", "empty key");
+        prefs.set_string("empty", "");
+    }
+    Prefs prefs(path_, log_);
+    EXPECT_EQ(prefs.get_string(key), text);
+    EXPECT_EQ(prefs.get_string(""), "empty key");
+    EXPECT_EQ(prefs.get("empty"), Prefs::Value(std::string()));
+    EXPECT_EQ(prefs.get_int("other"), 3);
+    EXPECT_FALSE(prefs.has_key("it's"));
+}
+
+TEST_F(PrefsTest, DeleteAllEmptiesTheStore) {
+    Prefs prefs(path_, log_);
+    prefs.set_int("a", 1);
+    prefs.set_string("b", "x");
+    prefs.delete_all();
+    EXPECT_FALSE(prefs.has_key("a"));
+    EXPECT_FALSE(prefs.has_key("b"));
+    prefs.set_int("a", 2);
+    EXPECT_EQ(prefs.get_int("a"), 2);
+}
+
+TEST_F(PrefsTest, CreatesMissingFolders) {
+    const fs::path nested = dir_ / "a" / "b" / "prefs.db";
+    {
+        Prefs prefs(nested, log_);
+        prefs.set_int("level", 4);
+    }
+    EXPECT_TRUE(fs::is_regular_file(nested));
+    EXPECT_EQ(Prefs(nested, log_).get_int("level"), 4);
+    EXPECT_TRUE(log_.captured().empty());
+}
+
+TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    // A store with enough data to span many pages, for the truncated case.
+    const auto make_truncated_store = [this] {
+        {
+            Prefs prefs(path_, log_);
+            for (int i = 0; i < 300; ++i) prefs.set_string("key" + std::to_string(i), std::string(200, 'x'));
+        }
+        fs::resize_file(path_, fs::file_size(path_) / 2);
+    };
+    // A torn write: the file keeps its size, but pages in the middle are gone.
+    const auto make_zeroed_pages = [this] {
+        {
+            Prefs prefs(path_, log_);
+            for (int i = 0; i < 300; ++i) prefs.set_string("key" + std::to_string(i), std::string(200, 'x'));
+        }
+        std::string bytes = read_bytes(path_);
+        std::fill(bytes.begin() + 8192, bytes.begin() + 8192 + 16384, '\0');
+        write_bytes(path_, bytes);
+    };
+    const auto make_garbage = [this] {
+        std::string bytes;
+        for (int i = 0; i < 8192; ++i) bytes += static_cast<char>((i * 131 + 7) % 256);
+        write_bytes(path_, bytes);
+        write_bytes(path_.string() + "-wal", "not a journal either");
+    };
+    const auto make_foreign_table = [this] { run_sql(path_, "CREATE TABLE prefs (id INTEGER, blob BLOB)"); };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"garbage bytes", make_garbage},
+        {"truncated store", make_truncated_store},
+        {"zeroed pages", make_zeroed_pages},
+        {"table of another layout", make_foreign_table},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        c.make();
+        const std::string original = read_bytes(path_);
+        const bool had_wal = fs::exists(path_.string() + "-wal");
+        const std::string original_wal = read_bytes(path_.string() + "-wal");
+        log_.clear_captured();
+
+        Prefs prefs(path_, log_);
+
+        const auto moved = damaged_files();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(read_bytes(moved[0]), original);
+        if (had_wal) {
+            EXPECT_EQ(read_bytes(moved[0].string() + "-wal"), original_wal);
+        }
+        const auto lines = log_.captured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(path_.string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(moved[0].string()), std::string::npos) << lines[0];
+
+        EXPECT_FALSE(prefs.has_key("key0"));
+        prefs.set_int("fresh", 1);
+        EXPECT_EQ(Prefs(path_, log_).get_int("fresh"), 1);
+        EXPECT_EQ(log_.captured().size(), 1u);
+    }
+}
+
+TEST_F(PrefsTest, OtherDatabaseWithoutOurTableIsKeptAndShared) {
+    run_sql(path_, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 9)");
+    {
+        Prefs prefs(path_, log_);
+        prefs.set_int("level", 2);
+    }
+    EXPECT_TRUE(damaged_files().empty());
+    EXPECT_TRUE(log_.captured().empty());
+    EXPECT_EQ(Prefs(path_, log_).get_int("level"), 2);
+    run_sql(path_, "DELETE FROM scores WHERE points = 9");  // fails if the table were gone
+}
+
+TEST_F(PrefsTest, FailedWriteLogsOneLineAndTheStoreGoesOn) {
+    Prefs prefs(path_, log_);
+    prefs.set_int("coins", 10);
+
+    // Another connection holds the write lock, so this write cannot commit.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs.set_int("coins", 20);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    const auto lines = log_.captured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("coins"), std::string::npos) << lines[0];
+    EXPECT_EQ(prefs.get_int("coins"), 10);
+    prefs.set_int("coins", 30);
+    EXPECT_EQ(prefs.get_int("coins"), 30);
+    EXPECT_EQ(log_.captured().size(), 1u);
+}
+
+bool read_int(int fd, int& value) {
+    auto* bytes = reinterpret_cast<char*>(&value);
+    std::size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t n = ::read(fd, bytes + got, sizeof value - got);
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+TEST_F(PrefsTest, EveryReturnedWriteSurvivesAKilledProcess) {
+    constexpr std::size_t kReportsBeforeKill = 200;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        Log child_log;
+        Prefs prefs(path_, child_log);
+        for (int i = 1;; ++i) {
+            prefs.set_int("n", i);
+            prefs.set_int("k" + std::to_string(i), i);
+            if (::write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(1);
+        }
+    }
+    ::close(fds[1]);
+    std::vector<int> reported;
+    int value = 0;
+    while (reported.size() < kReportsBeforeKill && read_int(fds[0], value)) reported.push_back(value);
+    ::kill(child, SIGKILL);
+    // Reports already in the pipe were sent after their writes returned, so they count too.
+    while (read_int(fds[0], value)) reported.push_back(value);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
+    ASSERT_GE(reported.size(), kReportsBeforeKill);
+
+    Prefs prefs(path_, log_);
+    EXPECT_TRUE(log_.captured().empty());
+    std::vector<int> missing;
+    for (std::size_t j = 0; j < reported.size(); ++j) {
+        ASSERT_EQ(reported[j], static_cast<int>(j) + 1);
+        if (prefs.get_int("k" + std::to_string(reported[j])) != reported[j]) missing.push_back(reported[j]);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " returned writes lost, first k" << (missing.empty() ? 0 : missing.front());
+    // The child may have finished one more write it never got to report.
+    const int last = reported.back();
+    EXPECT_GE(prefs.get_int("n"), last);
+    EXPECT_LE(prefs.get_int("n"), last + 1);
+}
+
+}  // namespace
+}  // namespace limo::engine
