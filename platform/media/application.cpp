@@ -1,0 +1,65 @@
+#include "platform/media/application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "platform/engine/engine.h"
+
+extern char** environ;
+
+namespace limo::media {
+
+namespace {
+
+bool spawn_detached(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+    // The opener hands the address to the desktop and exits; reap it so no zombie stays behind.
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool starts_with_ci(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+Application::Application(engine::Engine& engine)
+    : engine_(engine), opener_([](const std::vector<std::string>& argv) { return spawn_detached(argv); }) {}
+
+bool Application::is_openable(std::string_view url) {
+    if (url.empty() || url.size() > 2048) return false;
+    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }))
+        return false;
+    for (std::string_view scheme : {"https://", "http://", "market://", "itms-apps://"})
+        if (starts_with_ci(url, scheme) && url.size() > scheme.size()) return true;
+    return false;
+}
+
+bool Application::open_url(std::string_view url) {
+    if (!is_openable(url)) {
+        engine_.log().write(
+            fmt::format("Application: refused to open \"{}\" (only http, https and store addresses open)", url));
+        return false;
+    }
+    opened_.emplace_back(url);
+    // The address is one argument of its own and starts with its scheme, so it is never read as an option.
+    if (!opener_({"xdg-open", std::string(url)})) {
+        engine_.log().write(fmt::format("Application: could not open \"{}\"", url));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace limo::media

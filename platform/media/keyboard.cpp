@@ -1,0 +1,45 @@
+#include "platform/media/keyboard.h"
+
+#include "platform/engine/engine.h"
+
+namespace limo::media {
+
+namespace {
+constexpr std::string_view kNames[] = {"escape", "f5", "w",     "a",     "s",      "d", "e",
+                                       "up",     "down", "left", "right", "space", "return", "p"};
+static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
+}  // namespace
+
+std::optional<Key> key_from_name(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (kNames[i] == name) return static_cast<Key>(i);
+    return std::nullopt;
+}
+
+std::string_view key_name(Key key) { return kNames[static_cast<std::size_t>(key)]; }
+
+Keyboard::Keyboard(engine::Engine& engine) {
+    engine.add_frame_end_listener([this] {
+        down_.fill(false);
+        up_.fill(false);
+    });
+}
+
+void Keyboard::press(Key key) {
+    if (held_[index(key)]) return;  // auto-repeat is not a new press
+    held_[index(key)] = true;
+    down_[index(key)] = true;
+}
+
+void Keyboard::release(Key key) {
+    if (!held_[index(key)]) return;
+    held_[index(key)] = false;
+    up_[index(key)] = true;
+}
+
+void Keyboard::release_all() {
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (held_[i]) release(static_cast<Key>(i));
+}
+
+}  // namespace limo::media

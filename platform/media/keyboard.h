@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace limo::engine {
+class Engine;
+}
+
+namespace limo::media {
+
+enum class Key { Escape, F5, W, A, S, D, E, Up, Down, Left, Right, Space, Return, P, Count };
+
+// Parses a key name as scripts write it ("escape", "f5", "w", "up", "space", ...).
+std::optional<Key> key_from_name(std::string_view name);
+std::string_view key_name(Key key);
+
+// Keyboard state: held keys, and which went down or up during the current frame. Fed by the runner or the
+// window between frames; the edges are cleared at the end of every frame.
+class Keyboard {
+public:
+    explicit Keyboard(engine::Engine& engine);
+
+    bool held(Key key) const { return held_[index(key)]; }
+    bool went_down(Key key) const { return down_[index(key)]; }
+    bool went_up(Key key) const { return up_[index(key)]; }
+
+    void press(Key key);
+    void release(Key key);
+    void release_all();
+
+private:
+    static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+    static constexpr std::size_t kCount = static_cast<std::size_t>(Key::Count);
+    std::array<bool, kCount> held_{};
+    std::array<bool, kCount> down_{};
+    std::array<bool, kCount> up_{};
+};
+
+}  // namespace limo::media
