@@ -1,0 +1,347 @@
+#include "platform/adnet/remote_config.h"
+
+#include <cassert>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <stop_token>
+#include <utility>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace limo::adnet {
+
+namespace {
+
+using nlohmann::json;
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string seconds_text(std::chrono::milliseconds duration) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g s", static_cast<double>(duration.count()) / 1000.0);
+    return buffer;
+}
+
+std::string size_text(std::size_t bytes) {
+    if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// A body that is a JSON object, or nothing.
+std::optional<json> parse_object(const std::string& body) {
+    json parsed = json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+std::optional<json> read_cache(const std::filesystem::path& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_object(text.str());
+}
+
+bool write_all(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Replaces `path` with `data` so that a crash leaves either the old file or the new one, never a torn mix:
+// temp file in the same folder, fsync, rename, fsync of the folder. Returns an error text, empty on success.
+std::string write_atomically(const std::filesystem::path& path, const std::string& data) {
+    std::error_code ec;
+    std::filesystem::path folder = path.parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    bool ok = write_all(fd, data) && ::fsync(fd) == 0;
+    int saved_errno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        if (ok) saved_errno = errno;
+        ::unlink(temp.c_str());
+        return std::strerror(saved_errno);
+    }
+    int dir_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        ::fsync(dir_fd);
+        ::close(dir_fd);
+    }
+    return {};
+}
+
+struct Transfer {
+    std::string body;
+    std::size_t cap = 0;
+    bool over_cap = false;
+};
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::size_t n = size * count;
+    if (transfer.body.size() + n > transfer.cap) {
+        transfer.over_cap = true;
+        return 0;  // anything but n makes libcurl abort the transfer
+    }
+    transfer.body.append(data, n);
+    return n;
+}
+
+struct Download {
+    std::string body;
+    std::string failure;  // empty on success
+    bool cancelled = false;
+};
+
+// One transfer through a multi handle, so that a stop request can wake the wait and end it at once.
+Download download(const RemoteConfigOptions& options, const std::string& post_body, std::stop_token stop) {
+    Download result;
+    const bool is_file = starts_with(options.url, "file://");
+    if (!is_file && !starts_with(options.url, "http://") && !starts_with(options.url, "https://")) {
+        result.failure = "unsupported address \"" + options.url + "\"";
+        return result;
+    }
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+    if (!easy || !multi) {
+        result.failure = "could not start a transfer";
+        return result;
+    }
+    Transfer transfer;
+    transfer.cap = options.max_body_bytes;
+    char error_text[CURL_ERROR_SIZE] = {};
+
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, options.url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, is_file ? "file" : "http,https");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
+    // Refuses early when the server announces a larger body; the write callback covers the rest.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+    if (!is_file) {
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        headers.reset(curl_slist_append(nullptr, "Content-Type: application/json"));
+        headers.reset(curl_slist_append(headers.release(), "Accept: application/json"));
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(post_body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, post_body.c_str());
+    }
+
+    curl_multi_add_handle(multi.get(), h);
+    CURLcode code = CURLE_OK;
+    {
+        std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
+        int running = 1;
+        while (running > 0) {
+            if (stop.stop_requested()) {
+                result.cancelled = true;
+                break;
+            }
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+            if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+            if (message->msg == CURLMSG_DONE) code = message->data.result;
+    }
+    long status = 0;
+    double connect_seconds = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME, &connect_seconds);
+    curl_multi_remove_handle(multi.get(), h);
+    if (result.cancelled) return result;
+
+    if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+        result.failure = "response larger than " + size_text(options.max_body_bytes);
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        result.failure = (connect_seconds == 0 && !is_file) ? "no connection within " + seconds_text(options.connect_timeout)
+                                                           : "timeout after " + seconds_text(options.total_timeout);
+    } else if (code != CURLE_OK) {
+        result.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    } else if (!is_file && (status < 200 || status > 299)) {
+        result.failure = "HTTP status " + std::to_string(status);
+    } else {
+        result.body = std::move(transfer.body);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string default_config_url(const std::filesystem::path& assets_dir) {
+    std::string path = std::filesystem::absolute(assets_dir / "remote-config.json").lexically_normal().string();
+    // Percent-encode everything but the plain path characters, so a folder with spaces still makes an address.
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+            url += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            url += escaped;
+        }
+    }
+    return url;
+}
+
+struct RemoteConfig::Outcome {
+    ConfigOrigin origin = ConfigOrigin::Default;
+    json values = json::object();
+    bool cancelled = false;
+};
+
+RemoteConfig::RemoteConfig(RemoteConfigOptions options, PostToMain post, engine::Log& log)
+    : options_(std::move(options)), post_(std::move(post)), log_(log), state_(std::make_shared<State>()) {
+    assert(post_ && "RemoteConfig needs a function that posts work to the main thread");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+RemoteConfig::~RemoteConfig() {
+    if (worker_.joinable()) {
+        worker_.request_stop();
+        worker_.join();
+    }
+    state_.reset();
+    curl_global_cleanup();
+}
+
+RemoteConfig::Outcome RemoteConfig::run(const std::string& body, std::stop_token stop) const {
+    Outcome outcome;
+    std::string failure;
+    try {
+        Download got = download(options_, body, stop);
+        if (got.cancelled) {
+            outcome.cancelled = true;
+            return outcome;
+        }
+        failure = got.failure;
+        if (failure.empty()) {
+            if (auto values = parse_object(got.body)) {
+                outcome.origin = ConfigOrigin::Remote;
+                outcome.values = std::move(*values);
+                if (!options_.cache_file.empty()) {
+                    std::string error = write_atomically(options_.cache_file, got.body);
+                    if (!error.empty())
+                        log_.write("Remote config: could not save the cache file " + options_.cache_file.string() +
+                                   " (" + error + ")");
+                }
+                return outcome;
+            }
+            json parsed = json::parse(got.body, nullptr, false);
+            failure = parsed.is_discarded() ? "response is not JSON" : "response is not a JSON object";
+        }
+        if (auto cached = read_cache(options_.cache_file)) {
+            outcome.origin = ConfigOrigin::Cached;
+            outcome.values = std::move(*cached);
+        }
+    } catch (const std::exception& error) {
+        failure = std::string("internal error: ") + error.what();
+        outcome = Outcome{};
+    }
+    log_.write("Remote config: fetch failed (" + failure + "); using " +
+               (outcome.origin == ConfigOrigin::Cached ? "cached" : "default") + " values");
+    return outcome;
+}
+
+bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& app_attributes,
+                         CompletedHandler on_completed) {
+    if (state_->in_flight.exchange(true)) {
+        log_.write("Remote config: a fetch is already in flight; the new one is ignored");
+        return false;
+    }
+    std::string body = json{{"user", user_attributes}, {"app", app_attributes}}.dump();
+    // Assigning joins the previous worker, which has already handed over its outcome.
+    worker_ = std::jthread([this, body = std::move(body), on_completed = std::move(on_completed),
+                            weak = std::weak_ptr<State>(state_)](std::stop_token stop) mutable {
+        Outcome outcome = run(body, stop);
+        if (outcome.cancelled || stop.stop_requested()) return;
+        try {
+            post_([weak, outcome = std::move(outcome), on_completed = std::move(on_completed)]() mutable {
+                auto state = weak.lock();
+                if (!state) return;  // the client is gone: nobody is waiting for this outcome
+                state->origin = outcome.origin;
+                state->values = std::move(outcome.values);
+                state->in_flight = false;
+                if (on_completed) on_completed(ConfigResponse{state->origin});
+            });
+        } catch (const std::exception& error) {
+            log_.write(std::string("Remote config: could not hand the outcome to the main thread (") + error.what() +
+                       ")");
+        }
+    });
+    return true;
+}
+
+ConfigResponse RemoteConfig::fetch_now(const Attributes& user_attributes, const Attributes& app_attributes) {
+    assert(!fetch_in_flight() && "fetch_now while a fetch is in flight");
+    std::string body = json{{"user", user_attributes}, {"app", app_attributes}}.dump();
+    Outcome outcome = run(body, std::stop_token{});
+    state_->origin = outcome.origin;
+    state_->values = std::move(outcome.values);
+    return ConfigResponse{state_->origin};
+}
+
+const json* RemoteConfig::find(std::string_view key) const {
+    auto it = state_->values.find(std::string(key));
+    return it == state_->values.end() ? nullptr : &*it;
+}
+
+bool RemoteConfig::get_bool(std::string_view key, bool fallback) const {
+    const json* value = find(key);
+    return value && value->is_boolean() ? value->get<bool>() : fallback;
+}
+
+int RemoteConfig::get_int(std::string_view key, int fallback) const {
+    const json* value = find(key);
+    if (!value) return fallback;
+    if (value->is_number_unsigned()) {
+        auto n = value->get<std::uint64_t>();
+        return n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(n) : fallback;
+    }
+    if (value->is_number_integer()) {
+        auto n = value->get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? static_cast<int>(n)
+                                                                                            : fallback;
+    }
+    return fallback;
+}
+
+float RemoteConfig::get_float(std::string_view key, float fallback) const {
+    const json* value = find(key);
+    return value && value->is_number() ? value->get<float>() : fallback;
+}
+
+std::string RemoteConfig::get_string(std::string_view key, std::string fallback) const {
+    const json* value = find(key);
+    return value && value->is_string() ? value->get<std::string>() : fallback;
+}
+
+}  // namespace limo::adnet

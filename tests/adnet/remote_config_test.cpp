@@ -1,0 +1,493 @@
+#include "platform/adnet/remote_config.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+namespace limo::adnet {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A port on loopback that nothing listens on: bound once to get a free number, then closed.
+int closed_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Stands in for the engine's main-thread queue: the worker posts, the test thread drains.
+class MainQueue {
+public:
+    void post(std::function<void()> fn) {
+        {
+            std::lock_guard lock(mutex_);
+            posted_by_ = std::this_thread::get_id();
+            queue_.push_back(std::move(fn));
+        }
+        changed_.notify_all();
+    }
+    bool wait_for_work(std::chrono::seconds timeout = 20s) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return !queue_.empty(); });
+    }
+    std::size_t drain() {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(mutex_);
+            work.swap(queue_);
+        }
+        for (auto& fn : work) fn();
+        return work.size();
+    }
+    std::thread::id posted_by() {
+        std::lock_guard lock(mutex_);
+        return posted_by_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> queue_;
+    std::thread::id posted_by_;
+};
+
+class RemoteConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("limo-adnet-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        log_.start_capture();
+
+        server_.Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(request_mutex_);
+                last_request_ = request;
+            }
+            request_seen_ = true;
+            std::function<void(const httplib::Request&, httplib::Response&)> handler;
+            {
+                std::lock_guard lock(request_mutex_);
+                handler = handler_;
+            }
+            if (handler) handler(request, response);
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        server_thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+
+    void TearDown() override {
+        stop_server();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Stops the server and waits for its handlers to finish.
+    void stop_server() {
+        release_ = true;
+        if (!server_thread_.joinable()) return;
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        server_.stop();
+        server_thread_.join();
+    }
+
+    void respond(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+        std::lock_guard lock(request_mutex_);
+        handler_ = std::move(handler);
+    }
+    void respond_with(const std::string& body, int status = 200) {
+        respond([body, status](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            response.set_content(body, "application/json");
+        });
+    }
+
+    std::string server_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+    std::filesystem::path cache_file() const { return folder_ / "data" / "remote-config-cache.json"; }
+
+    RemoteConfigOptions options(std::string url) const {
+        RemoteConfigOptions result;
+        result.url = std::move(url);
+        result.cache_file = cache_file();
+        return result;
+    }
+
+    // A client whose posted work runs at once on the posting thread; enough wherever only fetch_now is used.
+    std::unique_ptr<RemoteConfig> client(RemoteConfigOptions opts) {
+        return std::make_unique<RemoteConfig>(std::move(opts), [](std::function<void()> fn) { fn(); }, log_);
+    }
+
+    bool logged(const std::string& part) const {
+        for (const auto& line : log_.captured())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::filesystem::path folder_;
+    engine::Log log_;
+    httplib::Server server_;
+    std::thread server_thread_;
+    int port_ = 0;
+    std::mutex request_mutex_;
+    httplib::Request last_request_;
+    std::function<void(const httplib::Request&, httplib::Response&)> handler_;
+    std::atomic<bool> request_seen_{false};
+    std::atomic<bool> release_{false};
+};
+
+TEST_F(RemoteConfigTest, FullResponseIsRemoteReadableAndCached) {
+    const std::string body = R"({"AdsOnSetting":true,"PrioritySetting":2,"BannerId":"banner-7","Scale":1.5})";
+    respond_with(body);
+    auto config = client(options(server_url()));
+
+    ConfigResponse response = config->fetch_now({{"player", "p1"}}, {{"version", "1.0"}});
+
+    EXPECT_EQ(response.origin, ConfigOrigin::Remote);
+    EXPECT_EQ(config->origin(), ConfigOrigin::Remote);
+    EXPECT_TRUE(config->get_bool("AdsOnSetting", false));
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 2);
+    EXPECT_EQ(config->get_string("BannerId", ""), "banner-7");
+    EXPECT_FLOAT_EQ(config->get_float("Scale", 0.0f), 1.5f);
+    EXPECT_EQ(read_text(cache_file()), body);
+    EXPECT_FALSE(std::filesystem::exists(cache_file().string() + ".tmp"));
+    EXPECT_TRUE(log_.captured().empty()) << "a good fetch logs nothing of its own";
+
+    std::lock_guard lock(request_mutex_);
+    EXPECT_EQ(last_request_.method, "POST");
+    EXPECT_EQ(last_request_.get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(json::parse(last_request_.body), json::parse(R"({"user":{"player":"p1"},"app":{"version":"1.0"}})"));
+}
+
+TEST_F(RemoteConfigTest, EmptyObjectIsRemoteWithEveryReadFallingBack) {
+    respond_with("{}");
+    auto config = client(options(server_url()));
+
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_FALSE(config->get_bool("AdsOnSetting", false));
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 0);
+    EXPECT_EQ(config->get_string("BannerId", ""), "");
+    EXPECT_EQ(read_text(cache_file()), "{}");
+}
+
+TEST_F(RemoteConfigTest, ServerDownGivesDefaultBeforeAnyGoodFetchAndCachedAfterOne) {
+    const std::string down = "http://127.0.0.1:" + std::to_string(closed_port()) + "/config";
+    {
+        auto config = client(options(down));
+        EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
+        EXPECT_EQ(config->get_int("PrioritySetting", -1), -1);
+        EXPECT_TRUE(logged("Remote config: fetch failed ("));
+        EXPECT_TRUE(logged("); using default values"));
+    }
+    respond_with(R"({"PrioritySetting":1})");
+    EXPECT_EQ(client(options(server_url()))->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+
+    log_.clear_captured();
+    auto next_run = client(options(down));
+    EXPECT_EQ(next_run->fetch_now({}, {}).origin, ConfigOrigin::Cached);
+    EXPECT_EQ(next_run->origin(), ConfigOrigin::Cached);
+    EXPECT_EQ(next_run->get_int("PrioritySetting", 0), 1);
+    ASSERT_EQ(log_.captured().size(), 1u);
+    EXPECT_NE(log_.captured()[0].find("); using cached values"), std::string::npos) << log_.captured()[0];
+}
+
+struct BadResponse {
+    const char* name;
+    std::string body;
+    int status;
+    const char* reason;
+};
+
+TEST_F(RemoteConfigTest, BadResponsesFailToCachedOrDefault) {
+    const std::vector<BadResponse> cases = {
+        {"not JSON", "hello", 200, "response is not JSON"},
+        {"array", "[1,2,3]", 200, "response is not a JSON object"},
+        {"number", "42", 200, "response is not a JSON object"},
+        {"server error", R"({"PrioritySetting":9})", 500, "HTTP status 500"},
+        {"not found", R"({"PrioritySetting":9})", 404, "HTTP status 404"},
+    };
+    const std::string good_cache = R"({"PrioritySetting":1})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        respond_with(c.body, c.status);
+        for (bool primed : {false, true}) {
+            std::filesystem::remove_all(cache_file().parent_path());
+            if (primed) {
+                std::filesystem::create_directories(cache_file().parent_path());
+                write_text(cache_file(), good_cache);
+            }
+            log_.clear_captured();
+            auto config = client(options(server_url()));
+
+            ConfigOrigin origin = config->fetch_now({}, {}).origin;
+
+            EXPECT_EQ(origin, primed ? ConfigOrigin::Cached : ConfigOrigin::Default);
+            EXPECT_EQ(config->get_int("PrioritySetting", 0), primed ? 1 : 0);
+            EXPECT_TRUE(logged(std::string("fetch failed (") + c.reason + ")")) << c.reason;
+            EXPECT_EQ(log_.captured().size(), 1u);
+            if (primed) EXPECT_EQ(read_text(cache_file()), good_cache) << "a failed fetch keeps the last good response";
+            else EXPECT_FALSE(std::filesystem::exists(cache_file()));
+        }
+    }
+}
+
+TEST_F(RemoteConfigTest, DamagedCacheFileGivesDefault) {
+    std::filesystem::create_directories(cache_file().parent_path());
+    write_text(cache_file(), "{\"PrioritySetting\":");
+    auto config = client(options("http://127.0.0.1:" + std::to_string(closed_port()) + "/config"));
+
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 0);
+    EXPECT_TRUE(logged("using default values"));
+}
+
+TEST_F(RemoteConfigTest, SizeCapIsInclusive) {
+    RemoteConfigOptions opts = options(server_url());
+    opts.max_body_bytes = 1024;
+    for (std::size_t size : {std::size_t{1024}, std::size_t{1025}}) {
+        SCOPED_TRACE(size);
+        std::string body = R"({"PrioritySetting":2})";
+        body.append(size - body.size(), ' ');
+        respond_with(body);
+        auto config = client(opts);
+        EXPECT_EQ(config->fetch_now({}, {}).origin, size <= 1024 ? ConfigOrigin::Remote : ConfigOrigin::Cached);
+    }
+    EXPECT_TRUE(logged("fetch failed (response larger than 1 KiB)"));
+}
+
+TEST_F(RemoteConfigTest, OversizedStreamIsAbortedWhileReceiving) {
+    constexpr std::size_t kChunk = 16 * 1024;
+    constexpr std::size_t kTotal = 256 * 1024 * 1024;  // far beyond what socket buffers could swallow
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> finished{false};
+    respond([&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+            static const std::string chunk = "[" + std::string(kChunk - 1, ' ');
+            if (!sink.write(chunk.data(), chunk.size())) return false;
+            sent += chunk.size();
+            if (sent >= kTotal) {
+                finished = true;
+                sink.done();
+            }
+            return true;
+        });
+    });
+    auto config = client(options(server_url()));
+
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
+    EXPECT_TRUE(logged("fetch failed (response larger than 64 KiB); using default values"));
+    EXPECT_FALSE(std::filesystem::exists(cache_file()));
+    stop_server();
+    EXPECT_FALSE(finished) << "the server could send everything: the client kept reading past the cap";
+    EXPECT_LT(sent.load(), kTotal);
+}
+
+TEST_F(RemoteConfigTest, StalledResponseTimesOut) {
+    respond([this](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json", [this](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("{\"a\":", 5);
+            while (!release_) std::this_thread::sleep_for(5ms);  // never finishes while the test runs
+            return false;
+        });
+    });
+    RemoteConfigOptions opts = options(server_url());
+    opts.connect_timeout = 300ms;
+    opts.total_timeout = 300ms;
+    auto config = client(opts);
+
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
+    EXPECT_TRUE(logged("Remote config: fetch failed (timeout after 0.3 s); using default values"));
+}
+
+TEST_F(RemoteConfigTest, DefaultsAreThreeAndFiveSecondsAndSixtyFourKiB) {
+    RemoteConfigOptions defaults;
+    EXPECT_EQ(defaults.connect_timeout, 3s);
+    EXPECT_EQ(defaults.total_timeout, 5s);
+    EXPECT_EQ(defaults.max_body_bytes, 64u * 1024u);
+}
+
+TEST_F(RemoteConfigTest, BundledDefaultFileCarriesTheAdKeys) {
+    const char* source = std::getenv("LIMO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run through ctest, which sets LIMO_SOURCE_DIR";
+    std::string url = default_config_url(std::filesystem::path(source) / "assets");
+    ASSERT_EQ(url.rfind("file:///", 0), 0u) << url;
+    auto config = client(options(url));
+
+    ASSERT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+
+    for (const char* flag : {"AdmobOnSetting", "FacebookOnSetting", "AdsOnSetting", "FirstAttemptIsOn",
+                             "SecondAttemptIsOn", "ThirdAttemptIsOn", "GameBannerT"})
+        EXPECT_TRUE(config->get_bool(flag, false)) << flag;
+    for (const char* flag : {"AdmobNative", "VehicleSelectAd", "LevelSelectAd", "TBannerAdmobeOnly"})
+        EXPECT_FALSE(config->get_bool(flag, true)) << flag << " must be present and off";
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 2);
+    const std::vector<std::string> ids = {
+        "BannerId", "NativeId", "InterstitialID", "FbLeftBannerId", "FbRightBannerId", "FbLeftLargeBannerId",
+        "FbRightLargeBannerId", "FbInterstitialID", "FbRewardedId", "UnityId", "BannerId1", "InterstitialID1",
+        "FbLeftBannerId1", "FbRightBannerId1", "FbLeftLargeBannerId1", "FbRightLargeBannerId1", "FbInterstitialID1",
+        "BannerId2", "InterstitialID2", "FbLeftBannerId2", "FbRightBannerId2", "FbLeftLargeBannerId2",
+        "FbRightLargeBannerId2", "FbInterstitialID2"};
+    for (const auto& id : ids) EXPECT_NE(config->get_string(id, "").find("test"), std::string::npos) << id;
+    auto whole = json::parse(read_text(std::filesystem::path(source) / "assets" / "remote-config.json"));
+    EXPECT_EQ(whole.size(), 36u);
+}
+
+TEST_F(RemoteConfigTest, FileAddressesAreEncodedAndMissingFilesFail) {
+    std::filesystem::path assets = folder_ / "with space";
+    std::filesystem::create_directories(assets);
+    write_text(assets / "remote-config.json", R"({"PrioritySetting":3})");
+    std::string url = default_config_url(assets);
+    EXPECT_NE(url.find("with%20space/remote-config.json"), std::string::npos) << url;
+    auto config = client(options(url));
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 3);
+
+    std::filesystem::remove(assets / "remote-config.json");
+    std::filesystem::remove(cache_file());
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 0);
+    EXPECT_TRUE(logged("using default values"));
+}
+
+TEST_F(RemoteConfigTest, UnsupportedSchemeFails) {
+    for (const char* url : {"ftp://127.0.0.1/config", "gopher://x", "/etc/hostname", ""}) {
+        SCOPED_TRACE(url);
+        log_.clear_captured();
+        EXPECT_EQ(client(options(url))->fetch_now({}, {}).origin, ConfigOrigin::Default);
+        EXPECT_TRUE(logged("fetch failed (unsupported address"));
+    }
+}
+
+TEST_F(RemoteConfigTest, ReadsOfTheWrongTypeReturnTheFallback) {
+    respond_with(R"({"flag":true,"one":1,"zero":0,"count":7,"negative":-3,"whole_float":2.0,"float":1.5,
+                     "huge":10000000000,"text":"7","null":null,"list":[true],"object":{"a":1}})");
+    auto config = client(options(server_url()));
+    ASSERT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+
+    struct BoolCase { const char* key; bool fallback; bool expected; };
+    for (auto [key, fallback, expected] : std::vector<BoolCase>{
+             {"flag", false, true}, {"one", false, false}, {"zero", true, true}, {"text", true, true},
+             {"null", true, true}, {"list", true, true}, {"missing", true, true}})
+        EXPECT_EQ(config->get_bool(key, fallback), expected) << key;
+
+    struct IntCase { const char* key; int expected; };
+    for (auto [key, expected] : std::vector<IntCase>{
+             {"count", 7}, {"negative", -3}, {"zero", 0}, {"whole_float", -1}, {"float", -1}, {"huge", -1},
+             {"flag", -1}, {"text", -1}, {"null", -1}, {"object", -1}, {"missing", -1}})
+        EXPECT_EQ(config->get_int(key, -1), expected) << key;
+
+    struct FloatCase { const char* key; float expected; };
+    for (auto [key, expected] : std::vector<FloatCase>{
+             {"float", 1.5f}, {"whole_float", 2.0f}, {"count", 7.0f}, {"flag", -1.0f}, {"text", -1.0f},
+             {"null", -1.0f}, {"missing", -1.0f}})
+        EXPECT_FLOAT_EQ(config->get_float(key, -1.0f), expected) << key;
+
+    struct StringCase { const char* key; const char* expected; };
+    for (auto [key, expected] : std::vector<StringCase>{
+             {"text", "7"}, {"count", "fb"}, {"flag", "fb"}, {"null", "fb"}, {"list", "fb"}, {"object", "fb"},
+             {"missing", "fb"}})
+        EXPECT_EQ(config->get_string(key, "fb"), expected) << key;
+}
+
+TEST_F(RemoteConfigTest, OutcomeIsDeliveredOnTheMainThread) {
+    respond_with(R"({"PrioritySetting":2})");
+    MainQueue main;
+    RemoteConfig config(options(server_url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+    std::optional<ConfigResponse> received;
+    std::thread::id ran_on;
+
+    ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse& response) {
+        received = response;
+        ran_on = std::this_thread::get_id();
+    }));
+    EXPECT_TRUE(config.fetch_in_flight());
+    EXPECT_FALSE(config.fetch({}, {}, nullptr)) << "one fetch at a time";
+    ASSERT_TRUE(main.wait_for_work());
+
+    EXPECT_NE(main.posted_by(), std::this_thread::get_id()) << "the fetch ran on a worker";
+    EXPECT_FALSE(received.has_value()) << "the handler must wait for the main thread";
+    EXPECT_EQ(config.origin(), ConfigOrigin::Default) << "values change only on the main thread";
+    EXPECT_TRUE(config.fetch_in_flight());
+
+    EXPECT_EQ(main.drain(), 1u);
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(received->origin, ConfigOrigin::Remote);
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+    EXPECT_EQ(config.get_int("PrioritySetting", 0), 2);
+    EXPECT_FALSE(config.fetch_in_flight());
+
+    // A second fetch after the first has been delivered goes ahead.
+    stop_server();
+    ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse& response) { received = response; }));
+    ASSERT_TRUE(main.wait_for_work());
+    main.drain();
+    EXPECT_EQ(received->origin, ConfigOrigin::Cached);
+    EXPECT_EQ(config.get_int("PrioritySetting", 0), 2);
+}
+
+TEST_F(RemoteConfigTest, DestroyingTheClientCancelsAStalledFetch) {
+    respond([this](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink&) {
+            while (!release_) std::this_thread::sleep_for(5ms);
+            return false;
+        });
+    });
+    MainQueue main;
+    bool called = false;
+    {
+        RemoteConfig config(options(server_url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+        ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse&) { called = true; }));
+        while (!request_seen_) std::this_thread::sleep_for(1ms);
+    }  // the destructor stops the transfer and joins the worker
+    main.drain();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(RemoteConfigTest, OutcomePostedAfterTheClientIsGoneIsDropped) {
+    respond_with(R"({"PrioritySetting":2})");
+    MainQueue main;
+    bool called = false;
+    {
+        RemoteConfig config(options(server_url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+        ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse&) { called = true; }));
+        ASSERT_TRUE(main.wait_for_work());
+    }
+    EXPECT_EQ(main.drain(), 1u);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace limo::adnet
