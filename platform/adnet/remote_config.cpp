@@ -293,6 +293,7 @@ bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& ap
                 if (on_completed) on_completed(ConfigResponse{state->origin});
             });
         } catch (const std::exception& error) {
+            state_->in_flight = false;
             log_.write(std::string("Remote config: could not hand the outcome to the main thread (") + error.what() +
                        ")");
         }
