@@ -1,1 +1,68 @@
-int main() { return 0; }
+// limo: the game. With --headless it plays a script of commands with no window and prints the debug log.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/engine/engine.h"
+#include "platform/runner/runner.h"
+#include "scenes/build_list.h"
+
+namespace {
+
+std::filesystem::path default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "limo";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "limo";
+    return std::filesystem::current_path() / "limo-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"limo: drive the limousine"};
+    bool headless = false, fresh = false;
+    std::string script_path, data_dir, config_url;
+    std::uint64_t seed = 1;
+    app.add_flag("--headless", headless, "Run with no window and no sound, reading commands from --script or stdin");
+    app.add_option("--script", script_path, "Script of runner commands")->check(CLI::ExistingFile);
+    app.add_option("--data", data_dir, "Folder for stored settings and caches");
+    app.add_flag("--fresh", fresh, "Start from an empty store");
+    app.add_option("--config-url", config_url, "Address of the remote configuration");
+    app.add_option("--seed", seed, "Seed of the simulated ad networks");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!headless) {
+        std::cerr << "limo: the window is not available in this build; run `limo --headless` to play a script\n";
+        return 2;
+    }
+
+    std::filesystem::path data = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    if (ec) {
+        std::cerr << "limo: cannot use the data folder " << data << ": " << ec.message() << "\n";
+        return 2;
+    }
+
+    limo::engine::EngineOptions options;
+    options.prefs_path = data / "prefs.db";
+    options.data_dir = data;
+    options.seed = seed;
+    limo::engine::Engine engine(options);
+    if (fresh) {
+        engine.prefs().delete_all();
+        std::filesystem::remove_all(data / "cache", ec);
+    }
+
+    limo::runner::Runner runner(engine, std::cout);
+    limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
+    limo::scenes::register_build_list(engine, settings);
+    engine.scenes().load(0);
+
+    if (script_path.empty()) return runner.run(std::cin);
+    std::ifstream script(script_path);
+    return runner.run(script);
+}

@@ -28,7 +28,11 @@ public:
     using Args = std::vector<std::string>;
     using Handler = std::function<void(Runner& runner, const Args& args)>;
 
+    // Prints the engine's debug log to `out` as well, one line per log line, for as long as it lives.
     Runner(engine::Engine& engine, std::ostream& out);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
     // Adds (or replaces) a command. `usage` is shown in error messages ("frames N").
     void add_command(std::string name, std::string usage, Handler handler);
@@ -59,6 +63,7 @@ private:
     engine::Engine& engine_;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
+    int log_sink_ = 0;
     int errors_ = 0;
     bool quit_ = false;
 };

@@ -1,0 +1,486 @@
+#include "platform/engine/engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/recorder.h"
+
+namespace limo::engine {
+namespace {
+
+using limo::testing::load_test_scene;
+using limo::testing::Recorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr double kFrame = Engine::kHeadlessFrame;
+
+std::vector<std::string> take(std::vector<std::string>& journal) { return std::exchange(journal, {}); }
+
+TEST(Lifecycle, SceneBuildRunsCreatedAndEnabledInBuildOrderThenStartsBeforeFirstTick) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    load_test_scene(engine, [&](Scene& s) {
+        auto& a = s.create("A");
+        a.add_component<Recorder>(&j, "a");
+        auto& hidden = s.create("Hidden");
+        hidden.add_component<Recorder>(&j, "hidden");
+        hidden.set_active(false);
+        auto& b = a.create_child("B");
+        b.add_component<Recorder>(&j, "b1");
+        b.add_component<Recorder>(&j, "b2");
+        // Nothing runs while the builder is still making objects.
+        EXPECT_THAT(j, IsEmpty());
+    });
+    // The load frame: created/enabled at step 1, started at step 3, ticked at step 5.
+    EXPECT_THAT(take(j), ElementsAre("a:created", "a:enabled", "b1:created", "b1:enabled", "b2:created",
+                                     "b2:enabled", "a:started", "b1:started", "b2:started", "a:frame", "b1:frame",
+                                     "b2:frame"));
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("a:frame", "b1:frame", "b2:frame"));
+}
+
+// Clones an object from a template during its frame tick, once.
+class Spawner : public Component {
+public:
+    Spawner(const GameObject* tmpl, std::vector<std::string>* j) : template_(tmpl), j_(j) {}
+    void on_frame() override {
+        if (spawned_) return;
+        spawned_ = &engine().instantiate(*template_, {1, 2, 3}, Quat::yaw(90));
+        j_->push_back("spawned");
+    }
+    const GameObject* template_;
+    std::vector<std::string>* j_;
+    GameObject* spawned_ = nullptr;
+};
+
+TEST(Lifecycle, CloneMadeDuringPlayIsCreatedAtOnceAndStartsNextFrame) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    Spawner* spawner = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        auto& tmpl = s.create_template("Car");
+        tmpl.add_component<Recorder>(&j, "clone");
+        tmpl.create_child("Wheel").set_local_position({0, 0, 2});
+        spawner = &s.create("Spawner").add_component<Spawner>(&tmpl, &j);
+    });
+    EXPECT_THAT(take(j), ElementsAre("clone:created", "clone:enabled", "spawned"));
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("clone:started", "clone:frame"));
+
+    GameObject& clone = *spawner->spawned_;
+    EXPECT_EQ(clone.position(), (Vec3{1, 2, 3}));
+    // The child keeps its local offset and turns with the clone.
+    Vec3 wheel = clone.child(0).position();
+    EXPECT_NEAR(wheel.x, 3.0f, 1e-5);
+    EXPECT_NEAR(wheel.z, 3.0f, 1e-5);
+    EXPECT_FALSE(clone.is_template());
+}
+
+TEST(Lifecycle, DeactivateAndReactivateRunDisabledAndEnabledButNeverCreatedTwice) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    GameObject* parent = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        parent = &s.create("Parent");
+        parent->create_child("Child").add_component<Recorder>(&j, "c");
+    });
+    take(j);
+    parent->set_active(false);
+    EXPECT_THAT(take(j), ElementsAre("c:disabled"));
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), IsEmpty());
+    parent->set_active(true);
+    EXPECT_THAT(take(j), ElementsAre("c:enabled"));
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("c:frame"));
+}
+
+TEST(Lifecycle, StartWaitsUntilTheObjectIsFirstActiveAndTheComponentEnabled) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    GameObject* late = nullptr;
+    Recorder* off = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        late = &s.create("Late");
+        late->add_component<Recorder>(&j, "late");
+        late->set_active(false);
+        off = &s.create("Off").add_component<Recorder>(&j, "off");
+        off->set_enabled(false);
+    });
+    // A disabled component is created with its object, but neither enabled nor started.
+    EXPECT_THAT(take(j), ElementsAre("off:created"));
+    engine.run_frames(3);
+    EXPECT_THAT(take(j), IsEmpty());
+    late->set_active(true);
+    off->set_enabled(true);
+    EXPECT_THAT(take(j), ElementsAre("late:created", "late:enabled", "off:enabled"));
+    engine.frame(kFrame);
+    // Start (and tick) order is creation order: "off" was created with the scene, "late" only now.
+    EXPECT_THAT(take(j), ElementsAre("off:started", "late:started", "off:frame", "late:frame"));
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndWeakHandlesReadAbsent) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    GameObject* doomed = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        doomed = &s.create("Doomed");
+        doomed->add_component<Recorder>(&j, "d");
+        doomed->create_child("Part").add_component<Recorder>(&j, "p");
+    });
+    take(j);
+    Weak<GameObject> handle = doomed->handle();
+    Weak<Recorder> component = GameObject::weak(doomed->get_component<Recorder>());
+    engine.destroy(*doomed);
+    EXPECT_TRUE(handle);  // still there until the end of the frame
+    EXPECT_EQ(engine.find_first<Recorder>(), nullptr) << "an object on its way out is not found";
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("d:frame", "p:frame", "d:disabled", "p:disabled", "d:destroyed", "p:destroyed"));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(component);
+    EXPECT_EQ(engine.scenes().active()->find("Doomed"), nullptr);
+}
+
+TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    Recorder *first = nullptr, *second = nullptr, *third = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        first = &s.create("1").add_component<Recorder>(&j, "1");
+        second = &s.create("2").add_component<Recorder>(&j, "2");
+        third = &s.create("3").add_component<Recorder>(&j, "3");
+    });
+    EXPECT_EQ(engine.find_first<Recorder>(), first);
+    first->object().set_active(false);
+    EXPECT_EQ(engine.find_first<Recorder>(), second);
+    EXPECT_THAT(engine.find_all<Recorder>(), ElementsAre(second, third));
+    first->object().set_active(true);
+    EXPECT_EQ(engine.find_first<Recorder>(), first);
+}
+
+// ---- delayed calls -----------------------------------------------------------------------------------------
+
+class Caller : public Component {};
+
+TEST(DelayedCalls, RunOnTheFirstFrameTheirTimeHasPassedAndCanBeCancelledByName) {
+    Engine engine;
+    Caller* c = nullptr;
+    load_test_scene(engine, [&](Scene& s) { c = &s.create("C").add_component<Caller>(); });
+    std::vector<std::string> ran;
+    c->invoke("fill", 0.5, [&] { ran.push_back("fill@" + std::to_string(engine.time().frame)); });
+    c->invoke("drop", 0.5, [&] { ran.push_back("drop"); });
+    c->invoke("drop", 0.2, [&] { ran.push_back("drop early"); });
+    std::uint64_t start = engine.time().frame;
+    EXPECT_TRUE(c->is_invoking("drop"));
+    c->cancel_invoke("drop");
+    EXPECT_FALSE(c->is_invoking("drop"));
+    engine.run_frames(29);
+    EXPECT_THAT(ran, IsEmpty());
+    engine.frame(kFrame);  // 30 frames of 1/60 s: exactly 0.5 s
+    EXPECT_THAT(ran, ElementsAre("fill@" + std::to_string(start + 30)));
+    EXPECT_FALSE(c->is_invoking("fill"));
+}
+
+TEST(DelayedCalls, RunOnDeactivatedObjectsButNotWhileTimeIsFrozen) {
+    Engine engine;
+    Caller* c = nullptr;
+    load_test_scene(engine, [&](Scene& s) { c = &s.create("C").add_component<Caller>(); });
+    int runs = 0;
+    c->invoke("hidden", 0.1, [&] { ++runs; });
+    c->object().set_active(false);
+    engine.set_time_scale(0);
+    engine.run_frames(120);
+    EXPECT_EQ(runs, 0);
+    engine.set_time_scale(1);
+    engine.run_frames(6);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(DelayedCalls, DroppedWithTheirComponent) {
+    Engine engine;
+    Caller* c = nullptr;
+    load_test_scene(engine, [&](Scene& s) { c = &s.create("C").add_component<Caller>(); });
+    int runs = 0;
+    c->invoke("later", 0.1, [&] { ++runs; });
+    engine.destroy(c->object());
+    engine.run_frames(30);
+    EXPECT_EQ(runs, 0);
+}
+
+// ---- routines ----------------------------------------------------------------------------------------------
+
+class Typist : public Component {
+public:
+    Routine type(double pause) {
+        for (;;) {
+            ++steps;
+            step_frames.push_back(engine().time().frame);
+            co_await wait_seconds(pause);
+        }
+    }
+    Routine every_frame() {
+        for (;;) {
+            ++steps;
+            co_await next_frame();
+        }
+    }
+    int steps = 0;
+    std::vector<std::uint64_t> step_frames;
+};
+
+TEST(Routines, FirstStepRunsAtOnceAndATinyWaitResumesOnTheNextFrame) {
+    Engine engine;
+    Typist* t = nullptr;
+    load_test_scene(engine, [&](Scene& s) { t = &s.create("T").add_component<Typist>(); });
+    std::uint64_t f = engine.time().frame;
+    t->start_routine(t->type(0.0001));
+    EXPECT_EQ(t->steps, 1);
+    engine.run_frames(3);
+    EXPECT_THAT(t->step_frames, ElementsAre(f, f + 1, f + 2, f + 3));
+}
+
+TEST(Routines, WaitInGameTimeHoldsWhileTheTimeScaleIsZero) {
+    Engine engine;
+    Typist* t = nullptr;
+    load_test_scene(engine, [&](Scene& s) { t = &s.create("T").add_component<Typist>(); });
+    t->start_routine(t->type(0.05));
+    engine.set_time_scale(0);
+    engine.run_frames(30);
+    EXPECT_EQ(t->steps, 1);
+    engine.set_time_scale(1);
+    engine.run_frames(3);  // 0.05 s at 1/60 s a frame
+    EXPECT_EQ(t->steps, 2);
+}
+
+TEST(Routines, StopWhenTheObjectIsDeactivatedAndNeverResumeAfterDestroy) {
+    Engine engine;
+    Typist *t = nullptr, *u = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        t = &s.create("T").add_component<Typist>();
+        u = &s.create("U").add_component<Typist>();
+    });
+    RoutineId id = t->start_routine(t->every_frame());
+    u->start_routine(u->every_frame());
+    engine.run_frames(2);
+    EXPECT_EQ(t->steps, 3);
+    t->object().set_active(false);
+    EXPECT_FALSE(t->routine_running(id));
+    t->object().set_active(true);
+    engine.run_frames(5);
+    EXPECT_EQ(t->steps, 3) << "reactivating does not bring a stopped routine back";
+
+    engine.destroy(u->object());
+    engine.run_frames(3);  // u is freed at the end of the first of these frames; nothing may touch it
+    EXPECT_EQ(engine.find_first<Typist>(), t);
+}
+
+class SelfHider : public Component {
+public:
+    Routine hide_then_count() {
+        object().set_active(false);  // stops this very routine while it runs
+        ++after;
+        co_await next_frame();
+        ++after;
+    }
+    int after = 0;
+};
+
+TEST(Routines, ARoutineThatDeactivatesItsOwnObjectEndsAtItsNextSuspension) {
+    Engine engine;
+    SelfHider* h = nullptr;
+    load_test_scene(engine, [&](Scene& s) { h = &s.create("H").add_component<SelfHider>(); });
+    h->start_routine(h->hide_then_count());
+    engine.run_frames(3);
+    EXPECT_EQ(h->after, 1);
+}
+
+TEST(Routines, StartOnAnInactiveObjectIsRefusedWithALogLine) {
+    Engine engine;
+    engine.log().start_capture();
+    Typist* t = nullptr;
+    load_test_scene(engine, [&](Scene& s) { t = &s.create("T").add_component<Typist>(); });
+    t->object().set_active(false);
+    EXPECT_EQ(t->start_routine(t->every_frame()), 0u);
+    EXPECT_EQ(t->steps, 0);
+    EXPECT_THAT(engine.log().captured(), ElementsAre("Routine not started: object \"T\" is inactive"));
+}
+
+// ---- fixed steps and the main-thread queue ----------------------------------------------------------------
+
+TEST(FixedSteps, FiftyPerSecondOfGameTimeAndNoneWhileFrozen) {
+    Engine engine;
+    int steps = 0;
+    engine.add_fixed_step_listener([&](double dt) {
+        EXPECT_DOUBLE_EQ(dt, 0.02);
+        ++steps;
+    });
+    engine.run_frames(60);
+    EXPECT_EQ(steps, 50);
+    engine.set_time_scale(0);
+    engine.run_frames(60);
+    EXPECT_EQ(steps, 50);
+    engine.set_time_scale(0.5f);
+    engine.run_frames(120);
+    EXPECT_EQ(steps, 100);
+}
+
+TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
+    Engine engine;
+    std::thread::id ran_on;
+    std::thread worker([&] { engine.post([&] { ran_on = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_EQ(ran_on, std::thread::id{});
+    engine.frame(kFrame);
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+// ---- scenes ------------------------------------------------------------------------------------------------
+
+void add_scene(Engine& engine, const std::string& name, std::vector<std::string>* j) {
+    engine.scenes().add({name, [name, j](Scene& s) { s.create(name).add_component<Recorder>(j, name); }, {}});
+}
+
+TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilAllowedThenActivatesOnALaterFrame) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    add_scene(engine, "Menu", &j);
+    engine.scenes().add({"Level",
+                         [&](Scene& s) {
+                             ASSERT_NE(s.prepared<int>(), nullptr);
+                             EXPECT_EQ(*s.prepared<int>(), 42);
+                             s.create("Level").add_component<Recorder>(&j, "level");
+                         },
+                         [] { return std::any(42); }});
+    engine.scenes().load("Menu");
+    engine.frame(kFrame);
+    take(j);
+
+    auto op = engine.scenes().load_async("Level");
+    op->set_allow_activation(false);
+    engine.run_frames(10);
+    take(j);
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->is_done());
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+
+    op->set_allow_activation(true);
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+    engine.frame(kFrame);
+    EXPECT_TRUE(op->is_done());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(engine.scenes().active_name(), "Level");
+    EXPECT_THAT(take(j), ElementsAre("Menu:disabled", "Menu:destroyed", "level:created", "level:enabled",
+                                     "level:started", "level:frame"));
+}
+
+TEST(Scenes, UnknownNameIsRefusedWithOneLogLineAndTheSceneKeepsRunning) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    engine.log().start_capture();
+    add_scene(engine, "Menu", &j);
+    engine.scenes().load("Menu");
+    engine.frame(kFrame);
+    take(j);
+    EXPECT_FALSE(engine.scenes().load("Nowhere"));
+    auto op = engine.scenes().load_async("Nowhere");
+    EXPECT_TRUE(op->failed());
+    EXPECT_FALSE(engine.scenes().load(7));
+    engine.run_frames(3);
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+    EXPECT_THAT(take(j), ElementsAre("Menu:frame", "Menu:frame", "Menu:frame"));
+    EXPECT_THAT(engine.log().captured(),
+                ElementsAre("Scene \"Nowhere\" is not in the build list; staying in \"Menu\"",
+                            "Scene \"Nowhere\" is not in the build list; staying in \"Menu\"",
+                            "Scene number 7 is not in the build list; staying in \"Menu\""));
+}
+
+TEST(Scenes, APreparationThatFailsIsLoggedAndTheSceneKeepsRunning) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    engine.log().start_capture();
+    add_scene(engine, "Menu", &j);
+    engine.scenes().add({"Broken", [](Scene&) {}, []() -> std::any { throw std::runtime_error("map data damaged"); }});
+    engine.scenes().load("Menu");
+    engine.frame(kFrame);
+    auto op = engine.scenes().load_async("Broken");
+    engine.run_frames(2);
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(engine.scenes().active_name(), "Menu");
+    EXPECT_THAT(engine.log().captured(),
+                ElementsAre("Scene \"Broken\" could not be prepared (map data damaged); staying in \"Menu\""));
+}
+
+TEST(Scenes, KeptAliveObjectSurvivesTwoLoadsAndWeakHandlesIntoUnloadedScenesReadAbsent) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    GameObject* record = nullptr;
+    engine.scenes().add({"Startup",
+                         [&](Scene& s) {
+                             record = &s.create("Record");
+                             record->add_component<Recorder>(&j, "record");
+                             record->create_child("Part");
+                             s.create("Local");
+                         },
+                         {}});
+    add_scene(engine, "A", &j);
+    add_scene(engine, "B", &j);
+    engine.scenes().load("Startup");
+    engine.frame(kFrame);
+    engine.scenes().keep_alive(*record);
+    Weak<GameObject> local = engine.scenes().active()->find("Local")->handle();
+
+    engine.scenes().load("A");
+    engine.frame(kFrame);
+    EXPECT_FALSE(local);
+    engine.scenes().load(2);
+    engine.frame(kFrame);
+    EXPECT_EQ(engine.scenes().active_name(), "B");
+    EXPECT_TRUE(record->handle());
+    EXPECT_EQ(record->child_count(), 1u);
+    EXPECT_EQ(engine.find_object("Record"), record);
+    auto journal = take(j);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "record:destroyed"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "record:frame"), 3);
+}
+
+TEST(Assets, ReleaseUnusedDropsOnlyWhatNothingHolds) {
+    AssetCache cache;
+    int loads = 0;
+    auto load = [&] {
+        ++loads;
+        return std::make_shared<std::string>("mesh");
+    };
+    auto held = cache.get<std::string>("held", load);
+    cache.get<std::string>("loose", load);
+    EXPECT_EQ(cache.get<std::string>("held", load), held);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(cache.release_unused(), 1u);
+    EXPECT_TRUE(cache.contains("held"));
+    EXPECT_FALSE(cache.contains("loose"));
+}
+
+TEST(Transforms, WorldPlacementFollowsTheParent) {
+    Engine engine;
+    GameObject *parent = nullptr, *child = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        parent = &s.create("P");
+        child = &parent->create_child("C");
+    });
+    parent->set_position_and_rotation({10, 0, 0}, Quat::yaw(90));
+    child->set_local_position({0, 0, 1});
+    Vec3 p = child->position();
+    EXPECT_NEAR(p.x, 11, 1e-5);
+    EXPECT_NEAR(p.z, 0, 1e-5);
+    std::uint64_t before = child->transform_version();
+    parent->set_position({0, 0, 0});
+    EXPECT_GT(child->transform_version(), before) << "moving a parent moves the child";
+    child->set_position({5, 0, 5});
+    EXPECT_NEAR(child->position().x, 5, 1e-5);
+    EXPECT_NEAR(child->position().z, 5, 1e-5);
+}
+
+}  // namespace
+}  // namespace limo::engine
