@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/adnet/ad_load_queue.h"
+#include "platform/adnet/secondary_banner_view.h"
+#include "platform/adnet/secondary_interstitial.h"
+#include "platform/adnet/secondary_rewarded_video.h"
+#include "platform/ui/types.h"
+
+namespace limo::engine {
+class Engine;
+}
+
+namespace limo::adnet {
+
+class AdScreen;
+
+// The secondary display network, simulated: banner views placed in layout units, interstitials and
+// rewarded videos. An engine service (engine.service<SecondaryAdNetwork>()). Every event runs through the
+// callback dispatcher the game attaches to its ads (AdCallbackDispatcher), in that component's frame tick.
+// Loads take the inventory's delay in unscaled engine time and are settled at the end of a frame.
+class SecondaryAdNetwork {
+public:
+    explicit SecondaryAdNetwork(engine::Engine& engine);
+    ~SecondaryAdNetwork();
+    SecondaryAdNetwork(const SecondaryAdNetwork&) = delete;
+    SecondaryAdNetwork& operator=(const SecondaryAdNetwork&) = delete;
+
+    void initialize() { initialized_ = true; }
+    bool initialized() const { return initialized_; }
+
+    // The screen in the network's layout units: 640 x 360 for the 1280 x 720 reference screen (a layout
+    // unit is two reference pixels).
+    double screen_width() const { return layout_width_; }
+    double screen_height() const { return layout_height_; }
+    // A device with another layout size; the reference screen is stretched over it.
+    void set_layout_size(double width, double height);
+    // A rectangle in layout units on the reference screen.
+    ui::Rect to_reference(const ui::Rect& layout) const;
+
+    std::shared_ptr<SecondaryBannerView> create_banner_view(std::string placement_id, SecondaryBannerSize size);
+    std::shared_ptr<SecondaryInterstitial> create_interstitial(std::string placement_id);
+    std::shared_ptr<SecondaryRewardedVideo> create_rewarded_video(std::string placement_id);
+
+    const AdInventory& inventory() const { return loads_.inventory(); }
+    void set_inventory(AdInventory inventory) { loads_.set_inventory(std::move(inventory)); }
+    void set_fill_rate(double rate) { loads_.set_fill_rate(rate); }
+    void set_load_delay(double seconds) { loads_.set_load_delay(seconds); }
+
+    // Seconds of unscaled time a rewarded video runs; closed earlier with its close button, it is not
+    // watched.
+    double video_length() const { return video_length_; }
+    void set_video_length(double seconds) { video_length_ = seconds; }
+    // Whether the network's server validates the reward of a watched rewarded video.
+    void set_reward_validation(bool validates) { validates_rewards_ = validates; }
+    bool validates_rewards() const { return validates_rewards_; }
+
+    // The full-screen ad of this network that is up goes without being closed (its activity is destroyed).
+    // Returns false when none is up.
+    bool destroy_activity();
+
+    // For the network's ad objects.
+    engine::Engine& engine() { return engine_; }
+    AdScreen& screen() { return screen_; }
+    std::weak_ptr<void> alive() const { return alive_; }
+    double now() const;
+    void schedule_load(const std::string& unit_id, std::function<void(const LoadOutcome&)> deliver);
+    void set_showing(SecondaryFullScreenAd* ad) { showing_ = ad; }
+    SecondaryFullScreenAd* showing() const { return showing_; }
+
+private:
+    engine::Engine& engine_;
+    AdScreen& screen_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AdLoadQueue loads_;
+    bool initialized_ = false;
+    double layout_width_ = 640;
+    double layout_height_ = 360;
+    double video_length_ = 30;
+    bool validates_rewards_ = true;
+    SecondaryFullScreenAd* showing_ = nullptr;
+};
+
+}  // namespace limo::adnet
