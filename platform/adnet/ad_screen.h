@@ -49,6 +49,7 @@ public:
     static constexpr ui::Rect kCloseButton{1200, 20, 60, 60};
 
     explicit AdScreen(engine::Engine& engine);
+    ~AdScreen();
     AdScreen(const AdScreen&) = delete;
     AdScreen& operator=(const AdScreen&) = delete;
 

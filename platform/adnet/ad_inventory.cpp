@@ -1,0 +1,10 @@
+#include "platform/adnet/ad_inventory.h"
+
+namespace limo::adnet {
+
+double AdInventory::fill_rate(const std::string& unit_id) const {
+    auto it = fill_rates.find(unit_id);
+    return it == fill_rates.end() ? default_fill_rate : it->second;
+}
+
+}  // namespace limo::adnet

@@ -1,0 +1,118 @@
+#include "platform/adnet/ad_screen.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/ui_system.h"
+
+namespace limo::adnet {
+
+namespace {
+const char* kind_name(AdScreen::FullScreenKind kind) {
+    switch (kind) {
+        case AdScreen::FullScreenKind::Interstitial: return "interstitial";
+        case AdScreen::FullScreenKind::RewardedVideo: return "rewarded-video";
+        case AdScreen::FullScreenKind::Video: return "video";
+    }
+    return "?";
+}
+
+std::string rect_text(const ui::Rect& r) { return fmt::format("{},{} {}x{}", r.x, r.y, r.w, r.h); }
+}  // namespace
+
+AdScreen::AdScreen(engine::Engine& engine) {
+    engine.service<ui::UiSystem>().add_click_filter([this](float x, float y) { return take_click(x, y); });
+}
+
+AdScreen::~AdScreen() {
+    // The entries hold the ads that are up; their destructors come back here to take themselves off.
+    auto covers = std::move(covers_);
+    covers_.clear();
+    covers.clear();
+    banners_.clear();
+}
+
+std::vector<AdScreen::Banner> AdScreen::banners() const {
+    std::vector<Banner> out;
+    for (auto& e : banners_) out.push_back(e.banner);
+    return out;
+}
+
+std::vector<AdScreen::FullScreen> AdScreen::full_screen() const {
+    std::vector<FullScreen> out;
+    for (auto& e : covers_) out.push_back(e.ad);
+    return out;
+}
+
+bool AdScreen::covered_by(AdNetworkKind network) const {
+    return std::any_of(covers_.begin(), covers_.end(), [&](const CoverEntry& e) { return e.ad.network == network; });
+}
+
+bool AdScreen::close_top(CloseReason reason) {
+    if (covers_.empty()) return false;
+    // Copy: closing removes the entry and may show the next ad.
+    auto on_close = covers_.back().on_close;
+    on_close(reason);
+    return true;
+}
+
+bool AdScreen::take_click(float x, float y) {
+    if (covers_.empty()) return false;
+    if (kCloseButton.contains(x, y)) {
+        close_top(CloseReason::CloseButton);
+    } else if (auto on_click = covers_.back().on_click) {
+        on_click();
+    }
+    return true;
+}
+
+std::vector<std::string> AdScreen::describe() const {
+    std::vector<std::string> lines;
+    for (auto& e : banners_) {
+        const Banner& b = e.banner;
+        if (b.network == AdNetworkKind::Secondary)
+            lines.push_back(fmt::format("banner {} {} layout={} id={}", network_name(b.network), rect_text(b.rect),
+                                        rect_text(b.layout), b.unit_id));
+        else
+            lines.push_back(
+                fmt::format("banner {} {} {} id={}", network_name(b.network), b.where, rect_text(b.rect), b.unit_id));
+    }
+    for (auto& e : covers_)
+        lines.push_back(fmt::format("cover {} {} id={}", network_name(e.ad.network), kind_name(e.ad.kind), e.ad.unit_id));
+    if (lines.empty()) lines.push_back("none");
+    return lines;
+}
+
+std::vector<std::pair<std::string, bool>> AdScreen::slot_flags() const {
+    return slot_report_ ? slot_report_() : std::vector<std::pair<std::string, bool>>{};
+}
+
+void AdScreen::show_banner(const void* key, Banner banner) {
+    for (auto& e : banners_)
+        if (e.key == key) {
+            e.banner = std::move(banner);
+            return;
+        }
+    banners_.push_back({key, std::move(banner)});
+}
+
+void AdScreen::remove_banner(const void* key) {
+    std::erase_if(banners_, [&](const BannerEntry& e) { return e.key == key; });
+}
+
+bool AdScreen::banner_shown(const void* key) const {
+    return std::any_of(banners_.begin(), banners_.end(), [&](const BannerEntry& e) { return e.key == key; });
+}
+
+void AdScreen::push_full_screen(const void* key, FullScreen ad, std::function<void(CloseReason)> on_close,
+                                std::function<void()> on_click) {
+    covers_.push_back({key, std::move(ad), std::move(on_close), std::move(on_click)});
+}
+
+void AdScreen::remove_full_screen(const void* key) {
+    std::erase_if(covers_, [&](const CoverEntry& e) { return e.key == key; });
+}
+
+}  // namespace limo::adnet
