@@ -1,0 +1,95 @@
+#include "scenes/level_selection_scene.h"
+
+#include <array>
+#include <fmt/format.h>
+#include <functional>
+#include <vector>
+
+#include "frontend/full_screen_option.h"
+#include "frontend/level_selection.h"
+#include "frontend/loading.h"
+#include "platform/engine/scene.h"
+#include "platform/ui/elements.h"
+#include "scenes/loading_screen.h"
+
+namespace limo::scenes {
+
+namespace {
+
+using frontend::LevelSelection;
+using Command = void (LevelSelection::*)(const std::string&);
+
+// One row per level button, in level order: its command and the scene it plays. The fourth button
+// plays the track day, which has a scene of its own.
+struct LevelButton {
+    const char* command;
+    Command run;
+    const char* scene;
+};
+const std::array<LevelButton, 10> kLevelButtons{{
+    {"SceneChange", &LevelSelection::SceneChange, "GamePlay"},
+    {"SceneChange1", &LevelSelection::SceneChange1, "GamePlay"},
+    {"SceneChange2", &LevelSelection::SceneChange2, "GamePlay"},
+    {"SceneChange3", &LevelSelection::SceneChange3, "Track"},
+    {"SceneChange4", &LevelSelection::SceneChange4, "GamePlay"},
+    {"SceneChange5", &LevelSelection::SceneChange5, "GamePlay"},
+    {"SceneChange6", &LevelSelection::SceneChange6, "GamePlay"},
+    {"SceneChange7", &LevelSelection::SceneChange7, "GamePlay"},
+    {"SceneChange8", &LevelSelection::SceneChange8, "GamePlay"},
+    {"SceneChange9", &LevelSelection::SceneChange9, "GamePlay"},
+}};
+
+constexpr float kButtonWidth = 180;
+constexpr float kButtonHeight = 150;
+
+}  // namespace
+
+void build_level_selection_scene(engine::Scene& scene) {
+    auto& screen = scene.create("LevelSelection");
+
+    auto& canvas = scene.create("Canvas");
+    canvas.add_component<ui::Canvas>(0);
+    auto& background = canvas.create_child("Background");
+    background.add_component<ui::RectTransform>(ui::Rect::full_screen());
+    background.add_component<ui::Image>("bg_levels");
+    auto& title = canvas.create_child("Title");
+    title.add_component<ui::RectTransform>(ui::Rect{390, 30, 500, 80});
+    title.add_component<ui::Text>("Select Level", 44);
+
+    // Two rows of five; every button starts locked and unclickable until the unlock pass says otherwise.
+    auto& grid = canvas.create_child("Levels");
+    std::vector<engine::GameObject*> levels;
+    std::vector<ui::Button*> buttons;
+    for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
+        auto& level = grid.create_child(fmt::format("Level{}", i + 1));
+        float x = 110 + static_cast<float>(i % 5) * 220;
+        float y = 170 + static_cast<float>(i / 5) * 210;
+        level.add_component<ui::RectTransform>(ui::Rect{x, y, kButtonWidth, kButtonHeight});
+        level.add_component<ui::Image>("level_locked");
+        level.add_component<ui::Text>(fmt::format("{}", i + 1), 48);
+        auto& b = level.add_component<ui::Button>();
+        b.interactable = false;
+        levels.push_back(&level);
+        buttons.push_back(&b);
+    }
+
+    auto& back = canvas.create_child("Back");
+    back.add_component<ui::RectTransform>(ui::Rect{40, 620, 180, 80});
+    back.add_component<ui::Image>("btn_back");
+    back.add_component<ui::Text>("Back");
+    auto& back_button = back.add_component<ui::Button>();
+
+    auto& selection = screen.add_component<LevelSelection>(std::move(levels), "level_unlocked");
+    screen.add_component<frontend::FullScreenOption>();
+    auto& loading = add_loading_screen(scene, screen);
+
+    for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
+        const LevelButton& row = kLevelButtons[i];
+        buttons[i]->bind(row.command, row.scene,
+                         [&selection, run = row.run](const std::string& name) { (selection.*run)(name); });
+    }
+    // Back to the menu is the loading screen's plain load of "Mainmenu".
+    back_button.bind("SimpleLoading", [&loading] { loading.SimpleLoading(); });
+}
+
+}  // namespace limo::scenes

@@ -1,0 +1,144 @@
+#include "scenes/mainmenu_scene.h"
+
+#include <array>
+#include <string_view>
+
+#include "frontend/full_screen_option.h"
+#include "frontend/loading.h"
+#include "frontend/sound_manager.h"
+#include "frontend/ui_handler.h"
+#include "platform/engine/scene.h"
+#include "platform/media/audio.h"
+#include "platform/ui/elements.h"
+#include "scenes/loading_screen.h"
+
+namespace limo::scenes {
+
+namespace {
+
+using engine::GameObject;
+using frontend::UIHandler;
+
+// The pages the menu opens, by the command that opens them.
+struct OutsidePage {
+    std::string_view command;
+    std::string_view address;
+};
+constexpr std::array<OutsidePage, 3> kOutsidePages{{
+    {"MG", "market://search?q=pub:Limo%20Games"},
+    {"RU", "market://details?id=com.limogames.limousine"},
+    {"PP", "https://limogames.example/privacy-policy"},
+}};
+
+std::string page_address(std::string_view command) {
+    for (const auto& page : kOutsidePages)
+        if (page.command == command) return std::string(page.address);
+    return {};
+}
+
+GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
+    auto& o = parent.create_child(std::move(name));
+    o.add_component<ui::RectTransform>(rect);
+    return o;
+}
+
+ui::Button& button(GameObject& parent, std::string name, ui::Rect rect, std::string label, std::string sprite) {
+    auto& o = ui_object(parent, std::move(name), rect);
+    o.add_component<ui::Image>(std::move(sprite));
+    o.add_component<ui::Text>(std::move(label));
+    return o.add_component<ui::Button>();
+}
+
+}  // namespace
+
+void build_mainmenu_scene(engine::Scene& scene) {
+    auto& menu = scene.create("UIHandler");
+
+    auto& canvas = scene.create("Canvas");
+    canvas.add_component<ui::Canvas>(0);
+
+    auto& background = ui_object(canvas, "Background", ui::Rect::full_screen());
+    auto& bg = background.add_component<ui::Image>("bg_menu");
+
+    // The top bar carries the click sound of every menu button.
+    auto& top_bar = ui_object(canvas, "TopBar", {0, 0, 1280, 90});
+    top_bar.add_component<ui::Text>("Limousine", 48);
+    auto& click = top_bar.add_component<media::AudioSource>();
+    click.clip = "click";
+    click.clip_length = 0.2f;
+
+    auto& bottom_buttons = ui_object(canvas, "BottomButtons", {0, 560, 1280, 140});
+    auto& play = button(bottom_buttons, "Play", {540, 570, 200, 120}, "Play", "btn_play");
+    auto& settings = button(bottom_buttons, "Settings", {300, 590, 200, 90}, "Settings", "btn_settings");
+    auto& quit = button(bottom_buttons, "Quit", {780, 590, 200, 90}, "Quit", "btn_quit");
+    auto& more_games = button(bottom_buttons, "MoreGames", {40, 590, 220, 90}, "More Games", "btn_more");
+    auto& rate_us = button(bottom_buttons, "RateUs", {1020, 590, 220, 90}, "Rate Us", "btn_rate");
+    auto& privacy = button(bottom_buttons, "Privacy", {1100, 100, 160, 50}, "Privacy", "btn_privacy");
+
+    auto& panels = ui_object(canvas, "Panels", {240, 120, 800, 440});
+    auto& quit_panel = ui_object(panels, "QuitPanel", {340, 180, 600, 360});
+    quit_panel.add_component<ui::Panel>();
+    ui_object(quit_panel, "Question", {390, 220, 500, 100}).add_component<ui::Text>("Do you want to quit?", 36);
+    auto& quit_yes = button(quit_panel, "Yes", {400, 420, 200, 90}, "Yes", "btn_yes");
+    auto& quit_no = button(quit_panel, "No", {680, 420, 200, 90}, "No", "btn_no");
+
+    auto& settings_panel = ui_object(panels, "SettingsPanel", {340, 180, 600, 360});
+    settings_panel.add_component<ui::Panel>();
+    ui_object(settings_panel, "Title", {390, 200, 500, 70}).add_component<ui::Text>("Settings", 36);
+    auto& music_button = button(settings_panel, "Music", {420, 300, 180, 110}, "Music", "music_on");
+    auto& sound_button = button(settings_panel, "Sound", {680, 300, 180, 110}, "Sound", "sound_on");
+    auto& settings_back = button(settings_panel, "Back", {540, 440, 200, 80}, "Back", "btn_back");
+
+    // The native ad panel sits apart from the object that fills it, which keeps ticking while it is hidden.
+    auto& native_ad = ui_object(canvas, "NativeAd", {20, 110, 300, 420});
+    auto& ad_panel = ui_object(native_ad, "AdNativePanel", {20, 110, 300, 420});
+    ad_panel.add_component<ui::Panel>(false, ui::Color{1, 1, 1, 1});
+    ui_object(ad_panel, "Icon", {40, 130, 100, 100}).add_component<ui::RawImage>();
+    ui_object(ad_panel, "AdChoices", {290, 115, 24, 24}).add_component<ui::RawImage>();
+    ui_object(ad_panel, "Headline", {150, 140, 160, 80}).add_component<ui::Text>("", 22);
+    ui_object(ad_panel, "Advertiser", {40, 250, 260, 50}).add_component<ui::Text>("", 18);
+    ui_object(ad_panel, "CallToAction", {60, 440, 220, 70}).add_component<ui::Text>("", 24);
+
+    // Menu music; its toggle and the sound toggle each pause and play the source they sit with.
+    auto& music = scene.create("Music");
+    auto& music_source = music.add_component<media::AudioSource>();
+    music_source.clip = "menu_music";
+    music_source.loop = true;
+    music_source.play_on_enable = true;
+    auto set_toggle_looks = [&](frontend::SoundManager& m) {
+        m.sprite = "music_off";
+        m.sprite1 = "sound_off";
+        m.temp = "music_on";
+        m.temp1 = "sound_on";
+        m.btn = &music_button.object();
+        m.btn1 = &sound_button.object();
+    };
+    auto& music_toggle = music.add_component<frontend::SoundManager>();
+    set_toggle_looks(music_toggle);
+    auto& sound_toggle = top_bar.add_component<frontend::SoundManager>();
+    set_toggle_looks(sound_toggle);
+    music_button.bind("_Music", [&music_toggle] { music_toggle._Music(); });
+    sound_button.bind("_Sound", [&sound_toggle] { sound_toggle._Sound(); });
+
+    auto& handler = menu.add_component<UIHandler>(
+        &bottom_buttons, &top_bar, &panels, &bg, std::array<std::string, 2>{"bg_panels", "bg_menu"},
+        UIHandler::OutsidePages{page_address("MG"), page_address("RU"), page_address("PP")});
+    menu.add_component<frontend::FullScreenOption>();
+    auto& loading = add_loading_screen(scene, menu);
+
+    play.bind("Scene", "LevelSelection", [&loading](const std::string& name) { loading.Scene(name); });
+    settings.bind("Setting_Panel", [&handler] { handler.Setting_Panel(); });
+    quit.bind("Quit_panel", [&handler] { handler.Quit_panel(); });
+    more_games.bind("MG", [&handler] { handler.MG(); });
+    rate_us.bind("RU", [&handler] { handler.RU(); });
+    privacy.bind("PP", [&handler] { handler.PP(); });
+    quit_yes.bind("ApplicationQuit", [&handler] { handler.ApplicationQuit(); });
+    quit_no.bind("MainMenu", [&handler] { handler.MainMenu(); });
+    settings_back.bind("MainMenu", [&handler] { handler.MainMenu(); });
+
+    // The menu opens on its own state: buttons up, both panels down.
+    quit_panel.set_active(false);
+    settings_panel.set_active(false);
+}
+
+}  // namespace limo::scenes

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace limo::engine {
+class Scene;
+}
+
+namespace limo::scenes {
+
+// The main menu "Mainmenu" (build position 1): the menu buttons, the quit and settings panels, the two
+// backgrounds, the click sound, the music and sound toggles, a native ad panel and the loading screen.
+void build_mainmenu_scene(engine::Scene& scene);
+
+}  // namespace limo::scenes
