@@ -35,6 +35,7 @@ public:
     // True while the collider takes part in the physics world.
     bool in_world() const { return serial_ != 0; }
 
+    ~Collider() override;
     void on_enabled() override;
     void on_disabled() override;
     void on_destroyed() override;

@@ -16,6 +16,7 @@ public:
     Rigidbody() = default;
     explicit Rigidbody(float body_mass, bool kinematic = false) : mass(body_mass), is_kinematic(kinematic) {}
     Rigidbody(const Rigidbody& other);
+    ~Rigidbody() override;
 
     float mass = 1.0f;
     bool is_kinematic = false;
@@ -45,6 +46,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class Collider;
     bool in_world_ = false;
 };
 
