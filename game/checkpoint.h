@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/engine/component.h"
+
+namespace limo::engine {
+class GameObject;
+}
+namespace limo::media {
+class Animator;
+}
+namespace limo::ui {
+class Image;
+}
+
+namespace limo::game {
+
+// The checkpoint zone: while something stays inside, the shared gauge grows; a full gauge runs the stored
+// level's next stage (refuel, pick-up or drop).
+class Checkpoint : public engine::Component {
+public:
+    void on_started() override;
+    void on_trigger_stay(physics::Collider& other) override;
+
+    // Shows the refuel panel's button.
+    void btn_interactable();
+
+private:
+    void _ISFilled();
+    void _ISFilled1();
+    void _ISDroped();
+    void run_stage(int level);
+
+    ui::Image* filler = nullptr;
+    engine::GameObject* canv = nullptr;
+    engine::GameObject* player1 = nullptr;
+    engine::GameObject* player2 = nullptr;
+    media::Animator* anim = nullptr;
+    media::Animator* anim1 = nullptr;
+    media::Animator* anim2 = nullptr;
+    float timeRemaining = 600;
+};
+
+}  // namespace limo::game

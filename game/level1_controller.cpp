@@ -1,0 +1,24 @@
+#include "game/level1_controller.h"
+
+#include "game/game_manager.h"
+#include "game/checkpoint_guide.h"
+#include "game/mission_steps.h"
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+#include "platform/packages/path_follower.h"
+#include "platform/packages/vehicle_controller.h"
+
+namespace limo::game {
+
+void Level1Controller::on_started() { canv = GameManager::Instance(engine())->canves; }
+
+void Level1Controller::StartMission_Dialouge() {
+    canv->set_active(true);
+    canv->child(0).set_active(true);
+    // The button waits its full time even when the line has finished typing earlier.
+    invoke("btn_interactable", 4.1, [this] { btn_interactable(); });
+}
+
+void Level1Controller::btn_interactable() { canv->child(0).child(1).set_active(true); }
+
+}  // namespace limo::game

@@ -1,0 +1,41 @@
+#include "game/level8_controller.h"
+
+#include "game/game_manager.h"
+#include "game/checkpoint_guide.h"
+#include "game/mission_steps.h"
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+#include "platform/packages/path_follower.h"
+#include "platform/packages/vehicle_controller.h"
+
+namespace limo::game {
+
+void Level8Controller::on_started() {
+    GameManager* manager = GameManager::Instance(engine());
+    canv = manager->canves;
+    chk_Point = manager->checkPoint;
+    chkPoint_Spawnlocation = manager->CheckPoint_Spawnlocation;
+    canv->set_active(false);
+}
+
+void Level8Controller::PassangerWelcome() {
+    GameManager& manager = *GameManager::Instance(engine());
+    canv->set_active(true);
+    manager.aim7->set_bool("IsRunning", false);
+    manager.players[13]->set_active(false);
+    canv->child(10).set_active(true);
+    manager._passengerDialouge8();
+    log("Reached at Pickup");
+}
+
+void Level8Controller::DropPassengers() {
+    GameManager& manager = *GameManager::Instance(engine());
+    set_children_active(*canv, 1, 10, false);
+    manager.triggerforActive->object().set_active(true);
+    move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 12);
+    manager.car_Controller->can_control = true;
+    chk_Point->set_active(true);
+    canv->set_active(false);
+}
+
+}  // namespace limo::game

@@ -1,0 +1,43 @@
+#include "game/level9_controller.h"
+
+#include "game/game_manager.h"
+#include "game/checkpoint_guide.h"
+#include "game/mission_steps.h"
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+#include "platform/packages/path_follower.h"
+#include "platform/packages/vehicle_controller.h"
+
+namespace limo::game {
+
+void Level9Controller::on_started() {
+    GameManager* manager = GameManager::Instance(engine());
+    canv = manager->canves;
+    chk_Point = manager->checkPoint;
+    chkPoint_Spawnlocation = manager->CheckPoint_Spawnlocation;
+    canv->set_active(false);
+}
+
+void Level9Controller::PassangerWelcome() {
+    GameManager& manager = *GameManager::Instance(engine());
+    log("Reached at Pickup9");
+    canv->set_active(true);
+    manager.aim8->set_bool("IsRunning", false);
+    manager.aim9->set_bool("IsRunning", false);
+    manager.players[15]->set_active(false);
+    manager.players[16]->set_active(false);
+    canv->child(11).set_active(true);
+    manager._passengerDialouge9();
+}
+
+void Level9Controller::DropPassengers() {
+    GameManager& manager = *GameManager::Instance(engine());
+    set_children_active(*canv, 1, 11, false);
+    manager.triggerforActive->object().set_active(true);
+    move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 14);
+    manager.car_Controller->can_control = true;
+    chk_Point->set_active(true);
+    canv->set_active(false);
+}
+
+}  // namespace limo::game
