@@ -1,9 +1,12 @@
 #include "ads/ads_script.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/ad_ids.h"
 #include "ads/unity_ad_load.h"
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
@@ -71,6 +74,7 @@ void AdsScript::on_created() {
 
     instance = engine::GameObject::weak(this);
     engine().scenes().keep_alive(object());
+    report_slots();
 
     if (!GameTest) {
         width = secondary().screen_width();
@@ -86,6 +90,37 @@ void AdsScript::on_created() {
     AdsOn = false;
     if (!GameTest) LoadAllAds();
     invoke("LoadScene", 3.0, [this] { LoadScene(); });
+}
+
+void AdsScript::on_destroyed() {
+    if (auto* screen = engine().find_service<adnet::AdScreen>()) screen->set_slot_report({});
+}
+
+// The runner's `ads` command lists every loaded flag under its own name.
+void AdsScript::report_slots() {
+    engine().service<adnet::AdScreen>().set_slot_report([self = engine::GameObject::weak(this)] {
+        std::vector<std::pair<std::string, bool>> flags;
+        const AdsScript* a = self.get();
+        if (!a) return flags;
+        flags = {
+            {"SBanner", a->SBanner}, {"TLBanner", a->TLBanner}, {"TLBanner1", a->TLBanner1},
+            {"TLBanner2", a->TLBanner2}, {"TRBanner", a->TRBanner}, {"TRBanner1", a->TRBanner1},
+            {"TRBanner2", a->TRBanner2}, {"TCBanner", a->TCBanner}, {"BLBanner", a->BLBanner},
+            {"BRBanner", a->BRBanner}, {"BCBanner", a->BCBanner}, {"TLLBanner", a->TLLBanner},
+            {"TRLBanner", a->TRLBanner}, {"BLLBanner", a->BLLBanner}, {"BLLBanner1", a->BLLBanner1},
+            {"BLLBanner2", a->BLLBanner2}, {"BRLBanner", a->BRLBanner}, {"BRLBanner1", a->BRLBanner1},
+            {"BRLBanner2", a->BRLBanner2}, {"FLBanner", a->FLBanner}, {"FLBanner1", a->FLBanner1},
+            {"FLBanner2", a->FLBanner2}, {"FRBanner", a->FRBanner}, {"FRBanner1", a->FRBanner1},
+            {"FRBanner2", a->FRBanner2}, {"FLLBanner", a->FLLBanner}, {"FLLBanner1", a->FLLBanner1},
+            {"FLLBanner2", a->FLLBanner2}, {"FRLBanner", a->FRLBanner}, {"FRLBanner1", a->FRLBanner1},
+            {"FRLBanner2", a->FRLBanner2},
+            {"Interstitial", a->primary_interstitial_loaded(a->Interstitial)},
+            {"Interstitial1", a->primary_interstitial_loaded(a->Interstitial1)},
+            {"Interstitial2", a->primary_interstitial_loaded(a->Interstitial2)},
+            {"isLoaded", a->isLoaded}, {"isLoaded1", a->isLoaded1}, {"isLoaded2", a->isLoaded2},
+        };
+        return flags;
+    });
 }
 
 void AdsScript::seed_stored_ids() {

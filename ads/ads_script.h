@@ -106,6 +106,7 @@ public:
 
     // Start-up runs here, before any component of the scene has started.
     void on_created() override;
+    void on_destroyed() override;
 
     // Remote configuration: the fetch-completed handler.
     void ConfigureBool(const adnet::ConfigResponse& response);
@@ -219,6 +220,7 @@ private:
     adnet::PrimaryAdNetwork& primary() const;
     adnet::SecondaryAdNetwork& secondary() const;
 
+    void report_slots();
     void read_stored_ids();
     void seed_stored_ids();
     void fill_working_ids();

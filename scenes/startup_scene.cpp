@@ -1,0 +1,79 @@
+#include "scenes/startup_scene.h"
+
+#include <cassert>
+
+#include "ads/ad_ids.h"
+#include "ads/ads_script.h"
+#include "ads/banner_handler.h"
+#include "ads/unity_ad_load.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/elements.h"
+
+namespace limo::scenes {
+
+std::filesystem::path config_cache_file(const std::filesystem::path& data_dir) {
+    if (data_dir.empty()) return {};
+    return data_dir / "cache" / "remote-config.json";
+}
+
+void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) {
+    // One root object for both: it is kept alive across loads with everything on it, and the loader is
+    // added second so it is created after the record has read the stored ids.
+    auto& root = scene.create("AdsManager");
+    auto& ads = root.add_component<ads::AdsScript>();
+    ads.isTest = settings.isTest;
+    ads.GameTest = settings.GameTest;
+    ads.remote_config_options.url =
+        settings.config_url.empty() ? adnet::default_config_url(settings.asset_dir) : settings.config_url;
+    ads.remote_config_options.cache_file = config_cache_file(settings.data_dir);
+    ads.remote_config_options.connect_timeout = settings.connect_timeout;
+    ads.remote_config_options.total_timeout = settings.total_timeout;
+
+    const auto& ids = ads::built_in_ad_ids().first_start;
+    ads.MainAppId = ids.MainAppId;
+    ads.MainBannerId = ids.MainBannerId;
+    ads.MainBannerId01 = ids.MainBannerId01;
+    ads.MainBannerId02 = ids.MainBannerId02;
+    ads.MainInterstitialID = ids.MainInterstitialID;
+    ads.MainInterstitialID01 = ids.MainInterstitialID01;
+    ads.MainInterstitialID02 = ids.MainInterstitialID02;
+    ads.MainNativeId = ids.MainNativeId;
+    ads.UnityId = ids.UnityId;
+    ads.FbMainLeftBannerId = ids.FbMainLeftBannerId;
+    ads.FbMainLeftBannerId01 = ids.FbMainLeftBannerId01;
+    ads.FbMainLeftBannerId02 = ids.FbMainLeftBannerId02;
+    ads.FbMainRightBannerId = ids.FbMainRightBannerId;
+    ads.FbMainRightBannerId01 = ids.FbMainRightBannerId01;
+    ads.FbMainRightBannerId02 = ids.FbMainRightBannerId02;
+    ads.FbMainLeftLargeBannerId = ids.FbMainLeftLargeBannerId;
+    ads.FbMainLeftLargeBannerId01 = ids.FbMainLeftLargeBannerId01;
+    ads.FbMainLeftLargeBannerId02 = ids.FbMainLeftLargeBannerId02;
+    ads.FbMainRightLargeBannerId = ids.FbMainRightLargeBannerId;
+    ads.FbMainRightLargeBannerId01 = ids.FbMainRightLargeBannerId01;
+    ads.FbMainRightLargeBannerId02 = ids.FbMainRightLargeBannerId02;
+    ads.FbMainInterstitialID = ids.FbMainInterstitialID;
+    ads.FbMainInterstitialID01 = ids.FbMainInterstitialID01;
+    ads.FbMainInterstitialID02 = ids.FbMainInterstitialID02;
+    ads.FbMainRewardedId = ids.FbMainRewardedId;
+
+    auto& unity = root.add_component<ads::UnityAdLoad>();
+    unity.ads = &ads;
+    ads.unity = &unity;
+}
+
+void build_mainmenu_placeholder(engine::Scene& scene) {
+    auto& canvas = scene.create("Canvas");
+    canvas.add_component<ui::Canvas>();
+    auto& title = canvas.create_child("Title");
+    title.add_component<ui::RectTransform>(ui::Rect{440, 300, 400, 120});
+    title.add_component<ui::Text>("Mainmenu");
+    scene.create("BannerHandler").add_component<ads::BannerHandler>();
+}
+
+void register_startup_scenes(engine::SceneManager& scenes, const StartupSettings& settings) {
+    assert(scenes.count() == 0 && "the start-up scene must be at build position 0");
+    scenes.add({"Startup", [settings](engine::Scene& s) { build_startup_scene(s, settings); }, {}});
+    scenes.add({"Mainmenu", build_mainmenu_placeholder, {}});
+}
+
+}  // namespace limo::scenes

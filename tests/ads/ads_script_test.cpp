@@ -1,0 +1,567 @@
+#include "ads/ads_script.h"
+
+#include <gtest/gtest.h>
+
+#include "ads_fixture.h"
+#include "platform/adnet/video_ad_network.h"
+
+namespace limo::ads::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Names a parameterised case after its `name`.
+struct CaseName {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& param) const {
+        return param.param.name;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// The record as it is made
+
+TEST(AdsScriptRecord, FreshRecordHasTheDefaultsAndNoInstance) {
+    AdsScript record;
+    EXPECT_FALSE(AdsScript::instance);
+    EXPECT_TRUE(record.AdsOn && record.AdmobOn && record.FacebookOn && record.AdmobNative &&
+                record.TBannerAdmobeOnly && record.GameBannerT && record.FirstAttemptIsOn &&
+                record.SecondAttemptIsOn && record.ThirdAttemptIsOn && record.VehicleSelectAd &&
+                record.LevelSelectAd);
+    EXPECT_FALSE(record.isTest || record.GameTest);
+    EXPECT_EQ(record.Priority, 2);
+    EXPECT_EQ(record.FbBannerWidth, 320);
+    EXPECT_EQ(record.FbBannerCenter, 160);
+    EXPECT_EQ(record.width, 0);
+    EXPECT_EQ(record.height, 0);
+    EXPECT_EQ(record.center, 0);
+    for (bool flag : {record.SBanner, record.TLBanner, record.TLBanner1, record.TLBanner2, record.TRBanner,
+                      record.TRBanner1, record.TRBanner2, record.TCBanner, record.BLBanner, record.BRBanner,
+                      record.BCBanner, record.TLLBanner, record.TRLBanner, record.BLLBanner, record.BLLBanner1,
+                      record.BLLBanner2, record.BRLBanner, record.BRLBanner1, record.BRLBanner2, record.FLBanner,
+                      record.FLBanner1, record.FLBanner2, record.FRBanner, record.FRBanner1, record.FRBanner2,
+                      record.FLLBanner, record.FLLBanner1, record.FLLBanner2, record.FRLBanner, record.FRLBanner1,
+                      record.FRLBanner2, record.isLoaded, record.isLoaded1, record.isLoaded2, record.didClose,
+                      record.didClose1, record.didClose2})
+        EXPECT_FALSE(flag);
+}
+
+TEST(AdsScriptRecord, InstanceReadsAbsentOnceTheEngineIsGone) {
+    {
+        AdsWorld::Options options;
+        options.game_test = true;
+        AdsWorld world(options);
+        world.start();
+        EXPECT_EQ(AdsScript::instance.get(), world.ads);
+    }
+    EXPECT_FALSE(AdsScript::instance);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Interstitial waterfall
+
+struct InterstitialCase {
+    const char* name;
+    bool ads_on, admob_on, facebook_on, first, second, third;
+    bool fb[3];       // isLoaded, isLoaded1, isLoaded2
+    bool primary[3];  // primary slots loaded
+    bool video_ready;
+    const char* shows;  // "fb0".."fb2", "p0".."p2", "video" or "none"
+};
+
+const InterstitialCase kInterstitialCases[] = {
+    {"AdsOffShowsNothingNotEvenAVideo", false, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, true, "none"},
+    {"BothSlot0LoadedSecondaryFirst", true, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, true, "fb0"},
+    {"PrimarySlot0BeatsSecondarySlot1", true, true, true, true, true, true, {0, 1, 0}, {1, 1, 1}, true, "p0"},
+    {"SecondaryBeforePrimaryInAttempt2", true, true, true, true, true, true, {0, 1, 0}, {0, 1, 0}, true, "fb1"},
+    {"FirstOffLoadedPrimary0BlocksSlot1", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, true,
+     "video"},
+    {"FirstOffBlockedAndNoVideo", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, false, "none"},
+    {"FirstOffLoadedSecondary0BlocksItsLaterSlots", true, true, true, false, true, true, {1, 1, 1}, {0, 0, 0},
+     true, "video"},
+    {"FirstOffSecondaryBlockedPrimarySlot1Shows", true, true, true, false, true, true, {1, 1, 0}, {0, 1, 0}, true,
+     "p1"},
+    {"FacebookOffPrimarySlot1", true, true, false, true, true, true, {1, 1, 1}, {0, 1, 0}, true, "p1"},
+    {"ThirdAttemptSecondary", true, true, true, true, true, true, {0, 0, 1}, {0, 0, 1}, true, "fb2"},
+    {"ThirdAttemptPrimary", true, true, false, true, true, true, {0, 0, 1}, {0, 0, 1}, true, "p2"},
+    {"ThirdOffFallsToVideo", true, true, true, true, true, false, {0, 0, 1}, {0, 0, 1}, true, "video"},
+    {"AdmobOffPrimaryIgnored", true, false, true, true, true, true, {0, 0, 0}, {1, 1, 1}, true, "video"},
+    {"AllEmptyVideoReady", true, true, true, true, true, true, {0, 0, 0}, {0, 0, 0}, true, "video"},
+    {"AllEmptyNoVideo", true, true, true, true, true, true, {0, 0, 0}, {0, 0, 0}, false, "none"},
+};
+
+class InterstitialWaterfall : public LoadedAdsTest, public ::testing::WithParamInterface<InterstitialCase> {
+protected:
+    void before_start(engine::Engine& engine) override {
+        if (!GetParam().video_ready) engine.service<adnet::VideoAdNetwork>().set_fill_rate(0);
+    }
+};
+
+TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
+    const InterstitialCase& c = GetParam();
+    AdsScript& a = ads();
+    auto& video = world.engine.service<adnet::VideoAdNetwork>();
+    ASSERT_TRUE(world.frames_until([&] { return video.is_ready() == c.video_ready; }));
+    a.AdsOn = c.ads_on;
+    a.AdmobOn = c.admob_on;
+    a.FacebookOn = c.facebook_on;
+    a.FirstAttemptIsOn = c.first;
+    a.SecondAttemptIsOn = c.second;
+    a.ThirdAttemptIsOn = c.third;
+    a.isLoaded = c.fb[0];
+    a.isLoaded1 = c.fb[1];
+    a.isLoaded2 = c.fb[2];
+    // A primary slot that is not loaded is one that was never made.
+    if (!c.primary[0]) a.Interstitial.reset();
+    if (!c.primary[1]) a.Interstitial1.reset();
+    if (!c.primary[2]) a.Interstitial2.reset();
+    const PrimaryInterstitial primary[3] = {a.Interstitial, a.Interstitial1, a.Interstitial2};
+    const SecondaryInterstitial secondary[3] = {a.interstitialAd, a.interstitialAd1, a.interstitialAd2};
+    const std::size_t before = world.log_size();
+
+    a.LevelComplete();
+
+    Strings shown;
+    for (int i = 0; i < 3; ++i) {
+        if (secondary[i]->is_showing()) shown.push_back("fb" + std::to_string(i));
+        if (primary[i] && primary[i]->is_showing()) shown.push_back("p" + std::to_string(i));
+    }
+    if (video.is_showing()) shown.push_back("video");
+    if (shown.empty()) shown.push_back("none");
+    EXPECT_EQ(shown, Strings{c.shows});
+
+    // Only a primary show recreates the primary slots, all three of them.
+    const bool primary_shown = c.shows[0] == 'p';
+    const Strings expected_lines = primary_shown ? Strings{"requestInterstitial", "requestInterstitial1",
+                                                           "requestInterstitial2"}
+                                                 : Strings{};
+    EXPECT_EQ(world.lines_since(before), expected_lines);
+    if (primary_shown) {
+        for (int i = 0; i < 3; ++i) EXPECT_NE(a.Interstitial, primary[i]);
+    }
+    // Showing a secondary slot leaves its loaded flag alone; its close handler clears it.
+    EXPECT_EQ(a.isLoaded, c.fb[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterstitialWaterfall, ::testing::ValuesIn(kInterstitialCases),
+                         CaseName{});
+
+TEST_F(LoadedAdsTest, SecondaryInterstitialSlot1CloseLogsWithoutNumberAndRequestsAgain) {
+    AdsScript& a = ads();
+    a.isLoaded = false;
+    a.Interstitial.reset();
+    const SecondaryInterstitial shown = a.interstitialAd1;
+    a.LevelComplete();
+    ASSERT_TRUE(shown->is_showing());
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("Interstitial1 ad logged impression."); }, 10));
+
+    auto& screen = world.engine.service<adnet::AdScreen>();
+    ASSERT_TRUE(screen.close_top(adnet::AdScreen::CloseReason::CloseButton));
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("Interstitial ad did close."); }, 10));
+    EXPECT_FALSE(a.isLoaded1);
+    EXPECT_TRUE(a.didClose1);
+    EXPECT_TRUE(shown->is_disposed());
+    EXPECT_NE(a.interstitialAd1, shown) << "the slot is requested again";
+    // The activity goes after a normal close: nothing more is said about it.
+    world.engine.run_frames(3);
+    EXPECT_FALSE(world.logged("Interstitial1  activity destroyed without being closed first1."));
+    // The fresh request loads again.
+    EXPECT_TRUE(world.frames_until([&] { return a.isLoaded1; }, 200));
+    EXPECT_FALSE(a.didClose1);
+}
+
+TEST_F(LoadedAdsTest, ActivityDestroyedWithoutCloseLogsTheOddSlot1Lines) {
+    AdsScript& a = ads();
+    a.isLoaded = false;
+    a.Interstitial.reset();
+    a.LevelComplete();
+    ASSERT_TRUE(a.interstitialAd1->is_showing());
+    ASSERT_TRUE(world.engine.service<adnet::SecondaryAdNetwork>().destroy_activity());
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("Game should resume.1"); }, 10));
+    EXPECT_TRUE(world.logged("Interstitial1  activity destroyed without being closed first1."));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Three-attempt banner waterfall
+
+struct BannerCase {
+    const char* name;
+    bool ads_on, admob_on, facebook_on, first, second, third;
+    bool fb[3];       // FLBanner, FLBanner1, FLBanner2
+    bool primary[3];  // TLBanner, TLBanner1, TLBanner2
+    Strings shows;
+};
+
+const BannerCase kTopLeftCases[] = {
+    {"AdsOff", false, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, {}},
+    {"EverythingLoadedSecondarySlot0", true, true, true, true, true, true, {1, 1, 1}, {1, 1, 1},
+     {"FbLeftBanner @0,0 320x50"}},
+    {"PrimarySlot0BeforeSecondarySlot1", true, true, true, true, true, true, {0, 1, 1}, {1, 1, 1},
+     {"TopLeftBanner"}},
+    {"FacebookOffPrimarySlot1", true, true, false, true, true, true, {1, 1, 1}, {0, 1, 0}, {"TopLeftBanner1"}},
+    {"FirstOffLoadedSlot0BlocksSlot1", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, {}},
+    {"FirstOffSecondaryBlockedPrimaryLaterShows", true, true, true, false, true, true, {1, 1, 1}, {0, 0, 1},
+     {"TopLeftBanner2"}},
+    {"SecondarySlot1", true, true, true, true, true, true, {0, 1, 0}, {0, 1, 0}, {"FbLeftBanner1 @0,0 320x50"}},
+    {"SecondarySlot2", true, true, true, true, true, true, {0, 0, 1}, {0, 0, 1}, {"FbLeftBanner2 @0,0 320x50"}},
+    {"ThirdOffNothing", true, true, true, true, true, false, {0, 0, 1}, {0, 0, 1}, {}},
+    {"AdmobOffOnlySecondaryCounts", true, false, true, true, true, true, {0, 0, 0}, {1, 1, 1}, {}},
+};
+
+class TopLeftWaterfall : public LoadedAdsTest, public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(TopLeftWaterfall, ShowsAtMostOneBanner) {
+    const BannerCase& c = GetParam();
+    AdsScript& a = ads();
+    a.AdsOn = c.ads_on;
+    a.AdmobOn = c.admob_on;
+    a.FacebookOn = c.facebook_on;
+    a.FirstAttemptIsOn = c.first;
+    a.SecondAttemptIsOn = c.second;
+    a.ThirdAttemptIsOn = c.third;
+    a.FLBanner = c.fb[0];
+    a.FLBanner1 = c.fb[1];
+    a.FLBanner2 = c.fb[2];
+    a.TLBanner = c.primary[0];
+    a.TLBanner1 = c.primary[1];
+    a.TLBanner2 = c.primary[2];
+    ASSERT_EQ(visible_banners(a), Strings{}) << "requests leave every banner hidden";
+
+    a.Show_TopLeftB();
+    EXPECT_EQ(visible_banners(a), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopLeftWaterfall, ::testing::ValuesIn(kTopLeftCases),
+                         CaseName{});
+
+TEST_F(LoadedAdsTest, ShowTopRightLogsShowTopEvenWithAdsOff) {
+    AdsScript& a = ads();
+    a.AdsOn = false;
+    a.Show_TopRightB();
+    EXPECT_EQ(world.count_logged("ShowTop"), 1);
+    EXPECT_EQ(visible_banners(a), Strings{});
+    a.AdsOn = true;
+    a.Show_TopRightB();
+    EXPECT_EQ(visible_banners(a), Strings{"FbRightBanner @320,0 320x50"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Priority order
+
+struct PriorityCase {
+    const char* name;
+    int priority;
+    bool facebook_on, admob_on;
+    bool fb_loaded, primary_loaded;
+    Strings shows;
+};
+
+const PriorityCase kPriorityCases[] = {
+    {"Priority2SecondaryFirst", 2, true, true, true, true, {"FbLeftBanner @0,310 320x50"}},
+    {"Priority2FallsBackToPrimary", 2, true, true, false, true, {"BottomLeftBanner"}},
+    {"Priority2FacebookOff", 2, false, true, true, true, {"BottomLeftBanner"}},
+    {"Priority1PrimaryFirst", 1, true, true, true, true, {"BottomLeftBanner"}},
+    {"Priority1FallsBackToSecondary", 1, true, true, true, false, {"FbLeftBanner @0,310 320x50"}},
+    {"Priority1AdmobOff", 1, true, false, true, true, {"FbLeftBanner @0,310 320x50"}},
+    {"Priority0ShowsNothing", 0, true, true, true, true, {}},
+    {"Priority2NothingLoaded", 2, true, true, false, false, {}},
+};
+
+class BottomLeftPriority : public LoadedAdsTest, public ::testing::WithParamInterface<PriorityCase> {};
+
+TEST_P(BottomLeftPriority, FollowsPriority) {
+    const PriorityCase& c = GetParam();
+    AdsScript& a = ads();
+    a.Request_BottomLeftB();  // the single-slot position is not loaded at start-up
+    ASSERT_TRUE(world.frames_until([&] { return a.BottomLeftBanner->is_loaded() && a.FbLeftBanner->is_loaded(); }));
+    a.Priority = c.priority;
+    a.FacebookOn = c.facebook_on;
+    a.AdmobOn = c.admob_on;
+    a.FLBanner = c.fb_loaded;
+    a.BLBanner = c.primary_loaded;
+    // The attempt switches play no part here.
+    a.FirstAttemptIsOn = a.SecondAttemptIsOn = a.ThirdAttemptIsOn = false;
+
+    a.Show_BottomLeftB();
+    EXPECT_EQ(visible_banners(a), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BottomLeftPriority, ::testing::ValuesIn(kPriorityCases),
+                         CaseName{});
+
+TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall) {
+    AdsScript& a = ads();
+    a.Request_TopCenterB();
+    a.Request_BottomRightB();
+    a.Request_BottomCenterB();
+    a.Request_SmartB();
+    a.Request_TopLeftLargeB();
+    a.Request_TopRightLargeB();
+    ASSERT_TRUE(world.frames_until([&] { return a.TCBanner && a.BRBanner && a.BCBanner && a.SBanner &&
+                                                a.TLLBanner && a.TRLBanner && a.FLBanner && a.FLLBanner &&
+                                                a.FbLeftBanner->is_loaded() && a.FbLeftLargeBanner->is_loaded() &&
+                                                a.FbRightLargeBanner->is_loaded() && a.FbRightBanner->is_loaded(); }));
+    a.Priority = 0;
+    a.Show_TopCenterB();
+    a.Show_BottomLeftB();
+    a.Show_BottomRightB();
+    a.Show_BottomCenterB();
+    a.Show_TopLeftLargeB();
+    a.Show_TopRightLargeB();
+    a.Show_SmartB();
+    EXPECT_EQ(visible_banners(a), Strings{});
+    a.Show_TopLeftB();
+    EXPECT_EQ(visible_banners(a), Strings{"FbLeftBanner @0,0 320x50"});
+}
+
+TEST_F(LoadedAdsTest, SmartBannerNeedsPriority1Or2) {
+    AdsScript& a = ads();
+    a.Request_SmartB();
+    ASSERT_TRUE(world.frames_until([&] { return a.SBanner; }));
+    a.Priority = 1;
+    a.Show_SmartB();
+    EXPECT_EQ(visible_banners(a), Strings{"SmartBanner"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Primary network only, both top corners
+
+struct TopBothCase {
+    const char* name;
+    bool admob_on, first, second, third;
+    bool tr[3], tl[3];
+    Strings shows;
+};
+
+const TopBothCase kTopBothCases[] = {
+    {"RightSlot0LeftSlot2", true, true, true, true, {1, 0, 0}, {0, 0, 1}, {"TopLeftBanner2", "TopRightBanner"}},
+    {"BothSlot0", true, true, true, true, {1, 1, 1}, {1, 1, 1}, {"TopLeftBanner", "TopRightBanner"}},
+    {"FirstOffLoadedSlot0EndsTheCorner", true, false, true, true, {1, 1, 1}, {0, 1, 0}, {"TopLeftBanner1"}},
+    {"SecondOffSlot1EndsTheCorner", true, true, false, true, {0, 1, 1}, {0, 0, 1},
+     {"TopLeftBanner2"}},
+    {"AdmobOff", false, true, true, true, {1, 1, 1}, {1, 1, 1}, {}},
+    {"NothingLoaded", true, true, true, true, {0, 0, 0}, {0, 0, 0}, {}},
+};
+
+class AdmobeOnlyTopBoth : public LoadedAdsTest, public ::testing::WithParamInterface<TopBothCase> {};
+
+TEST_P(AdmobeOnlyTopBoth, HandlesBothCornersFromThePrimaryNetwork) {
+    const TopBothCase& c = GetParam();
+    AdsScript& a = ads();
+    a.AdmobOn = c.admob_on;
+    a.FirstAttemptIsOn = c.first;
+    a.SecondAttemptIsOn = c.second;
+    a.ThirdAttemptIsOn = c.third;
+    a.TRBanner = c.tr[0];
+    a.TRBanner1 = c.tr[1];
+    a.TRBanner2 = c.tr[2];
+    a.TLBanner = c.tl[0];
+    a.TLBanner1 = c.tl[1];
+    a.TLBanner2 = c.tl[2];
+    // The secondary network plays no part, however loaded it is.
+    a.Show_AdmobeOnlyTopBoth();
+    EXPECT_EQ(visible_banners(a), c.shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AdmobeOnlyTopBoth, ::testing::ValuesIn(kTopBothCases),
+                         CaseName{});
+
+TEST_F(LoadedAdsTest, AdmobeOnlyTopBothShowsNothingWithAdsOff) {
+    ads().AdsOn = false;
+    ads().Show_AdmobeOnlyTopBoth();
+    EXPECT_EQ(visible_banners(ads()), Strings{});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Secondary banner rectangles on a 640 x 360 screen
+
+struct RectCase {
+    const char* name;
+    void (AdsScript::*show)();
+    const char* shows;
+};
+
+const RectCase kRectCases[] = {
+    {"TopLeft", &AdsScript::Show_TopLeftB, "FbLeftBanner @0,0 320x50"},
+    {"TopRight", &AdsScript::Show_TopRightB, "FbRightBanner @320,0 320x50"},
+    {"BottomLeftLarge", &AdsScript::Show_BottomLeftLargeB, "FbLeftLargeBanner @0,110 300x250"},
+    {"BottomRightLarge", &AdsScript::Show_BottomRightLargeB, "FbRightLargeBanner @340,110 300x250"},
+    {"TopCenter", &AdsScript::Show_TopCenterB, "FbLeftBanner @160,0 320x50"},
+    {"BottomLeft", &AdsScript::Show_BottomLeftB, "FbLeftBanner @0,310 320x50"},
+    {"BottomRight", &AdsScript::Show_BottomRightB, "FbRightBanner @320,310 320x50"},
+    {"BottomCenter", &AdsScript::Show_BottomCenterB, "FbLeftBanner @160,310 320x50"},
+    {"TopLeftLarge", &AdsScript::Show_TopLeftLargeB, "FbLeftLargeBanner @0,0 300x250"},
+    {"TopRightLarge", &AdsScript::Show_TopRightLargeB, "FbRightLargeBanner @340,0 300x250"},
+};
+
+class SecondaryRectangles : public LoadedAdsTest, public ::testing::WithParamInterface<RectCase> {};
+
+TEST_P(SecondaryRectangles, PlacesTheViewInLayoutUnits) {
+    ASSERT_EQ(ads().width, 640);
+    ASSERT_EQ(ads().height, 360);
+    ASSERT_EQ(ads().center, 320);
+    (ads().*GetParam().show)();
+    EXPECT_EQ(visible_banners(ads()), Strings{GetParam().shows});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondaryRectangles, ::testing::ValuesIn(kRectCases),
+                         CaseName{});
+
+// ---------------------------------------------------------------------------------------------------------
+// Removing secondary families
+
+TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithSlots0And2LoadedRequestsTwice) {
+    AdsScript& a = ads();
+    a.FLBanner1 = false;
+    const SecondaryBanner old[3] = {a.FbLeftBanner, a.FbLeftBanner1, a.FbLeftBanner2};
+    a.Show_TopLeftB();
+    ASSERT_TRUE(old[0]->on_screen());
+    const std::size_t before = world.log_size();
+
+    a.Hide_TopLeftB();
+
+    const Strings one_request{"RequestFbLeftBanner", "RequestFbLeftBanner1", "RequestFbLeftBanner2"};
+    Strings two_requests = one_request;
+    two_requests.insert(two_requests.end(), one_request.begin(), one_request.end());
+    EXPECT_EQ(world.lines_since(before), two_requests);
+    EXPECT_FALSE(a.FLBanner);
+    EXPECT_FALSE(a.FLBanner1);
+    EXPECT_FALSE(a.FLBanner2);
+    for (const auto& view : old) EXPECT_TRUE(view->is_disposed());
+    EXPECT_EQ(visible_banners(a), Strings{});
+    // The fresh views load and raise their flags again.
+    EXPECT_TRUE(world.frames_until([&] { return a.FLBanner && a.FLBanner1 && a.FLBanner2; }, 200));
+}
+
+TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithNothingLoadedRequestsOnce) {
+    AdsScript& a = ads();
+    a.FLBanner = a.FLBanner1 = a.FLBanner2 = false;
+    const std::size_t before = world.log_size();
+    a.RemoveFbLeftBanner();
+    EXPECT_EQ(world.lines_since(before), (Strings{"RequestFbLeftBanner", "RequestFbLeftBanner1",
+                                                  "RequestFbLeftBanner2"}));
+}
+
+TEST_F(LoadedAdsTest, RemoveFbRightLargeBannerLooksAtSlot0Only) {
+    AdsScript& a = ads();
+    a.FRLBanner = false;
+    a.FRLBanner1 = true;
+    a.FRLBanner2 = false;
+    const SecondaryBanner old1 = a.FbRightLargeBanner1;
+
+    a.RemoveFbRightLargeBanner();
+
+    // One request (the family logs nothing): every view is fresh, and slot 1's flag is still raised.
+    EXPECT_TRUE(old1->is_disposed());
+    EXPECT_NE(a.FbRightLargeBanner1, old1);
+    EXPECT_TRUE(a.FRLBanner1);
+    EXPECT_FALSE(a.FRLBanner);
+}
+
+TEST_F(LoadedAdsTest, RequestingAFamilyAgainKeepsItsFlags) {
+    AdsScript& a = ads();
+    a.FLBanner1 = false;
+    const SecondaryBanner old0 = a.FbLeftBanner;
+    a.Request_TopLeftB();
+    EXPECT_TRUE(old0->is_disposed());
+    EXPECT_TRUE(a.FLBanner);
+    EXPECT_FALSE(a.FLBanner1);
+    EXPECT_TRUE(a.FLBanner2);
+    // A primary flag stays raised while its slot holds a new banner that has not loaded yet.
+    EXPECT_TRUE(a.TLBanner);
+    EXPECT_FALSE(a.TopLeftBanner->is_loaded());
+}
+
+TEST_F(LoadedAdsTest, HideBottomRightLargeHidesWhatTheWaterfallShowed) {
+    AdsScript& a = ads();
+    a.FacebookOn = false;
+    a.BRLBanner = a.BRLBanner1 = false;
+    a.Show_BottomRightLargeB();
+    ASSERT_EQ(visible_banners(a), Strings{"BottomRightLargeBanner2"});
+    a.Hide_BottomRightLargeB();
+    EXPECT_EQ(visible_banners(a), Strings{});
+}
+
+TEST_F(LoadedAdsTest, HideFbTopBannerBothLeavesThePrimaryTopBanners) {
+    AdsScript& a = ads();
+    a.Show_AdmobeOnlyTopBoth();
+    a.Show_TopLeftB();
+    ASSERT_EQ(visible_banners(a), (Strings{"TopLeftBanner", "TopRightBanner", "FbLeftBanner @0,0 320x50"}));
+    a.Hide_FbTopBannerBoth();
+    EXPECT_EQ(visible_banners(a), (Strings{"TopLeftBanner", "TopRightBanner"}));
+}
+
+TEST_F(LoadedAdsTest, FacebookOffStopsTheSecondaryShowOperations) {
+    AdsScript& a = ads();
+    a.FacebookOn = false;
+    a.Show_TopCenterB();  // falls back to the primary slot, which was never requested
+    EXPECT_EQ(visible_banners(a), Strings{});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Shared flags of the secondary rewarded video and interstitial slot 0
+
+TEST_F(LoadedAdsTest, RewardedVideoLoadMakesTheWaterfallShowInterstitialSlot0) {
+    AdsScript& a = ads();
+    a.isLoaded = false;
+    a.interstitialAd.reset();  // slot 0 has no interstitial of its own loaded
+    a.RequestFbRewardedVideo();
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("RewardedVideo ad loaded."); }, 200));
+    EXPECT_TRUE(a.isLoaded);
+    EXPECT_FALSE(a.didClose);
+    const PrimaryInterstitial primary0 = a.Interstitial;
+
+    a.LevelComplete();
+    // Step 1 is taken on the rewarded video's flag: nothing of the primary network is shown.
+    EXPECT_FALSE(primary0->is_showing());
+    EXPECT_FALSE(world.engine.service<adnet::AdScreen>().covered());
+}
+
+TEST_F(LoadedAdsTest, InterstitialFlagLetsTheRewardedVideoShowAndClearsIt) {
+    AdsScript& a = ads();
+    ASSERT_TRUE(a.isLoaded);
+    a.ShowFbRewardedVideo();
+    EXPECT_TRUE(a.isLoaded) << "no rewarded video was ever requested: nothing shows, the flag stays";
+
+    a.RequestFbRewardedVideo();
+    a.isLoaded = false;
+    ASSERT_TRUE(world.frames_until([&] { return a.isLoaded; }, 200));
+    a.ShowFbRewardedVideo();
+    EXPECT_FALSE(a.isLoaded);
+    EXPECT_TRUE(a.rewardedVideoAd->is_showing());
+    // The waterfall no longer sees interstitial slot 0 as loaded.
+    const PrimaryInterstitial primary0 = a.Interstitial;
+    a.LevelComplete();
+    EXPECT_TRUE(primary0->is_showing());
+}
+
+TEST_F(LoadedAdsTest, InterstitialCloseSilencesTheRewardedVideosActivityDestroyed) {
+    AdsScript& a = ads();
+    a.RequestFbRewardedVideo();
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("RewardedVideo ad loaded."); }, 200));
+    a.LevelComplete();
+    ASSERT_TRUE(a.interstitialAd->is_showing());
+    world.engine.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::CloseButton);
+    ASSERT_TRUE(world.frames_until([&] { return a.didClose; }, 10));
+
+    a.rewardedVideoAd->on_activity_destroyed();
+    EXPECT_FALSE(world.logged("Rewarded video activity destroyed without being closed first."));
+}
+
+TEST_F(LoadedAdsTest, RewardedVideoCloseSetsDidCloseKeepsIsLoadedAndDisposes) {
+    AdsScript& a = ads();
+    a.RequestFbRewardedVideo();
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("RewardedVideo ad loaded."); }, 200));
+    a.ShowFbRewardedVideo();
+    ASSERT_TRUE(a.rewardedVideoAd->is_showing());
+    a.isLoaded = true;  // interstitial slot 0 has loaded meanwhile
+    world.engine.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::Command);
+    ASSERT_TRUE(world.frames_until([&] { return world.logged("Rewarded video ad did close."); }, 10));
+    EXPECT_TRUE(world.logged("Rewarded video ad validated by server"));
+    EXPECT_TRUE(a.didClose);
+    EXPECT_TRUE(a.isLoaded);
+    EXPECT_TRUE(a.rewardedVideoAd->is_disposed());
+}
+
+}  // namespace
+}  // namespace limo::ads::testing
