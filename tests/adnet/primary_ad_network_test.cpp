@@ -10,6 +10,16 @@
 namespace limo::adnet {
 namespace {
 
+// Runs a function in its frame tick.
+class FrameProbe : public engine::Component {
+public:
+    explicit FrameProbe(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void on_frame() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+};
+
 class PrimaryNetworkTest : public testing::NetworkTest {
 protected:
     PrimaryAdNetwork& network() { return engine.service<PrimaryAdNetwork>(); }
@@ -245,9 +255,14 @@ TEST_F(PrimaryNetworkTest, NativeAdLoadedEventComesOnAThreadOfItsOwnBeforeTheNex
         loaded.store(true);
     });
     loader->load();
-    int frame = frames_until([&] { return loaded.load(); });
-    // Settled at the end of frame 15 and joined before frame 16's ticks.
-    EXPECT_EQ(frame, 16);
+    frames(14);
+    EXPECT_FALSE(loaded.load()) << "0.25 s is 15 frames";
+    // Settled at the end of the 15th frame on a new thread, which is joined before the 16th frame ticks.
+    bool seen_in_tick = false;
+    ads_object->add_component<FrameProbe>([&] { seen_in_tick = seen_in_tick || loaded.load(); });
+    frames(1);
+    frames(1);
+    EXPECT_TRUE(seen_in_tick);
     EXPECT_NE(thread, std::this_thread::get_id());
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->headline_text(), "Headline");
