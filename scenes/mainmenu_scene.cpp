@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "ads/admob.h"
 #include "frontend/full_screen_option.h"
 #include "frontend/loading.h"
 #include "frontend/sound_manager.h"
@@ -93,11 +94,16 @@ void build_mainmenu_scene(engine::Scene& scene) {
     auto& native_ad = ui_object(canvas, "NativeAd", {20, 110, 300, 420});
     auto& ad_panel = ui_object(native_ad, "AdNativePanel", {20, 110, 300, 420});
     ad_panel.add_component<ui::Panel>(false, ui::Color{1, 1, 1, 1});
-    ui_object(ad_panel, "Icon", {40, 130, 100, 100}).add_component<ui::RawImage>();
-    ui_object(ad_panel, "AdChoices", {290, 115, 24, 24}).add_component<ui::RawImage>();
-    ui_object(ad_panel, "Headline", {150, 140, 160, 80}).add_component<ui::Text>("", 22);
-    ui_object(ad_panel, "Advertiser", {40, 250, 260, 50}).add_component<ui::Text>("", 18);
-    ui_object(ad_panel, "CallToAction", {60, 440, 220, 70}).add_component<ui::Text>("", 24);
+    auto& native = native_ad.add_component<ads::Admob>();
+    native.adNativePanel = &ad_panel;
+    native.adIcon = &ui_object(ad_panel, "Icon", {40, 130, 100, 100}).add_component<ui::RawImage>();
+    native.adChoices = &ui_object(ad_panel, "AdChoices", {290, 115, 24, 24}).add_component<ui::RawImage>();
+    native.adHeadline = &ui_object(ad_panel, "Headline", {150, 140, 160, 80}).add_component<ui::Text>("", 22);
+    native.adAdvertiser = &ui_object(ad_panel, "Advertiser", {40, 250, 260, 50}).add_component<ui::Text>("", 18);
+    native.adCallToAction =
+        &ui_object(ad_panel, "CallToAction", {60, 440, 220, 70}).add_component<ui::Text>("", 24);
+    // With native ads switched off, the bottom-left large banner stands in for the panel.
+    native.BottomLeft = true;
 
     // Menu music; its toggle and the sound toggle each pause and play the source they sit with.
     auto& music = scene.create("Music");
