@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/object.h"
 #include "platform/engine/math.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/character_record.h"
@@ -76,6 +77,7 @@ public:
 private:
     Hook probe_hook_;
     Hook interact_hook_;
+    engine::Weak<engine::GameObject> on_foot_canvas_;  // hidden while driving, shown again on foot
 };
 
 }  // namespace limo::packages

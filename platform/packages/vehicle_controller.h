@@ -23,7 +23,7 @@ class VehicleController : public engine::Component {
 public:
     using Autopilot = std::function<VehicleInput(const VehicleController&)>;
 
-    VehicleController() = default;
+    VehicleController();
     VehicleController(const VehicleController& other);
     ~VehicleController() override;
 
@@ -42,8 +42,8 @@ public:
     float wheel_radius = 0.4f;
     float suspension_rest = 0.3f;
     float suspension_stiffness = 40.0f;
-    float suspension_damping = 4.4f;
-    float suspension_compression = 2.3f;
+    float suspension_damping = 7.0f;      // relaxation; about critical for the stiffness
+    float suspension_compression = 5.0f;
     float friction_slip = 1.5f;
     // The car's camera, shown while a driver sits in it (optional).
     engine::GameObject* camera = nullptr;
@@ -51,6 +51,8 @@ public:
     // Drives the car from `autopilot` instead of the keyboard; an empty function gives it back.
     void set_autopilot(Autopilot autopilot) { autopilot_ = std::move(autopilot); }
     bool has_autopilot() const { return static_cast<bool>(autopilot_); }
+    // Velocity of the car on its last physics step, units per second.
+    engine::Vec3 velocity() const;
     // Speed along the car's forward axis (negative when reversing), units per second.
     float forward_speed() const;
     // Length of the car's velocity, units per second.
@@ -71,6 +73,7 @@ private:
     Autopilot autopilot_;
     VehicleInput wanted_;   // from the last frame tick, applied at each following step
     VehicleInput applied_;
+    engine::Vec3 step_velocity_;
     std::unique_ptr<VehicleRig> rig_;
 };
 

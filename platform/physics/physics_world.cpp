@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -536,6 +537,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     sync();
     btVector3 from = to_bt(origin), to = to_bt(origin + dir * length);
     RayFilter filter(options, from, to);
+    // Precise against large shapes (the road slab), where the default cast is off by centimetres.
+    filter.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl_->world.rayTest(from, to, filter);
     if (!filter.hit_collider) return std::nullopt;
     RaycastHit hit;

@@ -1,0 +1,216 @@
+#include "platform/packages/vehicle_controller.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/media/keyboard.h"
+#include "platform/packages/vehicle_scene_manager.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace limo::packages {
+
+namespace {
+
+// Wheel rays see solid ground only: never the car's own chassis, never a trigger volume.
+class GroundRaycaster : public btVehicleRaycaster {
+public:
+    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* self)
+                : ClosestRayResultCallback(f, t), self_(self) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+            const btCollisionObject* self_;
+        } callback(from, to, &chassis_);
+        // The default sub-simplex cast loses centimetres against a large ground slab.
+        callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world_.rayTest(from, to, callback);
+        if (!callback.hasHit()) return nullptr;
+        result.m_hitPointInWorld = callback.m_hitPointWorld;
+        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+        result.m_distFraction = callback.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(callback.m_collisionObject);
+    }
+
+private:
+    btDynamicsWorld& world_;
+    const btCollisionObject& chassis_;
+};
+
+float clamp_unit(float v) { return std::clamp(v, -1.0f, 1.0f); }
+
+}  // namespace
+
+// The car's presence in the Bullet world: an action run inside every physics step, which applies the
+// current input (with the top speed) and then moves Bullet's ray-cast vehicle.
+class VehicleRig : public btActionInterface {
+public:
+    VehicleRig(VehicleController& owner, btDiscreteDynamicsWorld& world) : owner_(owner), world_(world) {
+        world_.addAction(this);
+    }
+    ~VehicleRig() override { world_.removeAction(this); }
+
+    void updateAction(btCollisionWorld* collision_world, btScalar step) override {
+        auto* body = owner_.object().get_component<physics::Rigidbody>();
+        btRigidBody* chassis = body ? body->bullet_body() : nullptr;
+        if (!chassis || chassis->getInvMass() == 0) {
+            vehicle_.reset();
+            return;
+        }
+        if (!vehicle_ || chassis != chassis_) build(*chassis);
+        // The velocity this step moved the car with: the wheels' impulses below only act on the next one.
+        const btVector3& v = chassis->getLinearVelocity();
+        owner_.step_velocity_ = {float(v.x()), float(v.y()), float(v.z())};
+        apply_input(*chassis);
+        vehicle_->updateAction(collision_world, step);
+    }
+    void debugDraw(btIDebugDraw*) override {}
+
+    bool wheel_on_ground(int wheel) const {
+        if (!vehicle_ || wheel < 0 || wheel >= vehicle_->getNumWheels()) return false;
+        return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
+    }
+
+private:
+    void build(btRigidBody& chassis) {
+        chassis_ = &chassis;
+        const VehicleController& c = owner_;
+        btRaycastVehicle::btVehicleTuning tuning;
+        tuning.m_suspensionStiffness = c.suspension_stiffness;
+        tuning.m_suspensionCompression = c.suspension_compression;
+        tuning.m_suspensionDamping = c.suspension_damping;
+        tuning.m_frictionSlip = c.friction_slip;
+        tuning.m_maxSuspensionTravelCm = c.suspension_rest * 100.0f * 1.5f;
+        float mass = 1.0f / float(chassis.getInvMass());
+        tuning.m_maxSuspensionForce = mass * 9.81f * 4.0f;
+        raycaster_ = std::make_unique<GroundRaycaster>(world_, chassis);
+        vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+        vehicle_->setCoordinateSystem(0, 1, 2);
+        const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+        const btVector3 mounts[4] = {{-c.half_track, c.mount_height, c.front_axle},
+                                     {c.half_track, c.mount_height, c.front_axle},
+                                     {-c.half_track, c.mount_height, c.rear_axle},
+                                     {c.half_track, c.mount_height, c.rear_axle}};
+        for (int i = 0; i < 4; ++i) {
+            btWheelInfo& w = vehicle_->addWheel(mounts[i], down, axle, c.suspension_rest, c.wheel_radius, tuning, i < 2);
+            w.m_rollInfluence = 0.1f;
+        }
+        chassis.setActivationState(DISABLE_DEACTIVATION);
+    }
+
+    void apply_input(btRigidBody& chassis) {
+        VehicleController& c = owner_;
+        // Without control the car ignores its driver and holds the brake.
+        VehicleInput in = c.can_control ? c.wanted_ : VehicleInput{0, 1, 0};
+        in.throttle = clamp_unit(in.throttle);
+        in.steer = clamp_unit(in.steer);
+        in.brake = std::clamp(in.brake, 0.0f, 1.0f);
+        const btVector3 forward = chassis.getWorldTransform().getBasis() * btVector3(0, 0, 1);
+        const float speed = float(chassis.getLinearVelocity().dot(forward));
+
+        float engine = in.throttle * c.max_engine_force;
+        float brake = in.brake * c.max_brake_force;
+        // Pressing against the motion brakes first, as drivers expect.
+        if (in.throttle != 0 && speed * in.throttle < -0.5f) {
+            brake = std::max(brake, std::abs(in.throttle) * c.max_brake_force);
+            engine = 0;
+        }
+        const float limit = in.throttle >= 0 ? c.top_speed : c.top_speed * 0.4f;
+        if (std::abs(speed) >= limit && speed * engine > 0) engine = 0;
+        if (brake > 0) engine = 0;
+        if (in.throttle == 0 && brake == 0) brake = c.idle_brake;
+
+        for (int i = 0; i < 4; ++i) {
+            vehicle_->applyEngineForce(i >= 2 ? engine * 0.5f : 0.0f, i);
+            vehicle_->setBrake(brake, i);
+        }
+        const float steer = in.steer * c.max_steer_degrees * engine::kDegToRad;
+        vehicle_->setSteeringValue(steer, 0);
+        vehicle_->setSteeringValue(steer, 1);
+        c.applied_ = in;
+
+        // The top speed holds even downhill or when pushed.
+        btVector3 v = chassis.getLinearVelocity();
+        const float along = float(v.dot(forward));
+        if (along > c.top_speed) chassis.setLinearVelocity(v - forward * (along - c.top_speed));
+    }
+
+    VehicleController& owner_;
+    btDiscreteDynamicsWorld& world_;
+    btRigidBody* chassis_ = nullptr;
+    std::unique_ptr<GroundRaycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+};
+
+VehicleController::VehicleController(const VehicleController& other)
+    : Component(other),
+      can_control(other.can_control),
+      keyboard_input(other.keyboard_input),
+      top_speed(other.top_speed),
+      max_engine_force(other.max_engine_force),
+      max_brake_force(other.max_brake_force),
+      idle_brake(other.idle_brake),
+      max_steer_degrees(other.max_steer_degrees),
+      half_track(other.half_track),
+      front_axle(other.front_axle),
+      rear_axle(other.rear_axle),
+      mount_height(other.mount_height),
+      wheel_radius(other.wheel_radius),
+      suspension_rest(other.suspension_rest),
+      suspension_stiffness(other.suspension_stiffness),
+      suspension_damping(other.suspension_damping),
+      suspension_compression(other.suspension_compression),
+      friction_slip(other.friction_slip),
+      camera(other.camera) {}
+
+VehicleController::VehicleController() = default;
+VehicleController::~VehicleController() = default;
+
+float VehicleController::speed() const { return rig_ ? velocity().length() : 0.0f; }
+
+float VehicleController::forward_speed() const { return rig_ ? engine::dot(velocity(), object().forward()) : 0.0f; }
+
+engine::Vec3 VehicleController::velocity() const {
+    return step_velocity_;
+}
+
+bool VehicleController::wheel_on_ground(int wheel) const { return rig_ && rig_->wheel_on_ground(wheel); }
+
+void VehicleController::on_enabled() {
+    rig_ = std::make_unique<VehicleRig>(*this, engine().service<physics::PhysicsWorld>().bullet_world());
+}
+
+void VehicleController::on_disabled() { rig_.reset(); }
+
+void VehicleController::on_frame() { wanted_ = read_input(); }
+
+VehicleInput VehicleController::read_input() const {
+    if (autopilot_) return autopilot_(*this);
+    if (!keyboard_input) return {};
+    // With a scene manager, only the player's car listens to the keyboard (the others are parked).
+    if (auto* manager = VehicleSceneManager::find(engine()); manager && manager->player_vehicle() != this) return {};
+    auto* keys = engine().find_service<media::Keyboard>();
+    if (!keys) return {};
+    using media::Key;
+    auto axis = [&](Key plus, Key plus2, Key minus, Key minus2) {
+        return float((keys->held(plus) || keys->held(plus2)) ? 1 : 0) -
+               float((keys->held(minus) || keys->held(minus2)) ? 1 : 0);
+    };
+    VehicleInput in;
+    in.throttle = axis(Key::W, Key::Up, Key::S, Key::Down);
+    in.steer = axis(Key::D, Key::Right, Key::A, Key::Left);
+    in.brake = keys->held(Key::Space) ? 1.0f : 0.0f;
+    return in;
+}
+
+}  // namespace limo::packages

@@ -1,0 +1,49 @@
+#include "platform/packages/walking_character.h"
+
+#include "platform/engine/engine.h"
+#include "platform/media/keyboard.h"
+#include "platform/packages/enter_exit_manager.h"
+#include "platform/physics/physics_world.h"
+
+namespace limo::packages {
+
+engine::Vec3 WalkingCharacter::probe_origin() const {
+    if (camera) return camera->position();
+    return object().position() + engine::Vec3{0, probe_height, 0};
+}
+
+engine::Vec3 WalkingCharacter::probe_direction() const {
+    return (camera ? camera->rotation() : object().rotation()).forward();
+}
+
+void WalkingCharacter::on_started() {
+    if (auto* manager = EnterExitManager::instance(engine()); manager && !manager->has_record())
+        manager->register_character(*this);
+}
+
+void WalkingCharacter::on_frame() {
+    if (!keyboard_input) return;
+    auto* keys = engine().find_service<media::Keyboard>();
+    if (!keys) return;
+    using media::Key;
+    const float dt = static_cast<float>(engine().time().delta);
+    auto axis = [&](Key plus, Key plus2, Key minus, Key minus2) {
+        return float((keys->held(plus) || keys->held(plus2)) ? 1 : 0) -
+               float((keys->held(minus) || keys->held(minus2)) ? 1 : 0);
+    };
+    const float turn = axis(Key::D, Key::Right, Key::A, Key::Left);
+    const float walk = axis(Key::W, Key::Up, Key::S, Key::Down);
+    if (turn != 0) object().set_rotation(engine::Quat::yaw(turn * turn_speed * dt) * object().rotation());
+    if (walk == 0 || dt == 0) return;
+
+    engine::Vec3 dir = object().forward() * walk;
+    const float step = walk_speed * dt;
+    physics::RaycastOptions options;
+    options.ignore = &object();
+    // Knee height, so a kerb-high floor does not stop the walk.
+    const engine::Vec3 from = object().position() + engine::Vec3{0, probe_height * 0.5f, 0};
+    if (engine().service<physics::PhysicsWorld>().raycast(from, dir, radius + step, options)) return;
+    object().set_position(object().position() + dir * step);
+}
+
+}  // namespace limo::packages

@@ -1,0 +1,118 @@
+#include "platform/packages/vehicle_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "car_fixture.h"
+#include "platform/media/keyboard.h"
+#include "platform/packages/vehicle_scene_manager.h"
+#include "recorder.h"
+
+namespace limo::packages {
+namespace {
+
+using engine::Engine;
+using engine::Scene;
+
+struct CarScene {
+    Engine engine;
+    VehicleController* car = nullptr;
+
+    CarScene() {
+        limo::testing::load_test_scene(engine, [&](Scene& s) {
+            testing::make_road(s);
+            car = testing::make_car(s).get_component<VehicleController>();
+        });
+    }
+    void drive_seconds(double seconds) { engine.run_frames(int(std::lround(seconds * 60))); }
+};
+
+TEST(VehicleControllerTest, ParkedCarComesToRestWithoutJumping) {
+    CarScene scene;
+    float start_y = scene.car->object().position().y;
+    float highest = start_y;
+    for (int i = 0; i < 120; ++i) {
+        scene.engine.frame(Engine::kHeadlessFrame);
+        highest = std::max(highest, scene.car->object().position().y);
+    }
+    EXPECT_LT(highest - start_y, 0.01f);
+    EXPECT_LT(scene.car->speed(), 0.05f);
+    engine::Vec3 before = scene.car->object().position();
+    scene.engine.run_frames(30);
+    EXPECT_LT(engine::distance(before, scene.car->object().position()), 0.025f);  // at rest, not only slow
+    for (int w = 0; w < 4; ++w) EXPECT_TRUE(scene.car->wheel_on_ground(w)) << "wheel " << w;
+}
+
+TEST(VehicleControllerTest, ReachesTopSpeedOnAStraightRoadAndStopsWithTheBrake) {
+    CarScene scene;
+    scene.car->top_speed = 15;
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{1, 0, 0}; });
+    scene.drive_seconds(10);
+    EXPECT_NEAR(scene.car->forward_speed(), 15.0f, 0.5f);
+    EXPECT_LT(std::abs(scene.car->object().position().x), 0.5f);  // straight on
+    EXPECT_GT(scene.car->object().position().z, 80.0f);
+
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{0, 1, 0}; });
+    scene.drive_seconds(5);
+    EXPECT_LT(scene.car->speed(), 0.05f);
+}
+
+TEST(VehicleControllerTest, KeyboardDrivesThePlayersCarAndSteersRight) {
+    CarScene scene;
+    auto& keys = scene.engine.service<media::Keyboard>();
+    keys.press(media::Key::W);
+    keys.press(media::Key::D);
+    scene.drive_seconds(3);
+    EXPECT_GT(scene.car->forward_speed(), 3.0f);
+    EXPECT_GT(scene.car->object().position().x, 0.5f);
+    keys.release_all();
+    keys.press(media::Key::Space);
+    scene.drive_seconds(4);
+    EXPECT_LT(scene.car->speed(), 0.05f);
+}
+
+TEST(VehicleControllerTest, WithoutControlItIgnoresInputAndHolds) {
+    CarScene scene;
+    scene.car->can_control = false;
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{1, 0, 1}; });
+    scene.engine.service<media::Keyboard>().press(media::Key::Up);
+    scene.drive_seconds(3);
+    EXPECT_LT(scene.car->speed(), 0.05f);
+    EXPECT_LT(engine::distance(scene.car->object().position(), {0, 0.65f, 0}), 0.1f);
+    EXPECT_FLOAT_EQ(scene.car->applied_input().brake, 1.0f);
+
+    scene.car->can_control = true;
+    scene.drive_seconds(1);
+    EXPECT_GT(scene.car->speed(), 1.0f);
+}
+
+TEST(VehicleSceneManagerTest, FirstVehicleBecomesThePlayersOnlyWhenAsked) {
+    for (bool option : {true, false}) {
+        Engine engine;
+        VehicleSceneManager* manager = nullptr;
+        limo::testing::load_test_scene(engine, [&](Scene& s) {
+            manager = &s.create("Manager").add_component<VehicleSceneManager>();
+            manager->register_first_vehicle_as_player = option;
+            testing::make_road(s);
+            testing::make_car(s, "First", {0, 0.65f, 0});
+            testing::make_car(s, "Second", {10, 0.65f, 0});
+        });
+        engine.run_frames(2);
+        if (option) {
+            ASSERT_NE(manager->player_vehicle(), nullptr);
+            EXPECT_EQ(manager->player_vehicle()->object().name(), "First");
+        } else {
+            EXPECT_EQ(manager->player_vehicle(), nullptr);
+        }
+        // Only the player's car listens to the keyboard.
+        engine.service<media::Keyboard>().press(media::Key::W);
+        engine.run_frames(60);
+        EXPECT_EQ(engine.find_object("First")->get_component<VehicleController>()->speed() > 1.0f, option);
+        EXPECT_LT(engine.find_object("Second")->get_component<VehicleController>()->speed(), 0.05f);
+    }
+}
+
+}  // namespace
+}  // namespace limo::packages
