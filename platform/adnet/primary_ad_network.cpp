@@ -75,13 +75,12 @@ void PrimaryAdNetwork::raise_native_loaded(std::shared_ptr<NativeAdLoader> loade
         loader->on_unified_native_ad_loaded.raise(*loader, NativeAdEventArgs{ad});
         done->store(true);
     });
+    if (threading_ == NativeThreading::Joined) {
+        thread.join();
+        return;
+    }
     std::lock_guard lock(threads_mutex_);
     threads_.push_back({std::move(thread), done});
-    if (threading_ == NativeThreading::JoinBeforeNextFrame) {
-        // Joined in the next frame's queue step, ahead of the main-thread work that might read what the
-        // handler wrote.
-        post([this] { join_native_threads(); });
-    }
 }
 
 void PrimaryAdNetwork::join_native_threads() {

@@ -32,11 +32,11 @@ class PrimaryAdNetwork {
 public:
     // When the main thread waits for a native ad's event thread.
     enum class NativeThreading {
-        // Before the next frame's main-thread queue runs: the event is always in before that frame's ticks,
-        // so runs are repeatable.
-        JoinBeforeNextFrame,
+        // At once, where the load is settled (end of a frame): the handler has run before anything else
+        // happens, so runs are repeatable and no handler outlives the scene it writes to.
+        Joined,
         // Never, until join_native_threads() or the network goes: the event races the frame loop, as on a
-        // device.
+        // device. Join before the handler's owner is destroyed.
         Free,
     };
 
@@ -86,7 +86,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     AdLoadQueue loads_;
     bool initialized_ = false;
-    NativeThreading threading_ = NativeThreading::JoinBeforeNextFrame;
+    NativeThreading threading_ = NativeThreading::Joined;
     mutable std::mutex native_mutex_;
     NativeAdContent native_content_;
     std::vector<std::weak_ptr<NativeAd>> native_ads_;

@@ -257,12 +257,11 @@ TEST_F(PrimaryNetworkTest, NativeAdLoadedEventComesOnAThreadOfItsOwnBeforeTheNex
     loader->load();
     frames(14);
     EXPECT_FALSE(loaded.load()) << "0.25 s is 15 frames";
-    // Settled at the end of the 15th frame on a new thread, which is joined before the 16th frame ticks.
-    bool seen_in_tick = false;
-    ads_object->add_component<FrameProbe>([&] { seen_in_tick = seen_in_tick || loaded.load(); });
-    frames(1);
-    frames(1);
-    EXPECT_TRUE(seen_in_tick);
+    // Settled at the end of the 15th frame on a new thread, which is joined there: in before the 16th tick.
+    std::vector<bool> seen_in_tick;
+    ads_object->add_component<FrameProbe>([&] { seen_in_tick.push_back(loaded.load()); });
+    frames(2);
+    EXPECT_EQ(seen_in_tick, (std::vector<bool>{false, true}));
     EXPECT_NE(thread, std::this_thread::get_id());
     ASSERT_TRUE(ad);
     EXPECT_EQ(ad->headline_text(), "Headline");
