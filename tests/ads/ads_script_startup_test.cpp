@@ -1,0 +1,464 @@
+// The ad record's start-up and its handling of the remote configuration, against a real HTTP server on
+// loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_ids.h"
+#include "ads_fixture.h"
+
+namespace limo::ads::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+using nlohmann::json;
+
+// The 24 stored id keys, each with the remote key whose value a remote response stores under it.
+const std::pair<const char*, const char*> kStoredFromRemote[] = {
+    {"MainBannerId", "BannerId"},
+    {"MainNativeId", "NativeId"},
+    {"MainInterstitialID", "InterstitialID"},
+    {"FbMainLeftBannerId", "FbLeftBannerId"},
+    {"FbMainRightBannerId", "FbRightBannerId"},
+    {"FbMainLeftLargeBannerId", "FbLeftLargeBannerId"},
+    {"FbMainRightLargeBannerId", "FbRightLargeBannerId"},
+    {"FbMainInterstitialID", "FbInterstitialID"},
+    {"FbMainRewardedId", "FbRewardedId"},
+    {"MainBannerId01", "BannerId1"},
+    {"MainInterstitialID01", "InterstitialID1"},
+    {"FbMainLeftBannerId01", "FbLeftBannerId1"},
+    {"FbMainRightBannerId01", "FbRightBannerId1"},
+    {"FbMainLeftLargeBannerId01", "FbLeftLargeBannerId1"},
+    {"FbMainRightLargeBannerId01", "FbRightLargeBannerId1"},
+    {"FbMainInterstitialID01", "FbInterstitialID1"},
+    {"MainBannerId02", "BannerId2"},
+    {"MainInterstitialID02", "InterstitialID2"},
+    {"FbMainLeftBannerId02", "FbLeftBannerId2"},
+    {"FbMainRightBannerId02", "FbRightBannerId2"},
+    {"FbMainLeftLargeBannerId02", "FbLeftLargeBannerId2"},
+    {"FbMainRightLargeBannerId02", "FbRightLargeBannerId2"},
+    {"FbMainInterstitialID02", "FbInterstitialID2"},
+    {"UnityId", "UnityId"},
+};
+
+// What the test scene seeds under each stored key on a first start.
+const std::pair<const char*, const char*> kSeeds[] = {
+    {"MainBannerId", "banner-0"},
+    {"MainNativeId", "native-0"},
+    {"MainInterstitialID", "interstitial-0"},
+    {"FbMainLeftBannerId", "left-0"},
+    {"FbMainRightBannerId", "right-0"},
+    {"FbMainLeftLargeBannerId", "left-large-0"},
+    {"FbMainRightLargeBannerId", "right-large-0"},
+    {"FbMainInterstitialID", "fb-interstitial-0"},
+    {"FbMainRewardedId", "fb-rewarded"},
+    {"MainBannerId01", "banner-1"},
+    {"MainInterstitialID01", "interstitial-1"},
+    {"FbMainLeftBannerId01", "left-1"},
+    {"FbMainRightBannerId01", "right-1"},
+    {"FbMainLeftLargeBannerId01", "left-large-1"},
+    {"FbMainRightLargeBannerId01", "right-large-1"},
+    {"FbMainInterstitialID01", "fb-interstitial-1"},
+    {"MainBannerId02", "banner-2"},
+    {"MainInterstitialID02", "interstitial-2"},
+    {"FbMainLeftBannerId02", "left-2"},
+    {"FbMainRightBannerId02", "right-2"},
+    {"FbMainLeftLargeBannerId02", "left-large-2"},
+    {"FbMainRightLargeBannerId02", "right-large-2"},
+    {"FbMainInterstitialID02", "fb-interstitial-2"},
+    {"UnityId", "video-game"},
+};
+
+const char* const kRemoteLine = "New settings loaded this session; update values accordingly.";
+const char* const kCachedLine = "No settings loaded this session; using cached values from a previous session.";
+const char* const kDefaultLine = "No settings loaded this session; using default values.";
+
+// Every key of a full response: switches unlike the defaults, every id "r-<key>".
+json full_response() {
+    json body = {
+        {"AdmobOnSetting", true},    {"AdmobNative", false},      {"FacebookOnSetting", false},
+        {"AdsOnSetting", true},      {"PrioritySetting", 1},      {"FirstAttemptIsOn", true},
+        {"SecondAttemptIsOn", false}, {"ThirdAttemptIsOn", true}, {"VehicleSelectAd", false},
+        {"LevelSelectAd", true},     {"GameBannerT", false},      {"TBannerAdmobeOnly", true},
+    };
+    for (const auto& [stored, remote] : kStoredFromRemote) body[remote] = std::string("r-") + remote;
+    return body;
+}
+
+int closed_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class ConfigServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("limo-ads-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        server_.Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
+            std::function<void(const httplib::Request&, httplib::Response&)> handler;
+            {
+                std::lock_guard lock(mutex_);
+                handler = handler_;
+            }
+            if (handler) handler(request, response);
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    void TearDown() override {
+        stop_server();
+        std::filesystem::remove_all(folder_);
+    }
+    void stop_server() {
+        release_ = true;
+        if (!thread_.joinable()) return;
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        server_.stop();
+        thread_.join();
+    }
+    void respond(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
+    void respond_with(const std::string& body) {
+        respond([body](const httplib::Request&, httplib::Response& response) {
+            response.set_content(body, "application/json");
+        });
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+    AdsWorld::Options options(std::string config_url) const {
+        AdsWorld::Options o;
+        o.config_url = std::move(config_url);
+        o.cache_file = folder_ / "cache" / "remote-config.json";
+        o.engine.prefs_path = folder_ / "prefs.db";
+        return o;
+    }
+
+    // Runs zero-length frames (game time stands still) until the fetch's outcome has been handled.
+    static bool deliver(AdsWorld& world) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            world.engine.frame(0.0);
+            if (world.logged(kRemoteLine) || world.logged(kCachedLine) || world.logged(kDefaultLine)) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    static void expect_seeds_stored(AdsWorld& world) {
+        for (const auto& [key, seed] : kSeeds) EXPECT_EQ(world.engine.prefs().get_string(key), seed) << key;
+    }
+
+    // A fetch that failed changes nothing: the record keeps its start-up state and ads stay off.
+    static void expect_start_up_state(AdsWorld& world) {
+        const AdsScript& a = *world.ads;
+        EXPECT_FALSE(a.AdsOn);
+        EXPECT_TRUE(a.AdmobOn && a.FacebookOn && a.AdmobNative && a.GameBannerT && a.TBannerAdmobeOnly &&
+                    a.FirstAttemptIsOn && a.SecondAttemptIsOn && a.ThirdAttemptIsOn);
+        EXPECT_EQ(a.Priority, 2);
+        expect_seeds_stored(world);
+    }
+
+    std::filesystem::path folder_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::function<void(const httplib::Request&, httplib::Response&)> handler_;
+    std::atomic<bool> release_{false};
+};
+
+TEST_F(ConfigServerTest, FullResponseSetsTheSwitchesAndStoresTheIdsForTheNextStart) {
+    respond_with(full_response().dump());
+    AdsWorld world(options(url()));
+    world.start();
+    ASSERT_TRUE(deliver(world));
+
+    const AdsScript& a = *world.ads;
+    EXPECT_EQ(world.count_logged(kRemoteLine), 1);
+    EXPECT_TRUE(a.AdmobOn);
+    EXPECT_FALSE(a.AdmobNative);
+    EXPECT_FALSE(a.FacebookOn);
+    EXPECT_TRUE(a.AdsOn);
+    EXPECT_EQ(a.Priority, 1);
+    EXPECT_TRUE(a.FirstAttemptIsOn);
+    EXPECT_FALSE(a.SecondAttemptIsOn);
+    EXPECT_TRUE(a.ThirdAttemptIsOn);
+    EXPECT_FALSE(a.VehicleSelectAd);
+    EXPECT_TRUE(a.LevelSelectAd);
+    EXPECT_FALSE(a.GameBannerT);
+    EXPECT_TRUE(a.TBannerAdmobeOnly);
+    for (const auto& [stored, remote] : kStoredFromRemote)
+        EXPECT_EQ(world.engine.prefs().get_string(stored), std::string("r-") + remote) << stored;
+    EXPECT_EQ(AdsScriptInspector::MainBannerId1(a), "r-BannerId");
+    // The ids act from the next start: this run keeps loading with the ones it started with.
+    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-0");
+    EXPECT_EQ(a.MainBannerId, "banner-0");
+}
+
+TEST_F(ConfigServerTest, EmptyObjectSwitchesEverythingOffAndStoresEmptyIds) {
+    respond_with("{}");
+    AdsWorld world(options(url()));
+    world.start();
+    ASSERT_TRUE(deliver(world));
+
+    const AdsScript& a = *world.ads;
+    EXPECT_TRUE(world.logged(kRemoteLine));
+    for (bool on : {a.AdmobOn, a.AdmobNative, a.FacebookOn, a.AdsOn, a.FirstAttemptIsOn, a.SecondAttemptIsOn,
+                    a.ThirdAttemptIsOn, a.VehicleSelectAd, a.LevelSelectAd, a.GameBannerT, a.TBannerAdmobeOnly})
+        EXPECT_FALSE(on);
+    EXPECT_EQ(a.Priority, 0);
+    for (const auto& [stored, remote] : kStoredFromRemote) {
+        EXPECT_TRUE(world.engine.prefs().has_key(stored)) << stored;
+        EXPECT_EQ(world.engine.prefs().get_string(stored), "") << stored;
+    }
+}
+
+TEST_F(ConfigServerTest, WrongTypesReadAsTheirFallbacks) {
+    respond_with(R"({"AdsOnSetting": 1, "PrioritySetting": "2", "BannerId": 7, "AdmobOnSetting": true})");
+    AdsWorld world(options(url()));
+    world.start();
+    ASSERT_TRUE(deliver(world));
+    EXPECT_FALSE(world.ads->AdsOn);
+    EXPECT_EQ(world.ads->Priority, 0);
+    EXPECT_TRUE(world.ads->AdmobOn);
+    EXPECT_EQ(world.engine.prefs().get_string("MainBannerId"), "");
+}
+
+TEST_F(ConfigServerTest, TestModeKeepsPriority2AndStoresTheBuiltInIds) {
+    json body = full_response();
+    body["PrioritySetting"] = 1;
+    body["VehicleSelectAd"] = false;
+    respond_with(body.dump());
+    AdsWorld::Options o = options(url());
+    o.is_test = true;
+    AdsWorld world(o);
+    world.start();
+    ASSERT_TRUE(deliver(world));
+
+    const AdsScript& a = *world.ads;
+    const auto& t = built_in_ad_ids().test_mode_stored;
+    EXPECT_EQ(a.Priority, 2);
+    EXPECT_TRUE(a.VehicleSelectAd);
+    EXPECT_TRUE(a.LevelSelectAd);
+    EXPECT_FALSE(a.FacebookOn) << "the other switches keep what the response gave";
+    auto& prefs = world.engine.prefs();
+    EXPECT_EQ(prefs.get_string("MainBannerId"), t.banner);
+    EXPECT_EQ(prefs.get_string("MainBannerId02"), t.banner);
+    EXPECT_EQ(prefs.get_string("MainNativeId"), t.native);
+    EXPECT_EQ(prefs.get_string("MainInterstitialID01"), t.interstitial);
+    EXPECT_EQ(prefs.get_string("FbMainLeftBannerId"), t.left_banner);
+    EXPECT_EQ(prefs.get_string("FbMainRightLargeBannerId02"), t.right_large_banner);
+    EXPECT_EQ(prefs.get_string("FbMainInterstitialID02"), t.fb_interstitial);
+    EXPECT_EQ(prefs.get_string("FbMainRewardedId"), t.fb_rewarded);
+    EXPECT_EQ(prefs.get_string("UnityId"), t.video_game);
+    for (const auto& [stored, remote] : kStoredFromRemote)
+        EXPECT_NE(prefs.get_string(stored), std::string("r-") + remote) << stored;
+}
+
+TEST_F(ConfigServerTest, ServerDownBeforeAnyGoodFetchOffersDefaults) {
+    AdsWorld world(options("http://127.0.0.1:" + std::to_string(closed_port()) + "/config"));
+    world.start();
+    ASSERT_TRUE(deliver(world));
+    EXPECT_EQ(world.count_logged(kDefaultLine), 1);
+    EXPECT_FALSE(world.logged(kRemoteLine));
+    expect_start_up_state(world);
+}
+
+TEST_F(ConfigServerTest, ServerDownAfterAGoodFetchOffersTheCachedValuesAndChangesNothing) {
+    respond_with(full_response().dump());
+    {
+        AdsWorld first(options(url()));
+        first.start();
+        ASSERT_TRUE(deliver(first));
+        ASSERT_TRUE(first.logged(kRemoteLine));
+    }
+    stop_server();
+    AdsWorld::Options o = options(url());
+    o.engine.prefs_path = folder_ / "second-prefs.db";  // a fresh store, so the seeds are what must remain
+    AdsWorld second(o);
+    second.start();
+    ASSERT_TRUE(deliver(second));
+    EXPECT_EQ(second.count_logged(kCachedLine), 1);
+    EXPECT_FALSE(second.logged(kRemoteLine));
+    expect_start_up_state(second);
+}
+
+struct BadResponseCase {
+    const char* name;
+    std::string body;
+};
+
+class BadResponse : public ConfigServerTest, public ::testing::WithParamInterface<BadResponseCase> {};
+
+TEST_P(BadResponse, IsAFailedFetch) {
+    respond_with(GetParam().body);
+    AdsWorld world(options(url()));
+    world.start();
+    ASSERT_TRUE(deliver(world));
+    EXPECT_EQ(world.count_logged(kDefaultLine), 1);
+    EXPECT_FALSE(world.logged(kRemoteLine));
+    expect_start_up_state(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadResponse,
+    ::testing::Values(BadResponseCase{"NotJson", "<html>maintenance</html>"},
+                      BadResponseCase{"JsonButNotAnObject", "[1, 2, 3]"},
+                      BadResponseCase{"OverTheCap", R"({"BannerId": ")" + std::string(70 * 1024, 'x') + R"("})"}),
+    [](const ::testing::TestParamInfo<BadResponseCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ConfigServerTest, ResponseThatNeverEndsTimesOut) {
+    respond([this](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink& sink) {
+            sink.write("{", 1);
+            while (!release_) std::this_thread::sleep_for(5ms);
+            return false;
+        });
+    });
+    AdsWorld::Options o = options(url());
+    o.total_timeout = 1000ms;
+    AdsWorld world(o);
+    world.start();
+    ASSERT_TRUE(deliver(world));
+    EXPECT_EQ(world.count_logged(kDefaultLine), 1);
+    expect_start_up_state(world);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Start-up
+
+TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
+    respond_with(R"({"AdsOnSetting": true, "AdmobOnSetting": true, "FacebookOnSetting": true,
+                     "FirstAttemptIsOn": true, "BannerId": "banner-new"})");
+    AdsWorld world(options(url()));
+    world.start();
+
+    const AdsScript& a = *world.ads;
+    ASSERT_FALSE(world.engine.log().captured().empty());
+    EXPECT_EQ(world.engine.log().captured().front(), "0this is playerprefs values");
+    EXPECT_EQ(world.engine.prefs().get_int("start"), 1);
+    expect_seeds_stored(world);
+    EXPECT_EQ(AdsScript::instance.get(), world.ads);
+    EXPECT_EQ(AdsScriptInspector::AppId(a), "app-0");
+    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-0");
+    EXPECT_EQ(AdsScriptInspector::BannerId1(a), "banner-1");
+    EXPECT_EQ(AdsScriptInspector::InterstitialID(a), "interstitial-0");
+    EXPECT_EQ(AdsScriptInspector::FbLeftBannerId2(a), "left-2");
+    EXPECT_EQ(AdsScriptInspector::FbRewardedId(a), "fb-rewarded");
+    EXPECT_EQ(a.NativeId, "native-0");
+    EXPECT_EQ(a.width, 640);
+    EXPECT_EQ(a.height, 360);
+    EXPECT_EQ(a.center, 320);
+    EXPECT_TRUE(a.VehicleSelectAd && a.LevelSelectAd);
+    // Every slot the game uses is asked for at once.
+    for (const char* line : {"requestTopLeftBanner", "RequestFbLeftBanner", "requestTopRightBanner",
+                             "RequestFbRightBanner2", "requestBottomLeftLargeBanner2", "RequestFbLeftLargeBanner2",
+                             "requestInterstitial2"})
+        EXPECT_EQ(world.count_logged(line), 1) << line;
+    // Ads stay off until the remote response switches them on.
+    EXPECT_FALSE(a.AdsOn);
+    ASSERT_TRUE(deliver(world));
+    EXPECT_TRUE(a.AdsOn);
+    EXPECT_EQ(world.engine.prefs().get_string("MainBannerId"), "banner-new");
+    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-0");
+
+    // Three seconds after start-up the top banners are shown on the way to build position 1.
+    world.engine.run_frames(178);
+    EXPECT_EQ(world.engine.scenes().active_name(), "Startup");
+    EXPECT_FALSE(world.logged("ShowTop"));
+    world.engine.run_frames(2);
+    EXPECT_EQ(world.count_logged("ShowTop"), 1);
+    world.engine.run_frames(1);
+    EXPECT_EQ(world.engine.scenes().active_name(), "Next");
+    EXPECT_EQ(AdsScript::instance.get(), world.ads) << "the record outlives the start-up scene";
+    EXPECT_EQ(visible_banners(a), (Strings{"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}));
+}
+
+TEST_F(ConfigServerTest, SecondStartTakesTheIdsOfThePreviousResponse) {
+    respond_with(R"({"AdsOnSetting": true, "BannerId": "banner-new", "InterstitialID1": "interstitial-new"})");
+    {
+        AdsWorld first(options(url()));
+        first.start();
+        ASSERT_TRUE(deliver(first));
+    }
+    AdsWorld second(options(url()));
+    second.start();
+    const AdsScript& a = *second.ads;
+    EXPECT_EQ(second.engine.log().captured().front(), "1this is playerprefs values");
+    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-new");
+    EXPECT_EQ(a.MainBannerId, "banner-new");
+    // The seeding does not run again: keys the response lacked now hold the empty text.
+    EXPECT_EQ(AdsScriptInspector::BannerId1(a), "");
+    EXPECT_EQ(a.MainInterstitialID01, "interstitial-new");
+    EXPECT_EQ(second.engine.prefs().get_int("start"), 1);
+    EXPECT_FALSE(a.AdsOn);
+}
+
+TEST(AdsStartUp, GameTestModeFetchesNothingLoadsNothingAndStillMovesOn) {
+    AdsWorld::Options o;
+    o.game_test = true;
+    AdsWorld world(o);
+    world.start();
+    const AdsScript& a = *world.ads;
+    EXPECT_FALSE(a.FacebookOn);
+    EXPECT_FALSE(a.AdsOn);
+    EXPECT_EQ(a.width, 0);
+    EXPECT_EQ(a.height, 0);
+    EXPECT_EQ(a.center, 0);
+    EXPECT_FALSE(a.TopLeftBanner);
+    EXPECT_FALSE(a.interstitialAd);
+    EXPECT_TRUE(world.engine.service<adnet::PrimaryAdNetwork>().initialized());
+    EXPECT_FALSE(world.engine.service<adnet::SecondaryAdNetwork>().initialized());
+    world.engine.run_frames(181);
+    EXPECT_EQ(world.engine.scenes().active_name(), "Next");
+    EXPECT_EQ(world.count_logged("ShowTop"), 1);
+    EXPECT_EQ(world.lines_since(0), (Strings{"0this is playerprefs values", "ShowTop"}))
+        << "no configuration line and no request line";
+}
+
+TEST(AdsStartUp, TestModeGivesEveryWorkingIdATestIdAndStillSeeds) {
+    AdsWorld::Options o;
+    o.is_test = true;
+    AdsWorld world(o);
+    world.start();
+    const AdsScript& a = *world.ads;
+    const auto& t = built_in_ad_ids().test_working;
+    EXPECT_EQ(AdsScriptInspector::BannerId(a), t.banner);
+    EXPECT_EQ(AdsScriptInspector::BannerId1(a), t.banner);
+    EXPECT_EQ(AdsScriptInspector::InterstitialID(a), t.interstitial);
+    EXPECT_EQ(AdsScriptInspector::FbLeftBannerId2(a), t.left_banner);
+    EXPECT_EQ(AdsScriptInspector::FbRewardedId(a), t.fb_rewarded);
+    EXPECT_EQ(AdsScriptInspector::AppId(a), t.app);
+    EXPECT_EQ(a.NativeId, t.native);
+    EXPECT_EQ(world.engine.prefs().get_string("MainBannerId"), "banner-0");
+    EXPECT_TRUE(world.engine.service<adnet::VideoAdNetwork>().test_mode());
+    // Test ids always fill.
+    EXPECT_TRUE(world.frames_until([&] { return a.TLBanner && a.FLBanner && a.isLoaded; }, 170));
+}
+
+}  // namespace
+}  // namespace limo::ads::testing
