@@ -8,6 +8,7 @@
 #include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/packages/walking_character.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runner/runner.h"
 
@@ -60,7 +61,11 @@ std::optional<Placement> beside_car_door(engine::Engine& engine) {
     const float out = car->half_track + 1.0f;
     engine::Vec3 left = -o.rotation().right();
     engine::Vec3 at = o.position() + left * out;
-    at.y = o.position().y;
+    // Stand on whatever is under the door, not at the height of the car's origin.
+    physics::RaycastOptions options;
+    options.ignore = &o;
+    if (auto ground = engine.service<physics::PhysicsWorld>().raycast(at + engine::Vec3{0, 2, 0}, {0, -1, 0}, 10, options))
+        at.y = ground->point.y;
     return Placement{at, engine::Quat::look_along(-left)};
 }
 

@@ -40,9 +40,12 @@ void WalkingCharacter::on_frame() {
     const float step = walk_speed * dt;
     physics::RaycastOptions options;
     options.ignore = &object();
-    // Knee height, so a kerb-high floor does not stop the walk.
-    const engine::Vec3 from = object().position() + engine::Vec3{0, probe_height * 0.5f, 0};
-    if (engine().service<physics::PhysicsWorld>().raycast(from, dir, radius + step, options)) return;
+    // Feel ahead at knee and at chest height: a kerb-high floor does not stop the walk, a car body does.
+    auto& world = engine().service<physics::PhysicsWorld>();
+    for (float height : {probe_height * 0.5f, probe_height}) {
+        const engine::Vec3 from = object().position() + engine::Vec3{0, height, 0};
+        if (world.raycast(from, dir, radius + step, options)) return;
+    }
     object().set_position(object().position() + dir * step);
 }
 
