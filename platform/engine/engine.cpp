@@ -243,12 +243,14 @@ void Engine::destroy_pending_objects() {
         std::vector<GameObject*> objects;
         for (auto* r : roots) collect(*r, objects);
         run_destroy_hooks(objects);
-        for (auto* r : roots)
-            if (r->parent_) std::erase(r->parent_->children_, r);
+        // The scenes are gathered first: erasing one root's scene list frees the other roots of that scene.
+        std::vector<Scene*> scenes;
         for (auto* r : roots) {
-            auto& list = r->scene_->objects_;
-            std::erase_if(list, [](const auto& o) { return !o->alive_; });
+            if (r->parent_) std::erase(r->parent_->children_, r);
+            if (std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end()) scenes.push_back(r->scene_);
         }
+        for (Scene* scene : scenes)
+            std::erase_if(scene->objects_, [](const auto& o) { return !o->alive_; });
     }
 }
 

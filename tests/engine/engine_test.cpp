@@ -144,6 +144,27 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndWeakHandlesReadAbsent) {
     EXPECT_EQ(engine.scenes().active()->find("Doomed"), nullptr);
 }
 
+TEST(Lifecycle, TwoRootsOfOneSceneDestroyedInTheSameFrameBothGo) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    GameObject *first = nullptr, *second = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        first = &s.create("First");
+        first->add_component<Recorder>(&j, "a");
+        second = &s.create("Second");
+        second->add_component<Recorder>(&j, "b");
+        s.create("Stays");
+    });
+    take(j);
+    engine.destroy(*first);
+    engine.destroy(*second);
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("a:frame", "b:frame", "a:disabled", "b:disabled", "a:destroyed", "b:destroyed"));
+    EXPECT_EQ(engine.scenes().active()->find("First"), nullptr);
+    EXPECT_EQ(engine.scenes().active()->find("Second"), nullptr);
+    EXPECT_NE(engine.scenes().active()->find("Stays"), nullptr);
+}
+
 TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
     std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
     Engine engine;
