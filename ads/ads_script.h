@@ -221,6 +221,7 @@ private:
     adnet::SecondaryAdNetwork& secondary() const;
 
     void report_slots();
+    adnet::RemoteConfig::PostToMain config_delivery();
     void read_stored_ids();
     void seed_stored_ids();
     void fill_working_ids();
