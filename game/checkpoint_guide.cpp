@@ -14,8 +14,10 @@ namespace {
 constexpr float kInnerSpinDegrees = 30.0f;
 constexpr float kOuterSpinDegrees = -60.0f;
 
-// The counter at which the trigger of a stored level hides until a mission script shows it again, or 0.
-int hide_counter(int level) {
+}  // namespace
+
+// It stays hidden until a mission script shows it again.
+int CHECKPOINT::hide_counter(int level) {
     switch (level) {
         case 1: return 6;
         case 2: return 6;
@@ -26,6 +28,8 @@ int hide_counter(int level) {
         default: return 0;
     }
 }
+
+namespace {
 
 void spin(engine::GameObject& part, float degrees) {
     part.set_local_rotation(part.local_rotation() * engine::Quat::yaw(degrees));

@@ -47,6 +47,8 @@ constexpr Offer kOffers[] = {
     {8, "Call For picnic", "Hi there we am going for outing if you could pick us up"},
 };
 
+bool has_layout(int level) { return level >= 0 && level <= 9 && level != 3; }
+
 media::Animator* animator_of(engine::GameObject* object) { return object->get_component<media::Animator>(); }
 
 void set_running(media::Animator* animator, bool running) { animator->set_bool("IsRunning", running); }
@@ -177,7 +179,8 @@ void GameManager::on_started() {
     // The level timer's component joins the scene later; until then there is none to find.
     levelfail = nullptr;
     car_Controller = world.find_first<packages::VehicleController>();
-    if (auto* zone = world.find_first<Checkpoint>()) checkPoint = &zone->object();
+    auto* zone = world.find_first<Checkpoint>();
+    checkPoint = zone ? &zone->object() : nullptr;
     loading = object().get_component<frontend::Loading>();
     level1Controller = world.find_first<Level1Controller>();
     level2Controller = world.find_first<Level2Controller>();
@@ -190,6 +193,11 @@ void GameManager::on_started() {
     phoneAnimator = animator_of(&phone->object());
 
     int level = world.prefs().get_int("Level");
+    if (!has_layout(level)) {
+        // A stored level from a damaged or foreign store: say so once and leave the empty scene running.
+        log(fmt::format("GamePlay has no layout for stored level {}; nothing to play", level));
+        return;
+    }
     if (level != 0) {
         if (auto* canvas = world.find_first<packages::OnFootControlCanvas>()) canvas->object().set_active(false);
         if (auto* manager = packages::EnterExitManager::instance(world)) manager->object().set_active(false);

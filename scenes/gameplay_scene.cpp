@@ -1,0 +1,429 @@
+#include "scenes/gameplay_scene.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "frontend/loading.h"
+#include "game/checkpoint.h"
+#include "game/checkpoint_guide.h"
+#include "game/dialough.h"
+#include "game/game_manager.h"
+#include "game/level1_controller.h"
+#include "game/level2_controller.h"
+#include "game/level3_controller.h"
+#include "game/level6_controller.h"
+#include "game/level7_controller.h"
+#include "game/level8_controller.h"
+#include "game/level9_controller.h"
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio.h"
+#include "platform/packages/enter_exit_manager.h"
+#include "platform/packages/on_foot_control_canvas.h"
+#include "platform/packages/path_follower.h"
+#include "platform/packages/vehicle_controller.h"
+#include "platform/packages/vehicle_scene_manager.h"
+#include "platform/packages/walking_character.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/elements.h"
+#include "scenes/gameplay_map.h"
+#include "scenes/loading_screen.h"
+
+namespace limo::scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+using game::GameManager;
+
+constexpr int kCarLayer = 9;
+constexpr int kHudOrder = 0;
+constexpr int kOnFootOrder = 1;
+constexpr int kMissionOrder = 2;
+constexpr int kFadeOrder = 50;
+constexpr float kWalkerSpeed = 2.0f;
+constexpr const char* kWelcomeButton = "Drop";
+
+// ---- UI helpers --------------------------------------------------------------------------------------------
+
+GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
+    auto& o = parent.create_child(std::move(name));
+    o.add_component<ui::RectTransform>(rect);
+    return o;
+}
+
+GameObject& panel(GameObject& parent, std::string name, ui::Rect rect, bool blocking) {
+    auto& o = ui_object(parent, std::move(name), rect);
+    o.add_component<ui::Panel>(blocking);
+    return o;
+}
+
+GameObject& text(GameObject& parent, std::string name, ui::Rect rect, std::string words = {}, float size = 28) {
+    auto& o = ui_object(parent, std::move(name), rect);
+    o.add_component<ui::Text>(std::move(words), size);
+    return o;
+}
+
+ui::Button& button(GameObject& parent, std::string name, ui::Rect rect, std::string label) {
+    auto& o = ui_object(parent, std::move(name), rect);
+    o.add_component<ui::Image>("btn_" + label);
+    o.add_component<ui::Text>(label);
+    return o.add_component<ui::Button>();
+}
+
+GameObject& canvas(engine::Scene& scene, std::string name, int order) {
+    auto& o = scene.create(std::move(name));
+    o.add_component<ui::Canvas>(order);
+    return o;
+}
+
+// A welcome panel: the line at child 0, the button that drives on to the drop at child 1.
+GameObject& welcome_panel(GameObject& mission, std::string name, std::string relay, std::function<void()> action) {
+    auto& p = panel(mission, std::move(name), {340, 180, 600, 300}, true);
+    text(p, "Text", {370, 210, 540, 150});
+    button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton).bind(std::move(relay), std::move(action));
+    p.set_active(false);
+    return p;
+}
+
+// ---- world helpers -----------------------------------------------------------------------------------------
+
+Quat facing(float yaw) { return Quat::yaw(yaw); }
+
+GameObject& place(GameObject& parent, std::string name, Vec3 position, Quat rotation = {}) {
+    auto& o = parent.create_child(std::move(name));
+    o.set_position_and_rotation(position, rotation);
+    return o;
+}
+
+GameObject& car_template(engine::Scene& scene) {
+    auto& car = scene.create_template("Limousine");
+    car.set_tag("Player");
+    car.set_layer(kCarLayer);
+    car.add_component<physics::Rigidbody>(1200.0f);
+    // The chassis rides above the wheels' mounts; its box stays clear of the ground.
+    car.add_component<physics::BoxCollider>(Vec3{1.9f, 1.0f, 5.2f}, Vec3{0, 1.0f, 0});
+    auto& vehicle = car.add_component<packages::VehicleController>();
+    vehicle.mount_height = 0.7f;
+    vehicle.front_axle = 1.8f;
+    vehicle.rear_axle = -1.8f;
+    return car;
+}
+
+GameObject& driver_template(engine::Scene& scene) {
+    auto& driver = scene.create_template("Driver");
+    driver.set_tag("Untagged");
+    driver.add_component<physics::CapsuleCollider>(0.3f, 1.8f, Vec3{0, 0.9f, 0});
+    driver.add_component<packages::WalkingCharacter>();
+    return driver;
+}
+
+// The checkpoint zone: a volume that holds the car whole, lifted off the ground so that the ground never
+// stays inside it.
+GameObject& zone_template(engine::Scene& scene) {
+    auto& zone = scene.create_template("CheckPointZone");
+    auto& box = zone.add_component<physics::BoxCollider>(Vec3{7.0f, 3.0f, 9.0f}, Vec3{0, 1.6f, 0});
+    box.is_trigger = true;
+    zone.add_component<game::Checkpoint>();
+    return zone;
+}
+
+// The guide trigger: a marker of four spinning parts over a volume the car drives into.
+GameObject& trigger_template(engine::Scene& scene) {
+    auto& guide = scene.create_template("GuideTrigger");
+    auto& box = guide.add_component<physics::BoxCollider>(Vec3{8.0f, 3.0f, 4.0f}, Vec3{0, 1.6f, 0});
+    box.is_trigger = true;
+    guide.add_component<game::CHECKPOINT>();
+    for (const char* part : {"RingInner", "ArrowInner", "RingOuter", "ArrowOuter"})
+        guide.create_child(part).set_local_position({0, 2.5f, 0});
+    return guide;
+}
+
+// A passenger walker, hidden until its level's set-up shows it; its walk ends in `relay` when it has one.
+GameObject& walker(engine::Scene& scene, GameObject& parent, const GameplayMap& map, const char* name,
+                   GameManager& manager, const char* relay, void (GameManager::*action)()) {
+    const MapWalker& data = *map.walker(name);
+    auto& o = place(parent, name, data.path.front());
+    o.add_component<media::Animator>();
+    auto& follower = o.add_component<packages::PathFollower>();
+    follower.points.assign(data.path.begin() + 1, data.path.end());
+    follower.speed = kWalkerSpeed;
+    if (relay) follower.bind_end(relay, [&manager, action] { (manager.*action)(); });
+    o.set_active(false);
+    (void)scene;
+    return o;
+}
+
+}  // namespace
+
+std::any prepare_gameplay_scene(const std::filesystem::path& asset_dir) {
+    return load_gameplay_map(gameplay_map_file(asset_dir));
+}
+
+void build_gameplay_scene(engine::Scene& scene) {
+    const GameplayMap* map_data = scene.prepared<GameplayMap>();
+    if (!map_data) throw std::runtime_error("the gameplay scene needs its map data prepared first");
+    const GameplayMap& map = *map_data;
+
+    // The manager comes first: it is created, and so started, before everything that reads it.
+    auto& hub = scene.create("GameManager");
+    auto& gm = hub.add_component<GameManager>();
+    auto& dialough = hub.add_component<game::Dialough>();
+
+    auto& camera = scene.create("Main Camera");
+    camera.set_tag("MainCamera");
+    camera.set_position_and_rotation({0, 60, -300}, Quat::euler(30, 0, 0));
+
+    // ---- the map ----
+    auto& world = scene.create("World");
+    auto& ground = world.create_child("Ground");
+    ground.set_position({0, -0.5f, 0});
+    ground.add_component<physics::BoxCollider>(Vec3{600, 1, 600});
+    auto& roads = world.create_child("Roads");
+    for (const MapArea& r : map.roads) {
+        auto& road = roads.create_child(r.name);
+        road.set_position({(r.min_x + r.max_x) / 2, 0, (r.min_z + r.max_z) / 2});
+        road.set_local_scale({r.max_x - r.min_x, 0.02f, r.max_z - r.min_z});
+    }
+    auto& buildings = world.create_child("Buildings");
+    for (const MapArea& b : map.buildings) {
+        auto& building = buildings.create_child(b.name);
+        building.set_position({(b.min_x + b.max_x) / 2, b.height / 2, (b.min_z + b.max_z) / 2});
+        building.add_component<physics::BoxCollider>(Vec3{b.max_x - b.min_x, b.height, b.max_z - b.min_z});
+    }
+    auto& near_car = world.create_child("NearCar");
+    near_car.set_tag("NearCar");
+    near_car.set_position(map.near_car_position);
+    near_car.add_component<physics::BoxCollider>(map.near_car_size, Vec3{0, map.near_car_size.y / 2 + 0.1f, 0})
+        .is_trigger = true;
+
+    // ---- spawn points and routes ----
+    auto& checkpoint_spawns = scene.create("CheckPoint_Spawnlocation");
+    for (std::size_t i = 0; i < map.checkpoint_spawns.size(); ++i)
+        place(checkpoint_spawns, fmt::format("CheckPoint ({})", i), map.checkpoint_spawns[i].position,
+              facing(map.checkpoint_spawns[i].yaw));
+    auto& player_spawns = scene.create("players_Spawnlocation");
+    for (std::size_t i = 0; i < map.player_spawns.size(); ++i)
+        place(player_spawns, fmt::format("Player ({})", i), map.player_spawns[i].position,
+              facing(map.player_spawns[i].yaw));
+    auto& route_groups = scene.create("triggers_Spawnlocation");
+    for (std::size_t g = 0; g < map.route_groups.size(); ++g) {
+        const MapRoute& route = map.route_groups[g];
+        auto& group = place(route_groups, fmt::format("Route ({})", g), route.position);
+        for (std::size_t i = 0; i < route.points.size(); ++i) {
+            // Each point faces the next one, so the marker points the way on.
+            Vec3 next = i + 1 < route.points.size() ? route.points[i + 1] : route.points[i] + (route.points[i] - (i ? route.points[i - 1] : route.position));
+            Vec3 along = next - route.points[i];
+            place(group, fmt::format("Point ({})", i + 1), route.points[i],
+                  along.length() > 0 ? Quat::look_along(along) : Quat{});
+        }
+    }
+
+    // ---- templates ----
+    auto& car = car_template(scene);
+    auto& driver = driver_template(scene);
+    auto& zone = zone_template(scene);
+    auto& guide = trigger_template(scene);
+
+    // ---- passengers ----
+    auto& people = scene.create("Passengers");
+    auto& gg = walker(scene, people, map, "gg", gm, "_StopAnim", &GameManager::_StopAnim);
+    auto& ggg = walker(scene, people, map, "ggg", gm, nullptr, nullptr);
+    auto& ff = walker(scene, people, map, "ff", gm, "_StopAnim3", &GameManager::_StopAnim3);
+    auto& fff = walker(scene, people, map, "fff", gm, nullptr, nullptr);
+    auto& hh = walker(scene, people, map, "hh", gm, "_StopAnim6", &GameManager::_StopAnim6);
+    auto& hhh = walker(scene, people, map, "hhh", gm, nullptr, nullptr);
+    auto& banker = walker(scene, people, map, "players10", gm, "_StopAnim7", &GameManager::_StopAnim7);
+    auto& shopper = walker(scene, people, map, "players13", gm, "_StopAnim8", &GameManager::_StopAnim8);
+    auto& picnic1 = walker(scene, people, map, "players15", gm, "_StopAnim9", &GameManager::_StopAnim9);
+    auto& picnic2 = walker(scene, people, map, "players16", gm, nullptr, nullptr);
+    auto& attendant = people.create_child("FuelAttendant");
+    attendant.add_component<media::Animator>();
+    attendant.set_active(false);
+    auto& pump = people.create_child("FuelPump");
+    pump.add_component<media::Animator>();
+    pump.set_active(false);
+
+    // ---- packages ----
+    auto& vehicles = scene.create("VehicleSceneManager");
+    auto& vehicle_manager = vehicles.add_component<packages::VehicleSceneManager>();
+    auto& enter_exit = scene.create("EnterExitManager");
+    enter_exit.add_component<packages::EnterExitManager>();
+    auto& car_camera = scene.create("CarCamera");
+
+    // ---- the HUD: driving controls, gauge, timer, pause, phone, level 0 instruction ----
+    auto& hud = canvas(scene, "HUD", kHudOrder);
+    auto& controls = ui_object(hud, "Controls", {0, 520, 1280, 200});
+    for (auto [name, x] : {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
+        button(controls, name, {x, 560, 140, 140}, name);
+    auto& gauge = ui_object(hud, "Filler", {540, 20, 200, 24});
+    auto& filler = gauge.add_component<ui::Image>("gauge_fill");
+    filler.filled = true;
+    filler.set_fill_amount(0);
+    text(hud, "Timer", {590, 50, 100, 40}, "10:00");
+    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "Pause");
+    pause_button.bind("Pause", [&gm] { gm.Pause(); });
+    auto& phone_object = ui_object(hud, "Phone", {1180, 200, 90, 90});
+    phone_object.add_component<ui::Image>("phone");
+    auto& ringtone = phone_object.add_component<media::AudioSource>();
+    ringtone.clip = "ringtone";
+    ringtone.loop = true;
+    phone_object.add_component<media::Animator>();
+    auto& phone = phone_object.add_component<ui::Button>();
+    phone.bind("_PickCall", [&gm] { gm._PickCall(); });
+    phone_object.set_active(false);
+    auto& instruction = panel(hud, "Instruction", {290, 160, 700, 400}, true);
+    text(instruction, "Text", {320, 190, 640, 250}, "Walk to the limousine and get in with the enter button");
+    button(instruction, "Ok", {540, 470, 200, 70}, "Ok").bind("_Intrect", [&gm] { gm._Intrect(); });
+    instruction.set_active(false);
+    auto& hint = ui_object(hud, "InteractionHint", {540, 440, 200, 60});
+    hint.add_component<ui::Text>("Get in");
+    hint.add_component<media::Animator>();
+    hint.set_active(false);
+
+    // ---- the on-foot controls of the walking character ----
+    auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
+    on_foot.add_component<packages::OnFootControlCanvas>();
+    for (auto [name, x] : {std::pair{"WalkLeft", 40.0f}, {"WalkRight", 200.0f}, {"Walk", 1080.0f}})
+        button(on_foot, name, {x, 560, 140, 140}, name);
+
+    // ---- the mission canvas: children 0 to 11 by role, then the pause panel ----
+    auto& mission = canvas(scene, "MissionCanvas", kMissionOrder);
+    auto& intro = panel(mission, "Intro", {290, 160, 700, 400}, true);
+    text(intro, "Text", {320, 190, 640, 250});
+    auto& go = button(intro, "Go", {540, 470, 200, 70}, "Go");
+    go.bind("_canbeControllable", [&gm] { gm._canbeControllable(); });
+    go.object().set_active(false);
+    intro.add_component<media::Animator>();
+    intro.set_active(false);
+
+    auto& complete = panel(mission, "LevelComplete", ui::Rect::full_screen(), true);
+    auto& box = panel(complete, "Box", {340, 120, 600, 480}, false);
+    text(box, "Title", {390, 150, 500, 80}, "Level Complete", 44);
+    text(box, "Message", {390, 250, 500, 120}, "Well driven!");
+    button(box, "Home", {390, 460, 220, 90}, "Home");
+    button(box, "Next", {670, 460, 220, 90}, "Next");
+    complete.set_active(false);
+
+    auto& refuel = panel(mission, "Refuel", {340, 180, 600, 300}, true);
+    text(refuel, "Text", {370, 210, 540, 150});
+    auto& refuel_button = button(refuel, "Refuel", {540, 390, 200, 70}, "Refuel");
+    refuel_button.bind("_Refuel", [&gm] { gm._Refuel(); });
+    refuel_button.object().set_active(false);
+    refuel.set_active(false);
+
+    welcome_panel(mission, "Welcome2", "_Droppessanger", [&gm] { gm._Droppessanger(); });
+    welcome_panel(mission, "Welcome3", "_DropPassenger3", [&gm] { gm._DropPassenger3(); });
+
+    auto& failed = panel(mission, "LevelFailed", ui::Rect::full_screen(), true);
+    auto& failed_box = panel(failed, "Box", {340, 120, 600, 480}, false);
+    text(failed_box, "Title", {390, 150, 500, 80}, "Level Failed", 44);
+    button(failed_box, "Retry", {390, 460, 220, 90}, "Retry");
+    button(failed_box, "Home", {670, 460, 220, 90}, "Home");
+    failed.set_active(false);
+
+    mission.create_child("Spare").set_active(false);
+
+    welcome_panel(mission, "Welcome6", "_DropPassenger6", [&gm] { gm._DropPassenger6(); });
+
+    auto& call = panel(mission, "Call", ui::Rect::full_screen(), true);
+    auto& call_box = panel(call, "Box", {340, 140, 600, 440}, false);
+    text(call_box, "Message", {370, 230, 540, 180});
+    text(call_box, "Caller", {370, 160, 540, 60}, {}, 36);
+    button(call_box, "Accept", {390, 470, 220, 80}, "Accept").bind("_ConfirmCall", [&gm] { gm._ConfirmCall(); });
+    button(call_box, "Decline", {670, 470, 220, 80}, "Decline").bind("_CancelCall", [&gm] { gm._CancelCall(); });
+    call.set_active(false);
+
+    welcome_panel(mission, "Welcome7", "_DropPassenger7", [&gm] { gm._DropPassenger7(); });
+    welcome_panel(mission, "Welcome8", "_DropPassenger8", [&gm] { gm._DropPassenger8(); });
+    welcome_panel(mission, "Welcome9", "_DropPassenger9", [&gm] { gm._DropPassenger9(); });
+
+    auto& pause = panel(mission, "Pause", ui::Rect::full_screen(), true);
+    text(pause, "Title", {490, 200, 300, 80}, "Paused", 44);
+    button(pause, "Resume", {540, 340, 200, 80}, "Resume").bind("Resume", [&gm] { gm.Resume(); });
+    button(pause, "RateUs", {540, 450, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
+    pause.set_active(false);
+
+    // ---- the fade overlay ----
+    auto& fade_canvas = canvas(scene, "FadeCanvas", kFadeOrder);
+    auto& fade = ui_object(fade_canvas, "FadeEffect", ui::Rect::full_screen());
+    fade.add_component<ui::Image>("fade", ui::Color{0, 0, 0, 1});
+    fade.add_component<media::Animator>();
+    fade.set_active(false);
+
+    // ---- the loading screen on the manager's own object ----
+    add_loading_screen(scene, hub);
+
+    // ---- the mission scripts: made after the manager, so they start after it ----
+    auto& missions = scene.create("Missions");
+    missions.add_component<game::Level1Controller>();
+    missions.add_component<game::Level2Controller>();
+    missions.add_component<game::Level3Controller>();
+    missions.add_component<game::Level6Controller>();
+    missions.add_component<game::Level7Controller>();
+    missions.add_component<game::Level8Controller>();
+    missions.add_component<game::Level9Controller>();
+
+    // ---- the manager's scene references ----
+    gm.gg = &gg;
+    gm.ggg = &ggg;
+    gm.ff = &ff;
+    gm.fff = &fff;
+    gm.hh = &hh;
+    gm.hhh = &hhh;
+    gm.instruction = &instruction;
+    gm.intrect = &hint;
+    gm.checkPoint = &zone;
+    gm.CheckPoint_Spawnlocation = &checkpoint_spawns;
+    gm.players_Spawnlocation = &player_spawns;
+    gm.trigger = &guide;
+    gm.triggers_Spawnlocation = &route_groups;
+    // Entries 6 and 7 have no use; the cars of the levels are all the same limousine.
+    gm.players = {&car,    &driver,  &car,  &attendant, &pump,    &car,     nullptr,  nullptr,  &car,
+                  &car,    &banker,  &car,  &car,       &shopper, &car,     &picnic1, &picnic2, &car};
+    gm.controller_Buttons = &controls;
+    gm.canves = &mission;
+    gm.canvesTavik = &on_foot;
+    gm.fadeEffect = &fade;
+    gm.pause = &pause;
+    gm.car_Camera = &car_camera;
+    gm.car_SceneManager = &vehicle_manager;
+    gm.filler = &filler;
+    gm.phone = &phone;
+    dialough.DlgBar_Text = intro.child(0).get_component<ui::Text>();
+}
+
+engine::SceneDefinition gameplay_scene_definition(std::filesystem::path asset_dir) {
+    return {"GamePlay", build_gameplay_scene, [dir = std::move(asset_dir)] { return prepare_gameplay_scene(dir); }};
+}
+
+packages::TeleportTargets gameplay_teleport_targets() {
+    auto at = [](const GameObject& o) { return packages::Placement{o.position(), o.rotation()}; };
+    packages::TeleportTargets targets;
+    targets.zone = [at](engine::Engine& engine) -> std::optional<packages::Placement> {
+        if (auto* zone = engine.find_first<game::Checkpoint>()) return at(zone->object());
+        return std::nullopt;
+    };
+    targets.trigger = [at](engine::Engine& engine) -> std::optional<packages::Placement> {
+        if (auto* guide = engine.find_first<game::CHECKPOINT>()) return at(guide->object());
+        return std::nullopt;
+    };
+    targets.spawn = [at](engine::Engine& engine, int index) -> std::optional<packages::Placement> {
+        GameManager* manager = GameManager::Instance(engine);
+        if (!manager || index < 0 || static_cast<std::size_t>(index) >= manager->players_Spawnlocation->child_count())
+            return std::nullopt;
+        return at(manager->players_Spawnlocation->child(static_cast<std::size_t>(index)));
+    };
+    return targets;
+}
+
+void add_gameplay_runner_commands(runner::Runner& runner) {
+    packages::add_teleport_command(runner, gameplay_teleport_targets());
+}
+
+}  // namespace limo::scenes

@@ -1,0 +1,302 @@
+#include "game/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "gameplay_fixture.h"
+#include "platform/media/animator.h"
+#include "platform/media/application.h"
+#include "platform/media/audio.h"
+#include "platform/packages/enter_exit_manager.h"
+#include "platform/packages/on_foot_control_canvas.h"
+#include "platform/packages/path_follower.h"
+#include "platform/packages/vehicle_scene_manager.h"
+
+namespace limo::game {
+namespace {
+
+using testing::Gameplay;
+using testing::Lines;
+
+// ---- Instance --------------------------------------------------------------------------------------------
+
+TEST(GameManagerInstance, AfterANewGameplaySceneReplacesTheOldOneItIsTheNewScenesManager) {
+    Gameplay g(4);
+    GameManager* first = GameManager::Instance(g.engine);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(&first->object().scene(), g.engine.scenes().active());
+    g.engine.scenes().load("GamePlay");
+    g.engine.frame(engine::Engine::kHeadlessFrame);
+    GameManager* second = GameManager::Instance(g.engine);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(&second->object().scene(), g.engine.scenes().active());
+    EXPECT_EQ(GameManager::Instance(g.engine), second);
+}
+
+TEST(GameManagerInstance, ReadsAbsentInASceneWithoutAManagerAndIsFoundAgainLater) {
+    Gameplay g(4);
+    ASSERT_TRUE(GameManager::Instance(g.engine));
+    g.engine.scenes().add({"Empty", [](engine::Scene& s) { s.create("Nothing"); }, {}});
+    g.engine.scenes().load("Empty");
+    g.engine.frame(engine::Engine::kHeadlessFrame);
+    EXPECT_EQ(GameManager::Instance(g.engine), nullptr);
+    g.engine.scenes().load("GamePlay");
+    g.engine.frame(engine::Engine::kHeadlessFrame);
+    ASSERT_TRUE(GameManager::Instance(g.engine));
+    EXPECT_EQ(&GameManager::Instance(g.engine)->object().scene(), g.engine.scenes().active());
+}
+
+TEST(GameManagerInstance, AManagerOfAnotherEngineIsNeverReturned) {
+    auto first = std::make_unique<Gameplay>(4);
+    GameManager* old = GameManager::Instance(first->engine);
+    Gameplay second(4);
+    EXPECT_NE(GameManager::Instance(second.engine), old);
+    EXPECT_EQ(&GameManager::Instance(second.engine)->engine(), &second.engine);
+}
+
+// ---- wiring per level ------------------------------------------------------------------------------------
+
+struct WiringCase {
+    int stored_level;
+    bool zone_and_trigger_shown;
+    bool on_foot_controls;
+    bool phone_scheduled;
+};
+
+class Wiring : public ::testing::TestWithParam<WiringCase> {};
+
+TEST_P(Wiring, TheStartSwitchesTheLevelsOpeningState) {
+    const WiringCase& c = GetParam();
+    Gameplay g(c.stored_level);
+    GameManager& gm = g.gm();
+    EXPECT_EQ(g.zone() != nullptr, c.zone_and_trigger_shown);
+    EXPECT_EQ(g.guide() != nullptr, c.zone_and_trigger_shown);
+    EXPECT_EQ(gm.checkPoint->active_self(), c.zone_and_trigger_shown);
+    EXPECT_TRUE(gm.checkPoint->get_component<Checkpoint>()) << "the live zone replaces the template";
+    EXPECT_FALSE(gm.checkPoint->is_template());
+    EXPECT_EQ(gm.canvesTavik->active_self(), c.on_foot_controls);
+    EXPECT_EQ(gm.ringing_routine_running(), c.phone_scheduled);
+    EXPECT_TRUE(gm.car_Controller);
+    EXPECT_TRUE(gm.car_Controller->object().compare_tag("Player"));
+    EXPECT_TRUE(gm.dialough);
+    EXPECT_TRUE(gm.loading);
+    EXPECT_TRUE(gm.level1Controller && gm.level2Controller && gm.level3Controller && gm.level6Controller &&
+                gm.level7Controller && gm.level8Controller && gm.level9Controller);
+    EXPECT_EQ(gm.car_SceneManager->register_first_vehicle_as_player, c.stored_level != 0);
+    EXPECT_EQ(gm.canves->child(1).child(0).child(3).get_component<ui::Button>()->interactable, c.stored_level != 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameManager, Wiring,
+                         ::testing::Values(WiringCase{0, true, true, false}, WiringCase{1, false, false, true},
+                                           WiringCase{2, false, false, true}, WiringCase{4, false, false, true},
+                                           WiringCase{5, false, false, true}, WiringCase{6, false, false, true},
+                                           WiringCase{7, false, false, true}, WiringCase{8, false, false, true},
+                                           WiringCase{9, true, false, false}),
+                         [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
+
+struct WalkerCase {
+    int stored_level;
+    std::vector<std::string> walkers;  // the path followers of the level, in order
+};
+
+class Walkers : public ::testing::TestWithParam<WalkerCase> {};
+
+TEST_P(Walkers, ThePathFollowersAreTheLevelsPassengersInOrder) {
+    Gameplay g(GetParam().stored_level);
+    std::vector<std::string> names;
+    for (auto* follower : g.gm()._pathFollowers) names.push_back(follower->object().name());
+    EXPECT_EQ(names, GetParam().walkers);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameManager, Walkers,
+                         ::testing::Values(WalkerCase{0, {}}, WalkerCase{1, {"gg", "ggg"}}, WalkerCase{2, {"ff", "fff"}},
+                                           WalkerCase{4, {}}, WalkerCase{5, {"hh", "hhh"}},
+                                           WalkerCase{6, {"players10"}}, WalkerCase{7, {"players13"}},
+                                           WalkerCase{8, {"players15", "players16"}}, WalkerCase{9, {}}),
+                         [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
+
+TEST(GameManager, AStoredLevelWithoutALayoutBuildsNothingAndSaysSoOnce) {
+    for (int level : {3, 10, -1}) {
+        Gameplay g(level);
+        g.run_seconds(12);
+        EXPECT_EQ(g.engine.find_first<packages::VehicleController>(), nullptr) << level;
+        EXPECT_EQ(g.zone(), nullptr) << level;
+        EXPECT_EQ(g.guide(), nullptr) << level;
+        EXPECT_EQ(g.take_log(),
+                  Lines{"GamePlay has no layout for stored level " + std::to_string(level) + "; nothing to play"});
+        EXPECT_EQ(g.engine.prefs().get_int("Level"), level) << "the stored progress is kept";
+        EXPECT_TRUE(g.click("Pause"));
+        EXPECT_TRUE(g.click("Resume"));
+    }
+}
+
+// ---- pause -----------------------------------------------------------------------------------------------
+
+TEST(GameManager, PauseFreezesGameTimeUntilResumeAndOnlyStoredLevel0GetsTheOnFootControlsBack) {
+    for (int level : {0, 4}) {
+        Gameplay g(level);
+        ASSERT_TRUE(g.click("Pause"));
+        EXPECT_EQ(g.engine.time_scale(), 0.0f);
+        EXPECT_TRUE(g.shown(*g.gm().pause));
+        EXPECT_FALSE(g.gm().canvesTavik->active_self());
+        EXPECT_FALSE(g.click("Pause")) << "the pause panel covers the pause button";
+        ASSERT_TRUE(g.click("Resume"));
+        EXPECT_EQ(g.engine.time_scale(), 1.0f);
+        EXPECT_FALSE(g.gm().pause->active_self());
+        EXPECT_FALSE(g.canvas_shown());
+        EXPECT_EQ(g.gm().canvesTavik->active_self(), level == 0);
+    }
+}
+
+TEST(GameManager, RateUsOpensTheStorePage) {
+    Gameplay g(4);
+    auto& app = g.engine.service<media::Application>();
+    app.set_opener([](const std::vector<std::string>&) { return true; });
+    g.click("Pause");
+    ASSERT_TRUE(g.click("RU"));
+    ASSERT_EQ(app.opened().size(), 1u);
+    EXPECT_NE(app.opened()[0].find("store"), std::string::npos);
+}
+
+// ---- the phone -------------------------------------------------------------------------------------------
+
+// Runs until `seconds` of game time after the manager started (frame 1).
+void run_until(Gameplay& g, double seconds) {
+    while (g.engine.time().time < seconds + engine::Engine::kHeadlessFrame - 1e-9) g.engine.frame(engine::Engine::kHeadlessFrame);
+}
+
+bool phone_shown(Gameplay& g) { return g.gm().phone->object().active_self(); }
+bool phone_ringing(Gameplay& g) {
+    return g.gm().phone->object().get_component<media::Animator>()->get_bool("ringing") &&
+           g.gm().phone->object().get_component<media::AudioSource>()->is_playing();
+}
+
+struct RingCase {
+    const char* name;
+    std::function<void(Gameplay&)> play;
+};
+
+class Ringing : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(Ringing, Timing) { GetParam().play(*std::make_unique<Gameplay>(4)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Phone, Ringing,
+    ::testing::Values(
+        RingCase{"FirstRingAtFiveSecondsThenEveryTen",
+                 [](Gameplay& g) {
+                     EXPECT_EQ(g.take_log(), Lines{"Out"});
+                     run_until(g, 4.95);
+                     EXPECT_FALSE(phone_shown(g));
+                     run_until(g, 5.05);
+                     EXPECT_TRUE(phone_shown(g));
+                     EXPECT_TRUE(phone_ringing(g));
+                     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+                     run_until(g, 9.95);
+                     EXPECT_TRUE(phone_shown(g));
+                     run_until(g, 10.05);
+                     EXPECT_FALSE(phone_shown(g));
+                     EXPECT_FALSE(phone_ringing(g));
+                     run_until(g, 15.05);
+                     EXPECT_TRUE(phone_shown(g));
+                     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+                 }},
+        RingCase{"PickAndAcceptDuringTheFirstRing",
+                 [](Gameplay& g) {
+                     run_until(g, 7);
+                     ASSERT_TRUE(g.click("_PickCall"));
+                     EXPECT_FALSE(phone_ringing(g));
+                     EXPECT_TRUE(phone_shown(g)) << "the phone stays until its ring period ends";
+                     EXPECT_FALSE(g.gm().phone->interactable);
+                     ASSERT_TRUE(g.click("_ConfirmCall"));
+                     EXPECT_TRUE(g.zone());
+                     EXPECT_TRUE(g.guide());
+                     run_until(g, 10.05);
+                     EXPECT_FALSE(phone_shown(g));
+                     EXPECT_TRUE(g.gm().ringing_routine_running());
+                     run_until(g, 15.05);
+                     EXPECT_FALSE(g.gm().ringing_routine_running());
+                     g.take_log();
+                     run_until(g, 40);
+                     EXPECT_EQ(g.take_log(), Lines{});
+                     EXPECT_FALSE(phone_shown(g));
+                 }},
+        RingCase{"PauseInTheMiddleOfARingHoldsItInGameTime",
+                 [](Gameplay& g) {
+                     run_until(g, 7);
+                     ASSERT_TRUE(g.click("Pause"));
+                     g.engine.run_frames(60 * 60);
+                     EXPECT_TRUE(phone_shown(g));
+                     ASSERT_TRUE(g.click("Resume"));
+                     g.engine.run_frames(static_cast<int>(2.9 * 60));
+                     EXPECT_TRUE(phone_shown(g));
+                     g.engine.run_frames(static_cast<int>(0.2 * 60));
+                     EXPECT_FALSE(phone_shown(g));
+                 }},
+        RingCase{"DeclineWhileTheRoutineRunsRingsAgainAndTheNextRingIsClickable",
+                 [](Gameplay& g) {
+                     run_until(g, 7);
+                     ASSERT_TRUE(g.click("_PickCall"));
+                     ASSERT_TRUE(g.click("_CancelCall"));
+                     EXPECT_FALSE(g.canvas_shown());
+                     EXPECT_FALSE(g.zone());
+                     run_until(g, 15.05);
+                     EXPECT_TRUE(phone_shown(g));
+                     EXPECT_TRUE(g.gm().phone->interactable);
+                     ASSERT_TRUE(g.click("_PickCall"));
+                     ASSERT_TRUE(g.click("_ConfirmCall"));
+                     EXPECT_TRUE(g.zone());
+                 }},
+        RingCase{"DeclineAfterTheRoutineEndedStartsItAgainFromSilence",
+                 [](Gameplay& g) {
+                     run_until(g, 7);
+                     ASSERT_TRUE(g.click("_PickCall"));
+                     run_until(g, 20);
+                     EXPECT_FALSE(g.gm().ringing_routine_running());
+                     g.take_log();
+                     ASSERT_TRUE(g.click("_CancelCall"));
+                     EXPECT_TRUE(g.gm().ringing_routine_running());
+                     EXPECT_EQ(g.take_log(), Lines{"Out"});
+                     g.run_seconds(4.9);
+                     EXPECT_FALSE(phone_shown(g));
+                     g.run_seconds(0.2);
+                     EXPECT_TRUE(phone_shown(g));
+                     EXPECT_TRUE(g.gm().phone->interactable);
+                     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+                     ASSERT_TRUE(g.click("_PickCall"));
+                     ASSERT_TRUE(g.click("_ConfirmCall"));
+                     EXPECT_TRUE(g.zone());
+                 }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Phone, StoredLevels0And9NeverRing) {
+    for (int level : {0, 9}) {
+        Gameplay g(level);
+        g.run_seconds(30);
+        EXPECT_FALSE(phone_shown(g)) << level;
+        for (const auto& line : g.take_log()) EXPECT_NE(line, "INNNN") << level;
+    }
+}
+
+TEST(Phone, EveryOfferShowsItsCallerAndMessage) {
+    const std::vector<std::tuple<int, std::string, std::string>> offers = {
+        {1, "Call For Camping", "Hello We are going for camping if you could pick us"},
+        {2, "Party Girls", "Hello We are going for party if you could drop us at club"},
+        {4, "Wife", "It's late please come back home"},
+        {5, "Wedding Couple", "Hi there we want to book limousine for our wedding if you could pick us"},
+        {6, "Banker", "Hi there I am banker If you could pick from office and drop at bank"},
+        {7, "Lady for Shoping", "Hi there i am going for shopping please drop me at the store"},
+        {8, "Call For picnic", "Hi there we am going for outing if you could pick us up"},
+    };
+    for (const auto& [level, caller, message] : offers) {
+        Gameplay g(level);
+        g.run_seconds(5.1);
+        ASSERT_TRUE(g.click("_PickCall")) << level;
+        g.engine.run_frames(static_cast<int>(message.size()));
+        auto& box = g.canvas_child(8).child(0);
+        EXPECT_EQ(box.child(1).get_component<ui::Text>()->text, caller);
+        EXPECT_EQ(box.child(0).get_component<ui::Text>()->text, message);
+    }
+}
+
+}  // namespace
+}  // namespace limo::game

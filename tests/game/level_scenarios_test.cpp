@@ -1,0 +1,285 @@
+// Each stored level played through the real scene, physics and button bindings, from the first frame to
+// the level complete panel. The car is driven by putting it on its targets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/app_controller.h"
+#include "gameplay_fixture.h"
+#include "platform/engine/engine.h"
+#include "platform/media/animator.h"
+#include "platform/packages/enter_exit_manager.h"
+#include "platform/packages/path_follower.h"
+#include "platform/packages/walking_character.h"
+
+namespace limo::game {
+namespace {
+
+using testing::Gameplay;
+using testing::Lines;
+
+constexpr const char* kWelcome = "Welcome Onboard, enjoy your journey";
+
+const std::string& text_of(engine::GameObject& o) { return o.get_component<ui::Text>()->text; }
+
+// The phone rings 5 s in; the call is picked up and accepted, which shows the zone and the trigger.
+void take_the_call(Gameplay& g, const std::string& caller, const std::string& message) {
+    EXPECT_EQ(g.take_log(), Lines{"Out"});
+    EXPECT_FALSE(g.zone());
+    EXPECT_FALSE(g.guide());
+    g.run_seconds(4.9);
+    EXPECT_FALSE(g.shown(g.gm().phone->object()));
+    g.run_seconds(0.2);
+    EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+    ASSERT_TRUE(g.click("_PickCall"));
+    engine::GameObject& call = g.canvas_child(8);
+    EXPECT_TRUE(g.shown(call));
+    EXPECT_EQ(text_of(call.child(0).child(1)), caller);
+    g.engine.run_frames(static_cast<int>(message.size()));
+    EXPECT_EQ(text_of(call.child(0).child(0)), message);
+    ASSERT_TRUE(g.click("_ConfirmCall"));
+    EXPECT_FALSE(g.canvas_shown());
+    EXPECT_FALSE(call.active_self());
+    EXPECT_TRUE(g.zone());
+    EXPECT_TRUE(g.guide());
+}
+
+// Drives into the guide trigger `entries` times; it jumps to points 2, 3, ... and logs each jump.
+Lines follow_the_trigger(Gameplay& g, int entries, bool hides_at_the_end) {
+    Lines jumps;
+    for (int i = 0; i < entries; ++i) {
+        g.drive_into_trigger();
+        jumps.push_back("spawncounter :" + std::to_string(i + 2));
+    }
+    if (hides_at_the_end) {
+        jumps.push_back("false");
+        EXPECT_FALSE(g.guide());
+    }
+    return jumps;
+}
+
+void expect_complete_panel(Gameplay& g, std::size_t hidden_up_to) {
+    EXPECT_TRUE(g.canvas_shown());
+    EXPECT_TRUE(g.canvas_child(1).active_self());
+    for (std::size_t i = 2; i <= hidden_up_to; ++i) EXPECT_FALSE(g.canvas_child(i).active_self()) << "child " << i;
+}
+
+// The passengers walk to the car: 7 m at 2 m/s.
+void let_the_passengers_walk(Gameplay& g) { g.run_seconds(3.6); }
+
+void expect_welcome(Gameplay& g, std::size_t panel) {
+    EXPECT_TRUE(g.canvas_shown());
+    EXPECT_TRUE(g.canvas_child(panel).active_self());
+    g.engine.run_frames(static_cast<int>(std::strlen(kWelcome)));
+    EXPECT_EQ(text_of(g.canvas_child(panel).child(0)), kWelcome);
+}
+
+void expect_zone_at_checkpoint(Gameplay& g, std::size_t spawn) {
+    ASSERT_TRUE(g.zone());
+    engine::Vec3 at = g.zone()->object().position();
+    engine::Vec3 want = g.gm().CheckPoint_Spawnlocation->child(spawn).position();
+    EXPECT_LT(engine::distance(at, want), 0.01f) << "zone not at checkpoint spawn point " << spawn;
+}
+
+void expect_car_at_spawn(Gameplay& g, std::size_t spawn) {
+    engine::Vec3 at = g.car().object().position();
+    engine::Vec3 want = g.gm().players_Spawnlocation->child(spawn).position();
+    EXPECT_LT(engine::distance(at, want), 0.5f) << "car not at player spawn point " << spawn;
+}
+
+TEST(LevelScenario, StoredLevel0WalkToTheCarIntroAndOneFill) {
+    Gameplay g(0);
+    EXPECT_EQ(g.take_log(), Lines{});
+    EXPECT_TRUE(g.shown(*g.gm().instruction));
+    EXPECT_TRUE(g.shown(*g.gm().canvesTavik));
+    EXPECT_TRUE(g.zone());
+    EXPECT_TRUE(g.guide());
+    ASSERT_TRUE(g.click("_Intrect"));
+    EXPECT_TRUE(g.shown(*g.gm().intrect));
+    EXPECT_FALSE(g.shown(*g.gm().instruction));
+
+    // The walking character steps up to the car's door; the enter button gets it in and starts the intro.
+    auto* on_foot = g.engine.find_first<packages::WalkingCharacter>();
+    ASSERT_TRUE(on_foot);
+    auto door = packages::beside_car_door(g.engine);
+    ASSERT_TRUE(door);
+    ASSERT_TRUE(packages::teleport_walker(g.engine, *door));
+    g.run_seconds(1.5);
+    auto* enter_exit = packages::EnterExitManager::instance(g.engine);
+    ASSERT_TRUE(enter_exit);
+    ASSERT_TRUE(enter_exit->request_get_in(g.car()));
+    g.gm()._startMissionDialouge();
+    EXPECT_TRUE(g.canvas_shown());
+    EXPECT_TRUE(g.canvas_child(0).active_self());
+    const std::string intro = "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
+    g.engine.run_frames(static_cast<int>(intro.size()));
+    EXPECT_EQ(text_of(g.canvas_child(0).child(0)), intro);
+    EXPECT_FALSE(g.click("_canbeControllable"));
+    g.run_seconds(4.1 - intro.size() / 60.0 + 0.05);
+    ASSERT_TRUE(g.click("_canbeControllable"));
+    EXPECT_FALSE(g.canvas_shown());
+    EXPECT_TRUE(g.car().can_control);
+
+    Lines jumps = follow_the_trigger(g, 3, false);
+    EXPECT_EQ(g.take_log(), jumps);
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{"collison  1"});
+    EXPECT_GE(g.parking(), 201);
+    expect_complete_panel(g, 1);
+    EXPECT_FALSE(g.gm().canvesTavik->active_self());
+    EXPECT_FALSE(g.zone());
+}
+
+TEST(LevelScenario, StoredLevel1RefuelPickUpAndDrop) {
+    Gameplay g(1);
+    take_the_call(g, "Call For Camping", "Hello We are going for camping if you could pick us");
+    EXPECT_EQ(g.take_log(), follow_the_trigger(g, 4, true));
+
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{"collison  2"});
+    EXPECT_EQ(g.parking(), 201);
+    EXPECT_TRUE(g.canvas_child(2).active_self());
+    EXPECT_FALSE(g.click("_Refuel"));
+    g.run_seconds(1.0);
+    EXPECT_EQ(text_of(g.canvas_child(2).child(0)), "Fill the gas");
+    EXPECT_FALSE(AppController::isFilled);
+    g.run_seconds(1.0);
+    EXPECT_TRUE(AppController::isFilled);
+    ASSERT_TRUE(g.click("_Refuel"));
+    EXPECT_FALSE(g.canvas_shown());
+    expect_car_at_spawn(g, 3);
+    expect_zone_at_checkpoint(g, 2);
+    EXPECT_TRUE(g.gm().fadeEffect->active_self());
+    g.run_seconds(1.05);
+    EXPECT_FALSE(g.gm().fadeEffect->active_self());
+
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{"collison  3"});
+    EXPECT_FALSE(g.car().can_control);
+    EXPECT_TRUE(g.gm().aim->get_bool("IsRunning"));
+    let_the_passengers_walk(g);
+    EXPECT_FALSE(g.gm().aim->get_bool("IsRunning"));
+    EXPECT_FALSE(g.gm().aim1->get_bool("IsRunning"));
+    EXPECT_TRUE(AppController::isDroped);
+    expect_welcome(g, 3);
+    ASSERT_TRUE(g.click("_Droppessanger"));
+    EXPECT_FALSE(g.canvas_shown());
+    expect_car_at_spawn(g, 4);
+    expect_zone_at_checkpoint(g, 3);
+    EXPECT_TRUE(g.car().can_control);
+    EXPECT_TRUE(g.guide());
+    EXPECT_FALSE(g.gm().gg->active_self());
+    EXPECT_FALSE(g.gm().ggg->active_self());
+
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), (Lines{"collison  2", "collison  4"}));
+    expect_complete_panel(g, 5);
+    EXPECT_FALSE(g.zone());
+}
+
+TEST(LevelScenario, StoredLevel2PickUpAndDrop) {
+    Gameplay g(2);
+    take_the_call(g, "Party Girls", "Hello We are going for party if you could drop us at club");
+    EXPECT_EQ(g.take_log(), follow_the_trigger(g, 4, true));
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{"collison  5"});
+    EXPECT_FALSE(g.car().can_control);
+    let_the_passengers_walk(g);
+    EXPECT_EQ(g.take_log(), (Lines{"54884", "Reached at Pickup"}));
+    EXPECT_FALSE(g.gm().ff->active_self());
+    EXPECT_FALSE(g.gm().fff->active_self());
+    expect_welcome(g, 4);
+    ASSERT_TRUE(g.click("_DropPassenger3"));
+    expect_zone_at_checkpoint(g, 5);
+    EXPECT_TRUE(g.car().can_control);
+    EXPECT_TRUE(g.guide());
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{"collison  4"});
+    expect_complete_panel(g, 6);
+}
+
+TEST(LevelScenario, StoredLevel4OneFillAfterTheCall) {
+    Gameplay g(4);
+    take_the_call(g, "Wife", "It's late please come back home");
+    EXPECT_EQ(g.take_log(), follow_the_trigger(g, 5, false));
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{});
+    EXPECT_GE(g.parking(), 201);
+    expect_complete_panel(g, 1);
+    EXPECT_FALSE(g.zone());
+}
+
+struct PassengerLevel {
+    int stored_level;
+    const char* caller;
+    const char* message;
+    int entries_before_hiding;
+    Lines pick_up_log;   // at the pick-up fill
+    Lines arrival_log;   // when the walk ends
+    std::size_t welcome_panel;
+    const char* drop_relay;
+    std::size_t drop_zone;
+    int drop_car_spawn;  // -1: the car is not moved
+    std::size_t complete_hides_up_to;
+    bool welcome_stays_after_drop;  // inside the hidden canvas, until the complete panel hides it
+};
+
+class PassengerLevels : public ::testing::TestWithParam<PassengerLevel> {};
+
+TEST_P(PassengerLevels, PickUpWelcomeAndDrop) {
+    const PassengerLevel& level = GetParam();
+    Gameplay g(level.stored_level);
+    take_the_call(g, level.caller, level.message);
+    EXPECT_EQ(g.take_log(), follow_the_trigger(g, level.entries_before_hiding, true));
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), level.pick_up_log);
+    EXPECT_FALSE(g.car().can_control);
+    EXPECT_FALSE(g.zone());
+    let_the_passengers_walk(g);
+    EXPECT_EQ(g.take_log(), level.arrival_log);
+    EXPECT_TRUE(AppController::isFilled);
+    expect_welcome(g, level.welcome_panel);
+    ASSERT_TRUE(g.click(level.drop_relay));
+    EXPECT_FALSE(g.canvas_shown());
+    expect_zone_at_checkpoint(g, level.drop_zone);
+    if (level.drop_car_spawn >= 0) expect_car_at_spawn(g, static_cast<std::size_t>(level.drop_car_spawn));
+    EXPECT_TRUE(g.car().can_control);
+    EXPECT_TRUE(g.guide());
+    EXPECT_EQ(g.canvas_child(level.welcome_panel).active_self(), level.welcome_stays_after_drop);
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{});
+    expect_complete_panel(g, level.complete_hides_up_to);
+    // The zone stays where it is after the drop.
+    EXPECT_TRUE(g.zone());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelScenario, PassengerLevels,
+    ::testing::Values(
+        PassengerLevel{5, "Wedding Couple", "Hi there we want to book limousine for our wedding if you could pick us", 6,
+                       {}, {"965841", "Reached at Pickup"}, 7, "_DropPassenger6", 8, 5, 8, true},
+        PassengerLevel{6, "Banker", "Hi there I am banker If you could pick from office and drop at bank", 5,
+                       {"Banker Pick"}, {"965841321", "Reached at Pickup"}, 9, "_DropPassenger7", 10, -1, 9, true},
+        PassengerLevel{7, "Lady for Shoping", "Hi there i am going for shopping please drop me at the store", 1,
+                       {"Banker Pick"}, {"965841321", "Reached at Pickup"}, 10, "_DropPassenger8", 12, -1, 10, false},
+        PassengerLevel{8, "Call For picnic", "Hi there we am going for outing if you could pick us up", 3,
+                       {"picnic Pick"}, {"96584132122345", "Reached at Pickup9"}, 11, "_DropPassenger9", 14, -1, 11, false}),
+    [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
+
+TEST(LevelScenario, StoredLevel9NoCallOneFillAndNoNextLevel) {
+    Gameplay g(9);
+    EXPECT_EQ(g.take_log(), Lines{});
+    EXPECT_TRUE(g.zone());
+    EXPECT_TRUE(g.guide());
+    g.run_seconds(12);
+    EXPECT_EQ(g.take_log(), Lines{});
+    EXPECT_FALSE(g.shown(g.gm().phone->object()));
+    EXPECT_EQ(g.take_log(), follow_the_trigger(g, 4, false));
+    g.fill_zone();
+    EXPECT_EQ(g.take_log(), Lines{});
+    expect_complete_panel(g, 11);
+    EXPECT_FALSE(g.canvas_child(1).child(0).child(3).get_component<ui::Button>()->interactable);
+}
+
+}  // namespace
+}  // namespace limo::game
