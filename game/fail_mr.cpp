@@ -1,0 +1,44 @@
+#include "game/fail_mr.h"
+
+#include "game/timer_text.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collision.h"
+#include "platform/ui/elements.h"
+
+namespace limo::game {
+
+namespace {
+constexpr int kCarLayer = 9;
+}
+
+void Fail_MR::on_started() { timerIsRunning = true; }
+
+void Fail_MR::on_frame() {
+    if (!timerIsRunning) return;
+    if (timeRemaining > 0) {
+        timeRemaining -= static_cast<float>(engine().time().delta);
+        if (timeText) timeText->text = timer_text(timeRemaining);
+        return;
+    }
+    log("Time has run out!");
+    timeRemaining = 0;
+    if (cnv) {
+        cnv->set_active(true);
+        cnv->child(0).set_active(false);
+        cnv->child(1).set_active(false);
+        cnv->child(2).set_active(true);
+        cnv->child(3).set_active(false);
+    }
+    timerIsRunning = false;
+}
+
+void Fail_MR::on_collision(const physics::Collision& collision) {
+    if (!collision.object || collision.object->layer() != kCarLayer || !cnv) return;
+    cnv->set_active(true);
+    cnv->child(0).set_active(false);
+    cnv->child(1).set_active(false);
+    cnv->child(2).set_active(false);
+    cnv->child(3).set_active(true);
+}
+
+}  // namespace limo::game

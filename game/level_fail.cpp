@@ -1,0 +1,56 @@
+#include "game/level_fail.h"
+
+#include "ads/ads_script.h"
+#include "game/game_manager.h"
+#include "game/timer_text.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collision.h"
+#include "platform/ui/elements.h"
+
+namespace limo::game {
+
+namespace {
+constexpr std::size_t kFailurePanel = 5;
+}
+
+void LevelFail::on_started() {
+    timerIsRunning = true;
+    if (GameManager* manager = GameManager::Instance(engine())) cnv = manager->canves;
+}
+
+void LevelFail::on_frame() {
+    if (!timerIsRunning) return;
+    if (timeRemaining > 0) {
+        timeRemaining -= static_cast<float>(engine().time().delta);
+        if (timeText) timeText->text = timer_text(timeRemaining);
+        return;
+    }
+    log("Time has run out!");
+    timeRemaining = 0;
+    show_failure_panel();
+    timerIsRunning = false;
+    request_interstitial();
+}
+
+void LevelFail::on_collision(const physics::Collision& collision) {
+    if (!collision.object || !collision.object->compare_tag("Player")) return;
+    // The count-down carries on behind the panel; running out later shows it again.
+    show_failure_panel();
+    request_interstitial();
+}
+
+void LevelFail::show_failure_panel() {
+    if (!cnv) return;
+    cnv->set_active(true);
+    if (GameManager* manager = GameManager::Instance(engine()); manager && manager->canvesTavik)
+        manager->canvesTavik->set_active(false);
+    for (std::size_t child : {1u, 2u, 3u, 4u}) cnv->child(child).set_active(false);
+    cnv->child(kFailurePanel).set_active(true);
+    cnv->child(6).set_active(false);
+}
+
+void LevelFail::request_interstitial() {
+    if (ads::AdsScript* ads = ads::AdsScript::instance.get()) ads->LevelComplete();
+}
+
+}  // namespace limo::game

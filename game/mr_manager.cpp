@@ -1,0 +1,76 @@
+#include "game/mr_manager.h"
+
+#include "frontend/loading.h"
+#include "game/dialough.h"
+#include "game/progress.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+
+namespace limo::game {
+
+namespace {
+constexpr int kCarLayer = 9;
+constexpr std::size_t kWelcomePanel = 0;
+constexpr std::size_t kCompletePanel = 1;
+constexpr std::size_t kTimeOutPanel = 2;
+constexpr std::size_t kCrashPanel = 3;
+constexpr std::size_t kPausePanel = 4;
+}  // namespace
+
+void MR_Manager::on_started() {
+    canv->set_active(true);
+    player->set_active(true);
+    canv->child(kWelcomePanel).set_active(true);
+    loading = object().get_component<frontend::Loading>();
+    dialough->ShowDlgBar("Hey Its a Holiday . A Fun Day ..Its The Track day ");
+}
+
+void MR_Manager::on_trigger_enter(physics::Collider& other) {
+    if (other.object().layer() != kCarLayer) return;
+    log("collison  MegaRamp");
+    canv->set_active(true);
+    player->set_active(false);
+    canv->child(kWelcomePanel).set_active(false);
+    canv->child(kCompletePanel).set_active(true);
+    canv->child(kTimeOutPanel).set_active(false);
+    canv->child(kCrashPanel).set_active(false);
+}
+
+void MR_Manager::_retry(const std::string& n) {
+    player->set_active(false);
+    // A retry from the pause panel must unfreeze time, or the loading bar could never fill.
+    if (engine().time_scale() == 0.0f) engine().set_time_scale(1);
+    loading->Scene(n);
+}
+
+void MR_Manager::_levelComplete(const std::string& nam) {
+    player->set_active(false);
+    loading->Scene(nam);
+    // The load takes seconds, so the next scene reads these values.
+    auto& prefs = engine().prefs();
+    apply_progress_rule(prefs);
+    prefs.set_int("Level", prefs.get_int("Level") + 1);
+}
+
+void MR_Manager::Pause() {
+    player->set_active(false);
+    log("halalu");
+    canv->set_active(true);
+    canv->child(kPausePanel).set_active(true);
+    engine().set_time_scale(0);
+}
+
+void MR_Manager::Resume() {
+    engine().set_time_scale(1);
+    player->set_active(true);
+    canv->set_active(false);
+    // The crash panel goes; the pause panel stays on inside the hidden canvas.
+    canv->child(kCrashPanel).set_active(false);
+}
+
+void MR_Manager::WelcomeMessgaeCancel() {
+    canv->set_active(false);
+    canv->child(kWelcomePanel).set_active(false);
+}
+
+}  // namespace limo::game

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+
+namespace limo::engine {
+class GameObject;
+}
+namespace limo::frontend {
+class Loading;
+}
+
+namespace limo::game {
+
+class Dialough;
+
+// Runs the track day from the finish volume it sits on: the welcome line, the finish, pause and resume,
+// retry, and the move on to the next stored level with the progress update.
+class MR_Manager : public engine::Component {
+public:
+    MR_Manager() = default;
+    // `canvas` is the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause.
+    explicit MR_Manager(engine::GameObject* canvas) : canv(canvas) {}
+
+private:
+    engine::GameObject* canv = nullptr;
+
+public:
+    // The dialogue bar that types the welcome line; its text target comes with the scene.
+    Dialough* dialough = nullptr;
+    // Replaced when started by the Loading on this object.
+    frontend::Loading* loading = nullptr;
+    // Shown while driving, hidden whenever play stops.
+    engine::GameObject* player = nullptr;
+
+    void on_started() override;
+    void on_trigger_enter(physics::Collider& other) override;
+
+    // Button commands.
+    void _retry(const std::string& n);
+    void _levelComplete(const std::string& nam);
+    void Pause();
+    void Resume();
+    void WelcomeMessgaeCancel();
+};
+
+}  // namespace limo::game
