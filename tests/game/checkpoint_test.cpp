@@ -46,6 +46,30 @@ TEST(Checkpoint, TwoHundredSinglePrecisionAdditionsStayBelowOne) {
     EXPECT_GT(sum + 0.005f, 1.0f);
 }
 
+TEST(Checkpoint, TwoCollidersInTheZoneFillItTwiceAsFastAndNeedNotBeTheCar) {
+    Gameplay g(9);
+    engine::Vec3 at = g.zone()->object().position();
+    auto& crate = g.engine.scenes().active()->create("Crate");
+    crate.set_position(at + engine::Vec3{2.5f, 1.5f, 0});
+    crate.add_component<physics::BoxCollider>(engine::Vec3{1, 1, 1});
+    ASSERT_TRUE(g.car_to_zone());
+    g.run_seconds(101 * 0.02 + 0.05);
+    EXPECT_TRUE(g.canvas_child(1).active_self());
+    g.take_log();
+    EXPECT_GE(g.parking(), 201);
+}
+
+TEST(Checkpoint, AnObjectThatIsNotTheCarFillsTheGaugeAlone) {
+    Gameplay g(9);
+    auto& crate = g.engine.scenes().active()->create("Crate");
+    crate.set_position(g.zone()->object().position() + engine::Vec3{0, 1.5f, 0});
+    crate.add_component<physics::BoxCollider>(engine::Vec3{1, 1, 1});
+    g.run_seconds(100 * 0.02);
+    EXPECT_FALSE(g.canvas_child(1).active_self());
+    g.run_seconds(102 * 0.02);
+    EXPECT_TRUE(g.canvas_child(1).active_self());
+}
+
 TEST(Checkpoint, LeavingHalfWayKeepsTheGaugeForTheNextStay) {
     Gameplay g(9);
     for (int i = 0; i < 100; ++i) g.zone()->on_trigger_stay(car_collider(g));
