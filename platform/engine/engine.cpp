@@ -145,8 +145,12 @@ void Engine::component_enabled_changed(Component& c) {
 
 void Engine::awaken_scene(Scene& scene) {
     scene.loaded_ = true;
-    for (std::size_t i = 0; i < scene.objects_.size(); ++i) {
-        GameObject* o = scene.objects_[i].get();
+    // A snapshot: a created hook may move its object to the kept-alive scene (taking it out of this list),
+    // and objects made from here on run their hooks at once.
+    std::vector<GameObject*> objects;
+    objects.reserve(scene.objects_.size());
+    for (auto& o : scene.objects_) objects.push_back(o.get());
+    for (GameObject* o : objects) {
         if (!o->active_in_hierarchy() || o->destroy_pending()) continue;
         for (std::size_t k = 0; k < o->components_.size(); ++k) {
             Component& c = *o->components_[k].component;

@@ -467,6 +467,27 @@ TEST(Scenes, KeptAliveObjectSurvivesTwoLoadsAndWeakHandlesIntoUnloadedScenesRead
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "record:frame"), 3);
 }
 
+// Keeps its own object alive from its created hook, as the ad record does at start-up.
+class KeepsItselfAlive : public Component {
+public:
+    void on_created() override { engine().scenes().keep_alive(object()); }
+};
+
+TEST(Scenes, KeepAliveFromACreatedHookLeavesTheRestOfTheBuildToBeCreated) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    load_test_scene(engine, [&](Scene& s) {
+        auto& record = s.create("Record");
+        record.add_component<KeepsItselfAlive>();
+        record.create_child("Part").add_component<Recorder>(&j, "part");
+        s.create("Next").add_component<Recorder>(&j, "next");
+        s.create("Last").add_component<Recorder>(&j, "last");
+    });
+    EXPECT_THAT(take(j), ElementsAre("part:created", "part:enabled", "next:created", "next:enabled", "last:created",
+                                     "last:enabled", "part:started", "next:started", "last:started", "part:frame",
+                                     "next:frame", "last:frame"));
+}
+
 TEST(Assets, ReleaseUnusedDropsOnlyWhatNothingHolds) {
     AssetCache cache;
     int loads = 0;
