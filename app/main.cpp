@@ -7,8 +7,11 @@
 #include <iostream>
 
 #include "platform/engine/engine.h"
+#include "platform/render/run_window.h"
 #include "platform/runner/runner.h"
 #include "scenes/build_list.h"
+#include "scenes/runner_commands.h"
+#include "scenes/startup_scene.h"
 
 namespace {
 
@@ -34,11 +37,6 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
     CLI11_PARSE(app, argc, argv);
 
-    if (!headless) {
-        std::cerr << "limo: the window is not available in this build; run `limo --headless` to play a script\n";
-        return 2;
-    }
-
     std::filesystem::path data = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
@@ -54,15 +52,23 @@ int main(int argc, char** argv) {
     limo::engine::Engine engine(options);
     if (fresh) {
         engine.prefs().delete_all();
-        std::filesystem::remove_all(data / "cache", ec);
+        std::filesystem::remove(limo::scenes::config_cache_file(data), ec);
     }
 
+    if (!headless && script_path.empty()) {
+        limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
+        limo::scenes::register_build_list(engine, settings);
+        engine.scenes().load(0);
+        return limo::render::run_window(engine, nullptr, nullptr);
+    }
     limo::runner::Runner runner(engine, std::cout);
+    limo::scenes::add_game_commands(runner);
     limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
 
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
+    if (!headless) return limo::render::run_window(engine, &runner, &script);
     return runner.run(script);
 }

@@ -4,6 +4,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/level_selection_scene.h"
+#include "scenes/mainmenu_scene.h"
+#include "scenes/startup_scene.h"
 
 namespace limo::scenes {
 
@@ -11,7 +15,8 @@ namespace {
 
 // A scene that only names itself, for build positions whose real scene is not made yet.
 engine::SceneDefinition placeholder(std::string name) {
-    return {name, [name](engine::Scene& s) {
+    return {name,
+            [name](engine::Scene& s) {
                 auto& canvas = s.create("Canvas");
                 canvas.add_component<ui::Canvas>();
                 auto& title = canvas.create_child("Title");
@@ -29,10 +34,17 @@ std::filesystem::path default_asset_dir() {
 }
 
 void register_build_list(engine::Engine& engine, const GameSettings& settings) {
-    (void)settings;
+    StartupSettings startup;
+    startup.asset_dir = settings.asset_dir;
+    startup.data_dir = settings.data_dir;
+    startup.config_url = settings.config_url;
+
     auto& scenes = engine.scenes();
-    for (const char* name : {"Startup", "Mainmenu", "LevelSelection", "GamePlay", "Track"})
-        scenes.add(placeholder(name));
+    scenes.add({"Startup", [startup](engine::Scene& s) { build_startup_scene(s, startup); }, {}});
+    scenes.add({"Mainmenu", build_mainmenu_scene, {}});
+    scenes.add({"LevelSelection", build_level_selection_scene, {}});
+    scenes.add(gameplay_scene_definition(settings.asset_dir));
+    scenes.add(placeholder("Track"));
 }
 
 }  // namespace limo::scenes
