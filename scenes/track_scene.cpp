@@ -1,0 +1,198 @@
+#include "scenes/track_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include "frontend/loading.h"
+#include "game/dialough.h"
+#include "game/fail_mr.h"
+#include "game/mr_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/packages/vehicle_controller.h"
+#include "platform/packages/vehicle_scene_manager.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/elements.h"
+#include "scenes/loading_screen.h"
+
+namespace limo::scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Vec3;
+
+constexpr int kCarLayer = 9;
+constexpr int kHudOrder = 0;
+constexpr int kTrackCanvasOrder = 2;
+
+// The course runs along +z: road, a ramp up, a gap to jump, a landing with the finish near its end.
+constexpr float kRoadWidth = 14.0f;
+constexpr float kRoadLength = 100.0f;
+constexpr float kRampLength = 30.0f;
+constexpr float kRampDegrees = 15.0f;
+constexpr float kGap = 20.0f;
+constexpr float kLandingHeight = 4.0f;
+constexpr float kLandingLength = 100.0f;
+constexpr float kFinishFromLandingEnd = 20.0f;
+constexpr float kSlab = 1.0f;  // thickness of every deck
+constexpr float kCrashDepth = -8.0f;
+constexpr float kPi = 3.14159265f;
+
+// ---- UI helpers ----
+
+GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
+    auto& o = parent.create_child(std::move(name));
+    o.add_component<ui::RectTransform>(rect);
+    return o;
+}
+
+GameObject& panel(GameObject& parent, std::string name, ui::Rect rect) {
+    auto& o = ui_object(parent, std::move(name), rect);
+    o.add_component<ui::Panel>(true);
+    return o;
+}
+
+ui::Text& text(GameObject& parent, std::string name, ui::Rect rect, std::string words = {}, float size = 28) {
+    return ui_object(parent, std::move(name), rect).add_component<ui::Text>(std::move(words), size);
+}
+
+ui::Button& button(GameObject& parent, std::string name, ui::Rect rect) {
+    auto& o = ui_object(parent, name, rect);
+    o.add_component<ui::Image>("btn_" + name);
+    o.add_component<ui::Text>(name);
+    return o.add_component<ui::Button>();
+}
+
+// An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
+// pause panel left on inside the hidden canvas never covers an outcome's buttons.
+GameObject& outcome_panel(GameObject& canvas, std::string name, std::string title) {
+    auto& p = panel(canvas, std::move(name), {200, 120, 700, 480});
+    text(p, "Title", {250, 150, 600, 80}, std::move(title), 44);
+    p.set_active(false);
+    return p;
+}
+
+// ---- world helpers ----
+
+// A static deck whose top face is at `top`, spanning [z0, z1] along the course.
+GameObject& deck(GameObject& parent, std::string name, float z0, float z1, float top, float width = kRoadWidth) {
+    auto& o = parent.create_child(std::move(name));
+    o.set_position({0, top - kSlab / 2, (z0 + z1) / 2});
+    o.add_component<physics::BoxCollider>(Vec3{width, kSlab, z1 - z0});
+    return o;
+}
+
+}  // namespace
+
+void build_track_scene(engine::Scene& scene) {
+    const float ramp_angle = kRampDegrees * kPi / 180.0f;
+    const float ramp_run = kRampLength * std::cos(ramp_angle);
+    const float ramp_rise = kRampLength * std::sin(ramp_angle);
+    const float ramp_end = kRoadLength + ramp_run;
+    const float landing_start = ramp_end + kGap;
+    const float landing_end = landing_start + kLandingLength;
+
+    // The manager's object comes first, so the manager is created and started before the rest.
+    auto& finish = scene.create("MegaRampFinish");
+    finish.set_position({0, kLandingHeight, landing_end - kFinishFromLandingEnd});
+
+    auto& camera = scene.create("Main Camera");
+    camera.set_tag("MainCamera");
+    camera.set_position_and_rotation({0, 30, -40}, Quat::euler(20, 0, 0));
+
+    // ---- the map ----
+    auto& world = scene.create("MegaRamp");
+    deck(world, "Road", 0, kRoadLength, 0);
+    // The ramp: a deck tilted up along the course, its top face starting at the road's end.
+    auto& ramp = world.create_child("RampUp");
+    const float mid = kRampLength / 2;
+    ramp.set_position_and_rotation(
+        {0, mid * std::sin(ramp_angle) - (kSlab / 2) * std::cos(ramp_angle),
+         kRoadLength + mid * std::cos(ramp_angle) + (kSlab / 2) * std::sin(ramp_angle)},
+        Quat::axis_angle({1, 0, 0}, -ramp_angle));
+    ramp.add_component<physics::BoxCollider>(Vec3{kRoadWidth, kSlab, kRampLength});
+    // The gap has no deck: what falls in meets the crash surface below.
+    world.create_child("Gap").set_position({0, ramp_rise, (ramp_end + landing_start) / 2});
+    deck(world, "Landing", landing_start, landing_end, kLandingHeight);
+
+    // Under the whole course: falling off anywhere is a crash.
+    auto& crash = scene.create("CrashSurface");
+    crash.set_position({0, kCrashDepth - kSlab / 2, landing_end / 2});
+    crash.add_component<physics::BoxCollider>(Vec3{400, kSlab, landing_end + 200});
+    auto& fail = crash.add_component<game::Fail_MR>();
+
+    // ---- the car ----
+    auto& vehicles = scene.create("VehicleSceneManager");
+    vehicles.add_component<packages::VehicleSceneManager>();
+    auto& car = scene.create("Limousine");
+    car.set_tag("Player");
+    car.set_layer(kCarLayer);
+    car.set_position({0, 0.2f, 10});
+    car.add_component<physics::Rigidbody>(1200.0f);
+    car.add_component<physics::BoxCollider>(Vec3{1.9f, 1.0f, 5.2f}, Vec3{0, 1.0f, 0});
+    auto& vehicle = car.add_component<packages::VehicleController>();
+    vehicle.mount_height = 0.7f;
+    vehicle.front_axle = 1.8f;
+    vehicle.rear_axle = -1.8f;
+    vehicle.camera = &camera;
+
+    // ---- the HUD: timer and pause button ----
+    auto& hud = scene.create("HUD");
+    hud.add_component<ui::Canvas>(kHudOrder);
+    auto& timer = text(hud, "Timer", {590, 50, 100, 40}, "05:00");
+    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80});
+
+    // ---- the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause ----
+    auto& canvas = scene.create("TrackCanvas");
+    canvas.add_component<ui::Canvas>(kTrackCanvasOrder);
+    auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400});
+    auto& welcome_text = text(welcome, "Text", {320, 190, 640, 250});
+    auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70});
+    welcome.set_active(false);
+
+    auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
+    auto& next = button(complete, "Next", {580, 480, 220, 90});
+    auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90});
+    auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
+    auto& time_out_retry = button(time_out, "Retry", {440, 480, 220, 90});
+    auto& crashed = outcome_panel(canvas, "Crashed", "Crashed");
+    auto& crash_retry = button(crashed, "Retry", {440, 480, 220, 90});
+
+    // The pause column on the right covers the pause button while it is up.
+    auto& pause = panel(canvas, "Pause", {960, 0, 320, 720});
+    text(pause, "Title", {990, 200, 260, 80}, "Paused", 44);
+    auto& resume = button(pause, "Resume", {1020, 320, 200, 80});
+    auto& pause_retry = button(pause, "Retry", {1020, 440, 200, 80});
+    pause.set_active(false);
+
+    // ---- the finish volume: manager, dialogue bar, loading screen ----
+    finish.add_component<physics::BoxCollider>(Vec3{kRoadWidth, 4, 10}, Vec3{0, 2, 0}).is_trigger = true;
+    auto& manager = finish.add_component<game::MR_Manager>(&canvas);
+    auto& dialough = finish.add_component<game::Dialough>();
+    dialough.DlgBar_Text = &welcome_text;
+    manager.dialough = &dialough;
+    manager.player = &car;
+    add_loading_screen(scene, finish);
+
+    fail.timeText = &timer;
+    fail.cnv = &canvas;
+
+    // ---- bindings ----
+    pause_button.bind("Pause", [&manager] { manager.Pause(); });
+    welcome_ok.bind("WelcomeMessgaeCancel", [&manager] { manager.WelcomeMessgaeCancel(); });
+    resume.bind("Resume", [&manager] { manager.Resume(); });
+    next.bind("_levelComplete", "GamePlay", [&manager](const std::string& n) { manager._levelComplete(n); });
+    for (ui::Button* retry : {&complete_retry, &time_out_retry, &crash_retry, &pause_retry})
+        retry->bind("_retry", "Track", [&manager](const std::string& n) { manager._retry(n); });
+}
+
+std::optional<packages::Placement> track_finish_target(engine::Engine& engine) {
+    auto* manager = engine.find_first<game::MR_Manager>();
+    if (!manager) return std::nullopt;
+    const GameObject& finish = manager->object();
+    return packages::Placement{finish.position(), finish.rotation()};
+}
+
+}  // namespace limo::scenes
