@@ -506,25 +506,38 @@ void AdsScript::Show_Interstitial() {
     if (FacebookOn && isLoaded && FirstAttemptIsOn) {
         show_secondary_interstitial(interstitialAd);
     } else if (p0 && AdmobOn && FirstAttemptIsOn) {
-        Interstitial->show();
+        show_primary_interstitial(Interstitial);
         RequestInterstitial();
     } else if (FacebookOn && !isLoaded && isLoaded1 && SecondAttemptIsOn) {
         show_secondary_interstitial(interstitialAd1);
     } else if (!p0 && p1 && AdmobOn && SecondAttemptIsOn) {
-        Interstitial1->show();
+        show_primary_interstitial(Interstitial1);
         RequestInterstitial();
     } else if (FacebookOn && !isLoaded && !isLoaded1 && isLoaded2 && ThirdAttemptIsOn) {
         show_secondary_interstitial(interstitialAd2);
     } else if (!p0 && !p1 && p2 && AdmobOn && ThirdAttemptIsOn) {
-        Interstitial2->show();
+        show_primary_interstitial(Interstitial2);
         RequestInterstitial();
     } else if (unity && unity->CheckUnityAd()) {
         unity->ShowUnityAd();
     }
 }
 
+// The slot is made anew right after a show, which would drop the ad on screen; it is kept here until it
+// closes, so the player sees it.
+void AdsScript::show_primary_interstitial(const PrimaryInterstitial& ad) {
+    ad->show();
+    if (!ad->is_showing()) return;
+    shown_interstitial_ = ad;
+    ad->on_closed.subscribe(
+        [self = engine::GameObject::weak(this)](adnet::PrimaryInterstitial& closed, const adnet::AdEventArgs&) {
+            if (auto* record = self.get(); record && record->shown_interstitial_.get() == &closed)
+                record->shown_interstitial_.reset();
+        });
+}
+
 void AdsScript::ShowInterstitial() {
-    if (primary_interstitial_loaded(Interstitial)) Interstitial->show();
+    if (primary_interstitial_loaded(Interstitial)) show_primary_interstitial(Interstitial);
     RequestInterstitial();
 }
 

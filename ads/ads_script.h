@@ -228,6 +228,7 @@ private:
 
     // Interstitials.
     void show_secondary_interstitial(const SecondaryInterstitial& ad);
+    void show_primary_interstitial(const PrimaryInterstitial& ad);
     void RequestFbInterstitial();
     void RequestFbInterstitial1();
     void RequestFbInterstitial2();
@@ -325,6 +326,8 @@ private:
     std::string FbMainInterstitialID1, FbMainInterstitialID11, FbMainInterstitialID12;
     std::string FbMainRewardedId1;
 
+    // The primary interstitial on screen, kept until it closes.
+    PrimaryInterstitial shown_interstitial_;
     // Made when the record is created; shared so the record stays copyable.
     std::shared_ptr<adnet::RemoteConfig> remote_config_;
 };

@@ -146,6 +146,21 @@ TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
 INSTANTIATE_TEST_SUITE_P(Cases, InterstitialWaterfall, ::testing::ValuesIn(kInterstitialCases),
                          CaseName{});
 
+TEST_F(LoadedAdsTest, ShownPrimaryInterstitialStaysOnScreenUntilClosedThoughItsSlotIsMadeAnew) {
+    AdsScript& a = ads();
+    a.isLoaded = false;
+    a.isLoaded1 = false;
+    a.isLoaded2 = false;
+    a.LevelComplete();
+    auto& screen = world.engine.service<adnet::AdScreen>();
+    ASSERT_TRUE(screen.covered_by(adnet::AdNetworkKind::Primary));
+    world.engine.run_frames(3);
+    EXPECT_TRUE(screen.covered_by(adnet::AdNetworkKind::Primary));
+    ASSERT_TRUE(screen.close_top(adnet::AdScreen::CloseReason::CloseButton));
+    world.engine.run_frames(2);
+    EXPECT_FALSE(screen.covered());
+}
+
 TEST_F(LoadedAdsTest, SecondaryInterstitialSlot1CloseLogsWithoutNumberAndRequestsAgain) {
     AdsScript& a = ads();
     a.isLoaded = false;
