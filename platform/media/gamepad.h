@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace limo::media {
+
+// The game controller's analogue state, for driving and walking code that wants more than keys. The
+// window feeds it (and also presses the matching keys, so keyboard-only code follows a controller);
+// headless runs leave it at rest.
+class Gamepad {
+public:
+    enum class Axis { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
+
+    bool connected() const { return connected_; }
+    // Stick axes in -1..1 (right and down positive, as controllers report them); triggers in 0..1.
+    float axis(Axis a) const { return axes_[index(a)]; }
+
+    void set_connected(bool connected);
+    void set_axis(Axis a, float value);
+
+private:
+    static std::size_t index(Axis a) { return static_cast<std::size_t>(a); }
+    bool connected_ = false;
+    std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};
+};
+
+}  // namespace limo::media

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/media/keyboard.h"
+
+namespace limo::engine {
+class Engine;
+}
+namespace limo::media {
+class Gamepad;
+}
+
+namespace limo::render {
+
+// Turns keyboard and game controller input (SDL codes) into the engine's keys and the gamepad service.
+// A key held by several sources (the W key and the stick) goes up only when the last of them lets go.
+class InputMapper {
+public:
+    // What the window itself does about an input.
+    enum class Action { None, Pause };
+
+    explicit InputMapper(engine::Engine& engine);
+
+    // SDL scancodes; unknown ones are ignored.
+    void keyboard(int scancode, bool down);
+    // SDL game controller buttons: south = E, east = escape (back), start = pause, d-pad = arrows.
+    Action pad_button(int button, bool down);
+    // SDL game controller axes (raw -32768..32767): left stick steers and walks, right trigger is the
+    // throttle, left trigger the brake.
+    void pad_axis(int axis, int raw);
+    void pad_connected(bool connected);
+    // Lets go of everything (the window lost its focus).
+    void release_all();
+
+    static constexpr float kDeadZone = 0.3f;
+
+private:
+    enum Source : std::uint8_t { kKeys = 1, kPadButtons = 2, kStickX = 4, kStickY = 8, kThrottle = 16, kBrake = 32 };
+    void hold(media::Key key, Source source, bool down);
+    // Sets the keys of both directions of an analogue input.
+    void analogue(float value, media::Key negative, media::Key positive, Source source);
+
+    media::Keyboard& keyboard_;
+    media::Gamepad& gamepad_;
+    std::array<std::uint8_t, static_cast<std::size_t>(media::Key::Count)> sources_{};
+};
+
+}  // namespace limo::render

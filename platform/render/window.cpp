@@ -1,0 +1,407 @@
+#include "platform/render/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "platform/engine/engine.h"
+#include "platform/media/application.h"
+#include "platform/media/audio.h"
+#include "platform/media/display.h"
+#include "platform/render/input_mapper.h"
+#include "platform/render/scene_snapshot.h"
+#include "platform/render/sdl_audio_backend.h"
+#include "platform/render/ui_painter.h"
+#include "platform/render/ui_snapshot.h"
+
+namespace limo::render {
+
+using Clock = std::chrono::steady_clock;
+
+// Sits in the engine's audio service and passes sources on to the window's mixer while the window lives;
+// silent after it closes, so sources that outlive the window do not reach a closed device.
+class Window::AudioLink final : public media::AudioBackend {
+public:
+    SdlAudioBackend* target = nullptr;
+    void play(media::AudioSource& s) override {
+        if (target) target->play(s);
+    }
+    void pause(media::AudioSource& s) override {
+        if (target) target->pause(s);
+    }
+    void stop(media::AudioSource& s) override {
+        if (target) target->stop(s);
+    }
+};
+
+namespace {
+
+std::optional<SDL_Scancode> scancode_for(media::Key key) {
+    switch (key) {
+        case media::Key::Escape: return SDL_SCANCODE_ESCAPE;
+        case media::Key::F5: return SDL_SCANCODE_F5;
+        case media::Key::W: return SDL_SCANCODE_W;
+        case media::Key::A: return SDL_SCANCODE_A;
+        case media::Key::S: return SDL_SCANCODE_S;
+        case media::Key::D: return SDL_SCANCODE_D;
+        case media::Key::E: return SDL_SCANCODE_E;
+        case media::Key::Up: return SDL_SCANCODE_UP;
+        case media::Key::Down: return SDL_SCANCODE_DOWN;
+        case media::Key::Left: return SDL_SCANCODE_LEFT;
+        case media::Key::Right: return SDL_SCANCODE_RIGHT;
+        case media::Key::Space: return SDL_SCANCODE_SPACE;
+        case media::Key::Return: return SDL_SCANCODE_RETURN;
+        case media::Key::P: return SDL_SCANCODE_P;
+        case media::Key::Count: break;
+    }
+    return std::nullopt;
+}
+
+float car_speed(const SceneSnapshot& scene) { return scene.target && scene.target->vehicle ? scene.target->speed : 0; }
+
+}  // namespace
+
+std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
+    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
+    // Controllers keep working while another window has the focus (and under a virtual display).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    // With no display SDL falls back to drawing nowhere; a window nobody can see is no window.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        error = "no display to open a window on";
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* sdl = SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                       options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    if (!context) {
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        SDL_DestroyWindow(sdl);
+        SDL_Quit();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window(engine, options));
+    w->window_ = sdl;
+    w->gl_context_ = context;
+    w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    w->scene_renderer_ = std::make_unique<GlSceneRenderer>();
+    w->painter_ = std::make_unique<UiPainter>();
+    w->input_ = std::make_unique<InputMapper>(engine);
+
+    auto& display = engine.service<media::Display>();
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) display.set_screen({mode.w, mode.h});
+    display.set_window_size({options.width, options.height});
+    Window* self = w.get();
+    display.on_change([self](media::Resolution size, bool full) { self->apply_display(size.width, size.height, full); });
+
+    if (options.sound) {
+        auto backend = std::make_unique<SdlAudioBackend>();
+        if (backend->ok()) {
+            auto link = std::make_unique<AudioLink>();
+            link->target = backend.get();
+            w->audio_link_ = link.get();
+            w->audio_ = std::move(backend);
+            engine.service<media::Audio>().set_backend(std::move(link));
+        }
+    }
+    // Controllers already plugged in arrive as "added" events on the first step.
+    return w;
+}
+
+Window::Window(engine::Engine& engine, const WindowOptions& options)
+    : engine_(engine), options_(options), last_step_(Clock::now()), step_started_(Clock::now()) {}
+
+Window::~Window() {
+    engine_.service<media::Display>().on_change({});
+    if (audio_link_) audio_link_->target = nullptr;
+    audio_.reset();
+    for (auto* pad : pads_) SDL_GameControllerClose(pad);
+    input_.reset();
+    painter_.reset();
+    scene_renderer_.reset();
+    if (gl_context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void Window::apply_display(int width, int height, bool full_screen) {
+    SDL_SetWindowFullscreen(window_, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!full_screen) SDL_SetWindowSize(window_, width, height);
+    redraw_ = true;
+}
+
+void Window::set_size(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    engine_.service<media::Display>().set_window_size({width, height});
+    redraw_ = true;
+}
+
+Letterbox Window::letterbox() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Letterbox::fit(w, h);
+}
+
+void Window::send_click(float reference_x, float reference_y) {
+    Point p = letterbox().to_window({reference_x, reference_y});
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(window_);
+    e.motion.x = static_cast<int>(p.x);
+    e.motion.y = static_cast<int>(p.y);
+    SDL_PushEvent(&e);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.windowID = SDL_GetWindowID(window_);
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = 1;
+        b.button.x = static_cast<int>(p.x);
+        b.button.y = static_cast<int>(p.y);
+        SDL_PushEvent(&b);
+    }
+}
+
+void Window::send_key(media::Key key, bool down) {
+    auto code = scancode_for(key);
+    if (!code) return;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = *code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(*code);
+    SDL_PushEvent(&e);
+}
+
+void Window::send_focus_lost() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
+void Window::handle_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input_->release_all();
+                    if (engine_.scenes().active_name() == options_.pause_scene) press_pause();
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    engine_.service<media::Display>().set_window_size({e.window.data1, e.window.data2});
+                }
+                redraw_ = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!e.key.repeat) input_->keyboard(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEMOTION: {
+                Letterbox box = letterbox();
+                Point window_point{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                if (box.on_screen(window_point))
+                    pointer_ = box.to_reference(window_point);
+                else
+                    pointer_.reset();
+                break;
+            }
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    deliver_click(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                    pads_.push_back(pad);
+                    input_->pad_connected(true);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+                std::erase_if(pads_, [&](SDL_GameController* p) {
+                    if (p != gone) return false;
+                    SDL_GameControllerClose(p);
+                    return true;
+                });
+                if (pads_.empty()) input_->pad_connected(false);
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (input_->pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN) == InputMapper::Action::Pause)
+                    press_pause();
+                break;
+            case SDL_CONTROLLERAXISMOTION: input_->pad_axis(e.caxis.axis, e.caxis.value); break;
+            default: break;
+        }
+    }
+}
+
+void Window::deliver_click(float window_x, float window_y) {
+    Letterbox box = letterbox();
+    Point w{window_x, window_y};
+    last_click_ = {};
+    if (!box.on_screen(w)) return;
+    Point r = box.to_reference(w);
+    pointer_ = r;
+    auto& ui_system = engine_.service<ui::UiSystem>();
+    // Ads lie over the game's UI: a banner takes the click; a full-screen ad also gets it through the UI's
+    // click filter (its close button, or a click on the ad).
+    if (auto address = ad_address_at(engine_, r.x, r.y)) {
+        engine_.service<media::Application>().open_url(*address);
+        last_click_ = {ui::UiSystem::Hit::Blocked, nullptr, true};
+        if (!ad_covers_screen(engine_)) return;
+    }
+    last_click_ = ui_system.click(r.x, r.y);
+    redraw_ = true;
+}
+
+void Window::press_pause() {
+    auto& ui_system = engine_.service<ui::UiSystem>();
+    auto* button = ui_system.find_button(options_.pause_command);
+    if (!button || !button->interactable) return;
+    auto* rect = button->object().get_component<ui::RectTransform>();
+    if (!rect) return;
+    float x = rect->rect.centre_x(), y = rect->rect.centre_y();
+    // Under a panel (already paused, a call on screen) the player could not reach it either.
+    if (ui_system.hit_test(x, y).target != &button->object()) return;
+    ui_system.click(x, y);
+}
+
+bool Window::step(double seconds) {
+    step_started_ = Clock::now();
+    handle_events();
+    if (closed_) return false;
+    auto now = Clock::now();
+    double real = std::chrono::duration<double>(now - last_step_).count();
+    last_step_ = now;
+    double dt = seconds >= 0 ? seconds : std::min(real, 0.1);
+    last_dt_ = static_cast<float>(dt);
+    engine_.frame(dt);
+    if (engine_.service<media::Application>().quit_requested()) closed_ = true;
+    draw();
+    return !closed_;
+}
+
+void Window::draw() {
+    SceneSnapshot scene = take_scene_snapshot(engine_);
+    const void* active = engine_.scenes().active();
+    if (active != last_scene_) {
+        camera_.reset();
+        last_scene_ = active;
+        redraw_ = true;
+    }
+    camera_.update(scene.target ? &*scene.target : nullptr, last_dt_);
+    UiSnapshot ui = take_ui_snapshot(engine_, pointer_);
+    if (audio_) audio_->update(car_speed(scene));
+
+    // A menu whose picture has not changed is not drawn again: an idle menu costs next to nothing.
+    std::uint64_t signature = ui.signature();
+    drew_last_ = redraw_ || !scene.items.empty() || signature != last_signature_;
+    if (!drew_last_) return;
+    last_signature_ = signature;
+    redraw_ = false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
+    Letterbox box = Letterbox::fit(w, h);
+    painter_->paint(ui, box, last_dt_);
+    SDL_GL_SwapWindow(window_);
+    ++frames_drawn_;
+}
+
+void Window::wait_for_input(std::chrono::steady_clock::time_point until) {
+    // Short naps that end early when input arrives, without taking it off the queue.
+    while (Clock::now() < until) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        SDL_Delay(4);
+    }
+}
+
+bool Window::step_paced() {
+    bool open = step();
+    // Vsync already waited in the swap; else cap the rate, and an idle menu waits for input or its tick.
+    int rate = drew_last_ ? options_.frame_cap : options_.idle_rate;
+    auto due = step_started_ + std::chrono::microseconds(1000000 / std::max(rate, 1));
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
+    if (left > 0) {
+        if (drew_last_)
+            std::this_thread::sleep_until(due);
+        else
+            wait_for_input(due);
+    }
+    return open;
+}
+
+void Window::run() {
+    while (step_paced()) {
+    }
+}
+
+Window::Pixels Window::read_pixels() {
+    SceneSnapshot scene = take_scene_snapshot(engine_);
+    UiSnapshot ui = take_ui_snapshot(engine_, pointer_);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
+    painter_->paint(ui, Letterbox::fit(w, h), last_dt_);
+    glFinish();
+    Pixels out;
+    out.width = w;
+    out.height = h;
+    std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+    out.rgb.resize(bottom_up.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row), row,
+                    out.rgb.begin() + static_cast<std::ptrdiff_t>(y * row));
+    SDL_GL_SwapWindow(window_);
+    return out;
+}
+
+bool Window::save_screenshot(const std::filesystem::path& file, std::string& error) {
+    Pixels p = read_pixels();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!stbi_write_png(file.string().c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3)) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace limo::render

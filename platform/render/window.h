@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/keyboard.h"
+#include "platform/render/chase_camera.h"
+#include "platform/render/gl_scene_renderer.h"
+#include "platform/render/letterbox.h"
+#include "platform/ui/ui_system.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace limo::engine {
+class Engine;
+}
+
+namespace limo::render {
+
+class InputMapper;
+class SdlAudioBackend;
+class UiPainter;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool sound = true;
+    // Losing the focus in this scene clicks the button bound to `pause_command`, as the player would.
+    std::string pause_scene = "GamePlay";
+    std::string pause_command = "Pause";
+    // Frame cap when the driver cannot wait for the display (frames per second).
+    int frame_cap = 60;
+    // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
+    int idle_rate = 30;
+};
+
+// The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
+// one engine frame and draws what the engine holds (3D view, UI, ads). One window at a time.
+class Window {
+public:
+    // Opens the window; null with the reason in `error` when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<Window> open(engine::Engine& engine, const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles input, runs one engine frame of `seconds` (negative: the real time since the last step,
+    // capped at 0.1 s) and draws when something changed. Returns false once the window is closed.
+    bool step(double seconds = -1);
+    // A step, then sleeps out the rest of the frame (vsync, the frame cap, or the idle rate of a menu).
+    bool step_paced();
+    // Steps at real speed until the window is closed or the game quits.
+    void run();
+    bool closed() const { return closed_; }
+
+    // Input as the desktop would send it, handled at the next step: a click at a point of the reference
+    // screen, a key going down or up, the window losing its focus.
+    void send_click(float reference_x, float reference_y);
+    void send_key(media::Key key, bool down);
+    void send_focus_lost();
+    // What the last click delivered to the UI reached.
+    const ui::UiSystem::ClickResult& last_click() const { return last_click_; }
+
+    // The current picture, drawn afresh: RGB bytes, top row first.
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgb;
+        std::array<std::uint8_t, 3> at(int x, int y) const;
+    };
+    Pixels read_pixels();
+    // Saves the current picture as a PNG; false with the reason in `error`.
+    bool save_screenshot(const std::filesystem::path& file, std::string& error);
+
+    void set_size(int width, int height);
+    Letterbox letterbox() const;
+    engine::Engine& engine() { return engine_; }
+    ChaseCamera& camera() { return camera_; }
+    SceneLook& look() { return look_; }
+    // Whether the last step drew a picture (an idle menu does not), and how many it has drawn.
+    bool drew_last_step() const { return drew_last_; }
+    std::uint64_t frames_drawn() const { return frames_drawn_; }
+    // Controllers currently open.
+    int controllers() const { return static_cast<int>(pads_.size()); }
+
+private:
+    Window(engine::Engine& engine, const WindowOptions& options);
+    void handle_events();
+    void deliver_click(float window_x, float window_y);
+    // Clicks the pause button through the UI, when it is the top-most thing under its centre.
+    void press_pause();
+    void draw();
+    void wait_for_input(std::chrono::steady_clock::time_point until);
+    void apply_display(int width, int height, bool full_screen);
+
+    engine::Engine& engine_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* gl_context_ = nullptr;
+    std::unique_ptr<GlSceneRenderer> scene_renderer_;
+    std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<InputMapper> input_;
+    class AudioLink;
+    std::unique_ptr<SdlAudioBackend> audio_;
+    AudioLink* audio_link_ = nullptr;  // installed in the engine's audio service, which owns it
+    std::vector<_SDL_GameController*> pads_;
+    ChaseCamera camera_;
+    SceneLook look_;
+    std::optional<Point> pointer_;  // reference coordinates
+    ui::UiSystem::ClickResult last_click_;
+    std::chrono::steady_clock::time_point last_step_;
+    std::chrono::steady_clock::time_point step_started_;
+    const void* last_scene_ = nullptr;
+    std::uint64_t last_signature_ = 0;
+    bool redraw_ = true;
+    bool drew_last_ = false;
+    bool vsync_ = false;
+    bool closed_ = false;
+    std::uint64_t frames_drawn_ = 0;
+    float last_dt_ = 0;
+};
+
+}  // namespace limo::render

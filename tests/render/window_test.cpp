@@ -1,0 +1,319 @@
+// The window drawn under a virtual display: small scenes rendered and checked pixel by pixel, input
+// delivered as desktop events. Every test skips when no display opens.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/media/application.h"
+#include "platform/media/gamepad.h"
+#include "platform/render/camera_target.h"
+#include "platform/render/mesh_hint.h"
+#include "platform/render/run_window.h"
+#include "platform/render/ui_snapshot.h"
+#include "platform/render/window.h"
+#include "platform/runner/runner.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/ui_system.h"
+
+#ifdef LIMO_RENDER_ADS
+#include "platform/adnet/ad_screen.h"
+#endif
+
+namespace limo::render {
+namespace {
+
+using engine::GameObject;
+using engine::Scene;
+using engine::Vec3;
+
+std::filesystem::path screenshot_dir() {
+    const char* bin = std::getenv("LIMO_BINARY_DIR");
+    auto dir = std::filesystem::path(bin && *bin ? bin : ".") / "screenshots" / "render";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool near(std::array<std::uint8_t, 3> got, ui::Color want, int tolerance = 24) {
+    auto ok = [&](std::uint8_t v, float w) { return std::abs(static_cast<int>(v) - static_cast<int>(w * 255)) <= tolerance; };
+    return ok(got[0], want.r) && ok(got[1], want.g) && ok(got[2], want.b);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        WindowOptions options;
+        options.sound = false;
+        window_ = Window::open(engine_, options, error);
+        if (!window_) GTEST_SKIP() << "no display: " << error;
+        engine_.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });
+    }
+
+    // Loads a scene made by `build` (named `name`) and draws its first frames.
+    void show(std::function<void(Scene&)> build, const std::string& name = "Test") {
+        engine_.scenes().add({name, std::move(build), {}});
+        engine_.scenes().load(name);
+        for (int i = 0; i < 3; ++i) window_->step(1.0 / 60);
+    }
+
+    Window::Pixels shot(const std::string& name) {
+        auto pixels = window_->read_pixels();
+        std::string error;
+        EXPECT_TRUE(window_->save_screenshot(screenshot_dir() / (name + ".png"), error)) << error;
+        return pixels;
+    }
+
+    static GameObject& canvas(Scene& s) {
+        auto& c = s.create("Canvas");
+        c.add_component<ui::Canvas>();
+        return c;
+    }
+    static GameObject& element(Scene& s, GameObject& parent, const std::string& name, ui::Rect r) {
+        auto& o = s.create(name, &parent);
+        o.add_component<ui::RectTransform>(r);
+        return o;
+    }
+
+    engine::Engine engine_;
+    std::unique_ptr<Window> window_;
+};
+
+// Counts the pixels of a row that hold `color`.
+int run_of(const Window::Pixels& p, int y, ui::Color color) {
+    int n = 0;
+    for (int x = 0; x < p.width; ++x)
+        if (near(p.at(x, y), color)) ++n;
+    return n;
+}
+
+TEST_F(WindowTest, GaugeBarWidthFollowsItsFillAmount) {
+    const ui::Color red{0.9f, 0.1f, 0.1f, 1};
+    ui::Image* gauge = nullptr;
+    show([&](Scene& s) {
+        auto& c = canvas(s);
+        auto& bar = element(s, c, "Fuel", {100, 300, 400, 40});
+        gauge = &bar.add_component<ui::Image>("bar", red);
+        gauge->filled = true;
+        gauge->set_fill_amount(0.25f);
+    });
+    auto quarter = shot("gauge_quarter");
+    gauge->set_fill_amount(0.75f);
+    window_->step(1.0 / 60);
+    auto three_quarters = shot("gauge_three_quarters");
+    EXPECT_NEAR(run_of(quarter, 320, red), 100, 3);
+    EXPECT_NEAR(run_of(three_quarters, 320, red), 300, 3);
+    EXPECT_TRUE(near(three_quarters.at(110, 320), red));
+}
+
+TEST_F(WindowTest, BoxAheadOfTheCameraIsInTheCentreThirdAndTheRightStaysRight) {
+    const ui::Color green{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
+    show([&](Scene& s) {
+        s.create("Car").add_component<CameraTarget>();
+        auto& box = s.create("Box");
+        box.set_position({0, 1.2f, 4});
+        box.add_component<MeshHint>(Shape::Box, Vec3{2, 2, 2}, green);
+        auto& right = s.create("RightMarker");
+        right.set_position({7, 1.2f, 6});
+        right.add_component<MeshHint>(Shape::Sphere, Vec3{2, 2, 2}, blue);
+    });
+    auto p = shot("box_ahead");
+    int inside = 0, outside = 0, blue_right = 0, blue_left = 0;
+    for (int y = 0; y < p.height; y += 2)
+        for (int x = 0; x < p.width; x += 2) {
+            auto px = p.at(x, y);
+            bool g = px[1] > 90 && px[1] > px[0] * 2 && px[1] > px[2] * 2;
+            bool b = px[2] > 90 && px[2] > px[0] * 2 && px[2] > px[1] * 2;
+            bool centre = x > p.width / 3 && x < 2 * p.width / 3 && y > p.height / 3 && y < 2 * p.height / 3;
+            if (g) (centre ? inside : outside)++;
+            if (b) (x > p.width / 2 ? blue_right : blue_left)++;
+        }
+    EXPECT_GT(inside, 500) << "the box is not in the centre third";
+    EXPECT_LT(outside, inside / 2);
+    EXPECT_GT(blue_right, 50) << "+X must be on the right of the picture";
+    EXPECT_EQ(blue_left, 0);
+}
+
+struct SizeCase {
+    int w, h;
+};
+class WindowSizes : public WindowTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSizes, CornersOfTheReferenceScreenAreNeverCutOff) {
+    const ui::Color magenta{0.9f, 0.1f, 0.8f, 1};
+    show([&](Scene& s) {
+        auto& c = canvas(s);
+        element(s, c, "TopLeft", {0, 0, 40, 40}).add_component<ui::Image>("", magenta);
+        element(s, c, "BottomRight", {1240, 680, 40, 40}).add_component<ui::Image>("", magenta);
+    });
+    window_->set_size(GetParam().w, GetParam().h);
+    for (int i = 0; i < 3; ++i) window_->step(1.0 / 60);
+    auto p = shot("corners_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
+    ASSERT_EQ(p.width, GetParam().w);
+    ASSERT_EQ(p.height, GetParam().h);
+    Letterbox box = Letterbox::fit(p.width, p.height);
+    for (Point ref : {Point{20, 20}, Point{1260, 700}}) {
+        Point at = box.to_window(ref);
+        EXPECT_TRUE(near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), magenta)) << ref.x << "," << ref.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes, ::testing::Values(SizeCase{1920, 1080}, SizeCase{1024, 768}));
+
+TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
+    int free_clicks = 0, covered_clicks = 0;
+    show([&](Scene& s) {
+        auto& c = canvas(s);
+        element(s, c, "Play", {540, 500, 200, 80}).add_component<ui::Button>().bind("SceneChange", [&] { ++free_clicks; });
+        element(s, c, "Under", {100, 100, 200, 80}).add_component<ui::Button>().bind("Under", [&] { ++covered_clicks; });
+        element(s, c, "Blocker", {50, 50, 400, 200}).add_component<ui::Panel>(true);
+    });
+    window_->send_click(640, 540);
+    window_->step(1.0 / 60);
+    EXPECT_EQ(free_clicks, 1);
+    EXPECT_TRUE(window_->last_click().acted);
+    window_->send_click(200, 140);
+    window_->step(1.0 / 60);
+    EXPECT_EQ(covered_clicks, 0);
+    EXPECT_EQ(window_->last_click().hit, ui::UiSystem::Hit::Blocked);
+    shot("click_and_blocking_panel");
+}
+
+TEST_F(WindowTest, ClickMapsThroughTheLetterboxAtOtherWindowSizes) {
+    int clicks = 0;
+    show([&](Scene& s) {
+        element(s, canvas(s), "Corner", {1180, 620, 100, 100}).add_component<ui::Button>().bind("Corner", [&] { ++clicks; });
+    });
+    window_->set_size(1024, 768);
+    window_->step(1.0 / 60);
+    window_->send_click(1230, 670);
+    window_->step(1.0 / 60);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowTest, LosingFocusInGamePlayPressesThePauseButtonOnce) {
+    int pauses = 0;
+    GameObject* panel = nullptr;
+    show(
+        [&](Scene& s) {
+            auto& c = canvas(s);
+            element(s, c, "PauseButton", {1180, 20, 80, 80}).add_component<ui::Button>().bind("Pause", [&] {
+                ++pauses;
+                panel->set_active(true);
+            });
+            panel = &element(s, c, "PausePanel", ui::Rect::full_screen());
+            panel->add_component<ui::Panel>(true);
+            panel->set_active(false);
+        },
+        "GamePlay");
+    window_->send_focus_lost();
+    window_->step(1.0 / 60);
+    EXPECT_EQ(pauses, 1);
+    // Already paused: the panel covers the button, so a second focus loss changes nothing.
+    window_->send_focus_lost();
+    window_->step(1.0 / 60);
+    EXPECT_EQ(pauses, 1);
+}
+
+TEST_F(WindowTest, LosingFocusInAMenuPausesNothing) {
+    int pauses = 0;
+    show([&](Scene& s) {
+        element(s, canvas(s), "PauseButton", {1180, 20, 80, 80}).add_component<ui::Button>().bind("Pause", [&] { ++pauses; });
+    }, "Mainmenu");
+    window_->send_focus_lost();
+    window_->step(1.0 / 60);
+    EXPECT_EQ(pauses, 0);
+}
+
+TEST_F(WindowTest, IdleMenuIsNotRedrawnUntilSomethingChanges) {
+    ui::Text* label = nullptr;
+    show([&](Scene& s) {
+        auto& t = element(s, canvas(s), "Title", {340, 100, 600, 120});
+        label = &t.add_component<ui::Text>("<size=60>LIMO</size>\nDrive");
+    });
+    window_->step(1.0 / 60);
+    EXPECT_FALSE(window_->drew_last_step());
+    label->text = "Drive on";
+    window_->step(1.0 / 60);
+    EXPECT_TRUE(window_->drew_last_step());
+    auto p = shot("menu_text");
+    // Some light pixels of the text in its rectangle on the sky.
+    int light = 0;
+    for (int y = 100; y < 220; ++y)
+        for (int x = 340; x < 940; ++x)
+            if (auto px = p.at(x, y); px[0] > 230 && px[1] > 230 && px[2] > 230) ++light;
+    EXPECT_GT(light, 200);
+}
+
+TEST_F(WindowTest, VirtualControllerTriggerHoldsTheThrottleKeyAndTheAxis) {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    show([](Scene&) {});
+    for (int i = 0; i < 5 && window_->controllers() == 0; ++i) window_->step(1.0 / 60);
+    ASSERT_EQ(window_->controllers(), 1) << "the virtual joystick was not taken as a game controller";
+
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    for (int i = 0; i < 3; ++i) window_->step(1.0 / 60);
+    auto& pad = engine_.service<media::Gamepad>();
+    EXPECT_TRUE(pad.connected());
+    EXPECT_GT(pad.axis(media::Gamepad::Axis::RightTrigger), 0.9f);
+    EXPECT_LT(pad.axis(media::Gamepad::Axis::LeftX), -0.9f);
+    auto& kb = engine_.service<media::Keyboard>();
+    EXPECT_TRUE(kb.held(media::Key::Up));
+    EXPECT_TRUE(kb.held(media::Key::Left));
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    for (int i = 0; i < 5 && window_->controllers() > 0; ++i) window_->step(1.0 / 60);
+    EXPECT_FALSE(kb.held(media::Key::Up));
+    EXPECT_FALSE(pad.connected());
+}
+
+TEST_F(WindowTest, RunnerScriptClicksThroughTheWindowAndSavesAScreenshot) {
+    int clicks = 0;
+    show([&](Scene& s) {
+        element(s, canvas(s), "Play", {540, 300, 200, 80}).add_component<ui::Button>().bind("Play", [&] { ++clicks; });
+    });
+    std::ostringstream out;
+    runner::Runner runner(engine_, out);
+    add_window_commands(runner, *window_);
+    auto file = screenshot_dir() / "runner_script.png";
+    std::filesystem::remove(file);
+    std::istringstream script("frames 2\nclick Play\nclick Nothing\nscreenshot " + file.string() + "\n");
+    EXPECT_EQ(runner.run(script), 0) << out.str();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(out.str().find("# clicked Play"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("# not clickable Nothing"), std::string::npos) << out.str();
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+#ifdef LIMO_RENDER_ADS
+TEST_F(WindowTest, BannerIsDrawnInItsRectangleAndAClickOpensItsAddress) {
+    show([](Scene&) {});
+    int key = 0;
+    auto& screen = engine_.service<adnet::AdScreen>();
+    screen.show_banner(&key, {adnet::AdNetworkKind::Primary, "test-unit", "top-left", {0, 0, 320, 50}, {}});
+    window_->step(1.0 / 60);
+    auto p = shot("banner_top_left");
+    EXPECT_TRUE(near(p.at(8, 8), kPrimaryAdColor));
+    EXPECT_TRUE(near(p.at(312, 42), kPrimaryAdColor));
+    EXPECT_FALSE(near(p.at(330, 60), kPrimaryAdColor));
+    window_->send_click(160, 25);
+    window_->step(1.0 / 60);
+    const auto& opened = engine_.service<media::Application>().opened();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("network=primary"), std::string::npos);
+    screen.remove_banner(&key);
+}
+#endif
+
+}  // namespace
+}  // namespace limo::render
