@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "ads/ads_script.h"
 #include "frontend/loading.h"
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
 #include "game/dialough.h"
+#include "game/level_fail.h"
+#include "game/progress.h"
 #include "game/level1_controller.h"
 #include "game/level2_controller.h"
 #include "game/level3_controller.h"
@@ -176,8 +179,7 @@ void GameManager::on_started() {
     auto& world = engine();
     triggerforActive = world.find_first<CHECKPOINT>();
     dialough = object().get_component<Dialough>();
-    // The level timer's component joins the scene later; until then there is none to find.
-    levelfail = nullptr;
+    levelfail = world.find_first<LevelFail>();
     car_Controller = world.find_first<packages::VehicleController>();
     auto* zone = world.find_first<Checkpoint>();
     checkPoint = zone ? &zone->object() : nullptr;
@@ -217,7 +219,7 @@ void GameManager::on_started() {
 // ---- pause and tutorial commands -------------------------------------------------------------------------
 
 void GameManager::Pause() {
-    // The level timer stops here too once the scene carries one.
+    if (levelfail) levelfail->timerIsRunning = false;
     canves->set_active(true);
     pause->set_active(true);
     canvesTavik->set_active(false);
@@ -225,10 +227,49 @@ void GameManager::Pause() {
 }
 
 void GameManager::Resume() {
+    if (levelfail) levelfail->timerIsRunning = true;
     if (engine().prefs().get_int("Level") == 0) canvesTavik->set_active(true);
     canves->set_active(false);
     pause->set_active(false);
     engine().set_time_scale(1);
+}
+
+// ---- level outcome ---------------------------------------------------------------------------------------
+
+void GameManager::_levelcomplete(const std::string& nam) {
+    auto& prefs = engine().prefs();
+    if (levelfail) levelfail->timerIsRunning = false;
+    apply_progress_rule(prefs);
+    prefs.set_int("Level", 0);
+    loading->Scene(nam);
+    canvesTavik->set_active(false);
+    log(fmt::format("555={}", prefs.get_int("Level")));
+    if (auto* ads = ads::AdsScript::instance.get()) ads->LevelComplete();
+}
+
+void GameManager::_levelnext(const std::string& nam) {
+    auto& prefs = engine().prefs();
+    if (levelfail) levelfail->timerIsRunning = false;
+    int level = prefs.get_int("Level");
+    if (level == 2) {
+        // The level after stored level 2 is the track day, which has a scene of its own.
+        loading->Scene("Track");
+        apply_progress_rule(prefs);
+        prefs.set_int("Level", level + 1);
+        return;
+    }
+    loading->Scene(nam);
+    canvesTavik->set_active(false);
+    apply_progress_rule(prefs);
+    prefs.set_int("Level", level + 1);
+    log(fmt::format("555={}", level + 1));
+}
+
+void GameManager::_levelfail(const std::string& nam) {
+    // Retry and home can be pressed on the pause panel: the load only runs in moving time.
+    if (engine().time_scale() == 0) engine().set_time_scale(1);
+    loading->Scene(nam);
+    canvesTavik->set_active(false);
 }
 
 void GameManager::RU() { engine().service<media::Application>().open_url(kRateUsPage); }

@@ -143,6 +143,11 @@ public:
     void _passengerDialouge9();
     void _DropPassenger9();
 
+    // The level outcome: each takes the name of the scene to load, as the panel button passes it.
+    void _levelcomplete(const std::string& nam);
+    void _levelnext(const std::string& nam);
+    void _levelfail(const std::string& nam);
+
     // The phone-call offer: the phone button, the call panel's accept and decline buttons.
     void _PickCall();
     void _ConfirmCall();
