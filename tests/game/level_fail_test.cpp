@@ -1,0 +1,156 @@
+#include "game/level_fail.h"
+
+#include <gtest/gtest.h>
+
+#include "ads/ads_script.h"
+#include "gameplay_fixture.h"
+#include "platform/adnet/ad_screen.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace limo::game {
+namespace {
+
+using Panels = std::vector<bool>;  // mission canvas, then its children 1 to 6
+
+// The real gameplay scene of stored level 9 (no phone call) with a hazard carrying the level timer, a
+// little ahead of the car; with or without the ad layer (interstitials loaded, start-up's scene move
+// cancelled).
+struct Hazard {
+    explicit Hazard(bool with_ads) {
+        engine::Scene& scene = *g.engine.scenes().active();
+        if (with_ads) {
+            // Made switched off so the test switches are set before the ad start-up runs.
+            auto& holder = scene.create("Ads");
+            holder.set_active(false);
+            auto& record = holder.add_component<ads::AdsScript>();
+            record.isTest = true;
+            record.GameTest = true;
+            holder.set_active(true);
+            record.cancel_invoke("LoadScene");
+            record.AdsOn = true;
+            record.RequestInterstitial();
+        }
+        hazard = &scene.create("Hazard");
+        hazard->set_active(false);
+        hazard->set_position(g.car().object().position() + engine::Vec3{0, 0, 30});
+        hazard->add_component<physics::BoxCollider>(engine::Vec3{4, 4, 4}, engine::Vec3{0, 2, 0});
+        timer = &hazard->add_component<LevelFail>();
+        timer->timeText = scene.find("HUD/Timer")->get_component<ui::Text>();
+        hazard->set_active(true);
+        // One frame starts the timer; the ad layer needs a while to load its interstitials.
+        g.engine.run_frames(with_ads ? 120 : 1);
+    }
+
+    Panels panels() {
+        auto& canvas = *g.gm().canves;
+        Panels out{canvas.active_self()};
+        for (std::size_t i = 1; i <= 6; ++i) out.push_back(canvas.child(i).active_self());
+        return out;
+    }
+    bool covered() { return g.engine.service<adnet::AdScreen>().covered(); }
+    // Closes the interstitial and gives the ad layer time to load the next one.
+    void close_ad() {
+        ASSERT_TRUE(g.engine.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::CloseButton));
+        g.engine.run_frames(120);
+        ASSERT_FALSE(covered());
+    }
+    void run_out_the_clock() {
+        while (timer->timerIsRunning) g.engine.frame(1.0);
+        g.engine.frame(engine::Engine::kHeadlessFrame);
+    }
+    void crash() {
+        ASSERT_TRUE(packages::teleport_car(g.engine, {hazard->position(), {}}));
+        g.engine.run_frames(3);
+    }
+    long count(const std::string& line) {
+        auto all = g.engine.log().captured();
+        return std::count(all.begin(), all.end(), line);
+    }
+
+    testing::Gameplay g{9};
+    engine::GameObject* hazard = nullptr;
+    LevelFail* timer = nullptr;
+};
+
+const Panels kFailurePanel{true, false, false, false, false, true, false};
+
+TEST(LevelFailTest, CountsDownTenMinutesShowingTheTimeLeft) {
+    Hazard h(false);
+    EXPECT_TRUE(h.timer->timerIsRunning);
+    EXPECT_EQ(h.timer->timeText->text, "10:00");
+    EXPECT_NEAR(h.timer->time_remaining(), 600.0f - 1.0f / 60, 0.001f);
+    // The clock runs out about ten minutes in, not before.
+    for (int i = 0; i < 598; ++i) h.g.engine.frame(1.0);
+    EXPECT_EQ(h.count("Time has run out!"), 0);
+    EXPECT_NEAR(h.timer->time_remaining(), 2.0f - 1.0f / 60, 0.01f);
+    EXPECT_EQ(h.timer->timeText->text, "00:02");
+    h.run_out_the_clock();
+    EXPECT_EQ(h.count("Time has run out!"), 1);
+    EXPECT_EQ(h.timer->time_remaining(), 0.0f);
+    EXPECT_EQ(h.timer->timeText->text, "00:00");
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    EXPECT_FALSE(h.g.gm().canvesTavik->active_self());
+}
+
+TEST(LevelFailTest, AStoppedTimerKeepsItsText) {
+    Hazard h(false);
+    h.timer->timerIsRunning = false;
+    const std::string shown = h.timer->timeText->text;
+    h.g.engine.run_frames(300);
+    EXPECT_EQ(h.timer->timeText->text, shown);
+}
+
+TEST(LevelFailTest, OnlyTheCarTaggedPlayerCrashes) {
+    Hazard h(true);
+    auto& box = h.g.engine.scenes().active()->create("Crate");
+    box.set_position(h.hazard->position() + engine::Vec3{0, 3, 0});
+    box.add_component<physics::Rigidbody>(50.0f);
+    box.add_component<physics::BoxCollider>(engine::Vec3{1, 1, 1});
+    h.g.engine.run_frames(30);
+    EXPECT_FALSE(h.covered());
+    EXPECT_FALSE(h.panels()[5]);
+
+    h.crash();
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    EXPECT_TRUE(h.covered());
+    EXPECT_TRUE(h.timer->timerIsRunning);
+}
+
+TEST(LevelFailTest, TimeOutThenCrashThenTimeOutEachAskForAnInterstitial) {
+    Hazard h(true);
+    ASSERT_FALSE(h.covered());
+
+    h.run_out_the_clock();
+    EXPECT_TRUE(h.covered());
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    h.close_ad();
+
+    // The panel was dismissed by the player; the crash brings it and an interstitial back.
+    h.g.gm().canves->child(5).set_active(false);
+    h.crash();
+    EXPECT_TRUE(h.covered());
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    h.close_ad();
+
+    // Switching a timed-out clock on again goes straight back to the time-out steps.
+    h.g.gm().canves->child(5).set_active(false);
+    h.timer->timerIsRunning = true;
+    h.g.engine.frame(engine::Engine::kHeadlessFrame);
+    EXPECT_EQ(h.count("Time has run out!"), 2);
+    EXPECT_TRUE(h.covered());
+    EXPECT_EQ(h.panels(), kFailurePanel);
+}
+
+TEST(LevelFailTest, WithoutTheAdLayerTheFailureStillShows) {
+    Hazard h(false);
+    ASSERT_FALSE(ads::AdsScript::instance);
+    h.crash();
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    h.run_out_the_clock();
+    EXPECT_EQ(h.count("Time has run out!"), 1);
+    EXPECT_EQ(h.panels(), kFailurePanel);
+}
+
+}  // namespace
+}  // namespace limo::game
