@@ -36,7 +36,7 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
         {2, 2, "_levelnext", "GamePlay", 3, 3, nullptr, "Track"},  // whatever the button passes
         {5, 5, "_levelnext", "GamePlay", 6, 6, "555=6", "GamePlay"},
         {1, 3, "_levelnext", "GamePlay", 2, 3, "555=2", "GamePlay"},  // below the unlocked level: no raise
-        {1, 0, "_levelnext", "GamePlay", 2, 1, "555=2", "GamePlay"},  // one step, whatever the gap
+        {1, 0, "_levelnext", "GamePlay", 2, 1, "555=2", "GamePlay"},  // above the unlocked level: one step up
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " from stored level " + std::to_string(c.level));
