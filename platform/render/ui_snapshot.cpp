@@ -39,6 +39,16 @@ void picture(UiSnapshot& s, ui::Rect r, const std::string& texture, ui::Color ti
     quad(s, {r.x, r.y + r.h * 0.55f, r.w, r.h * 0.45f}, b);
 }
 
+// Sprites are names, not pictures. An untinted sprite gets a colour of its own from its name, dark enough
+// for the white texts laid over it; a tinted one shows its tint.
+ui::Color sprite_color(const std::string& sprite, ui::Color tint) {
+    bool untinted = tint.r == 1 && tint.g == 1 && tint.b == 1;
+    if (sprite.empty() || !untinted) return tint;
+    std::size_t h = std::hash<std::string>{}(sprite);
+    auto ch = [&](int shift) { return 0.18f + 0.4f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
+    return {ch(0), ch(8), ch(16), tint.a};
+}
+
 #ifdef LIMO_RENDER_ADS
 ui::Color ad_color(adnet::AdNetworkKind kind) {
     switch (kind) {
@@ -120,7 +130,7 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer
             ui::Rect shown = r;
             // A gauge fills from its left edge.
             if (img->filled) shown.w = r.w * img->fill_amount();
-            quad(s, shown, img->color);
+            quad(s, shown, sprite_color(img->sprite, img->color));
             drew_face = true;
         }
         if (auto* raw = o->get_component<ui::RawImage>(); raw && raw->enabled()) {
