@@ -1,0 +1,196 @@
+#include "game/tavik_ui_interaction_button.h"
+
+#include <gtest/gtest.h>
+
+#include "gameplay_fixture.h"
+#include "platform/media/animator.h"
+#include "platform/media/keyboard.h"
+#include "platform/packages/enter_exit_manager.h"
+#include "platform/packages/move_tween.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace limo::game {
+namespace {
+
+constexpr const char* kIntroLine = "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
+
+// Stored level 0 of the real gameplay scene, on foot, with the enter-vehicle button added (its start plugs
+// the game's hooks into the enter-exit manager) and the first switch allowed.
+struct OnFoot {
+    OnFoot() {
+        auto& b = g.engine.scenes().active()->create("Tavik_UIInteractionButton");
+        b.set_active(false);
+        b.add_component<ui::RectTransform>(ui::Rect{1080, 400, 140, 140});
+        b.add_component<physics::BoxCollider>(engine::Vec3{1, 1, 1}).is_trigger = true;
+        button = &b.add_component<Tavik_UIInteractionButton>();
+        b.set_position({500, 50, 500});
+        b.set_active(true);
+        g.engine.run_frames(70);
+    }
+
+    packages::EnterExitManager& manager() { return *packages::EnterExitManager::instance(g.engine); }
+    bool in_car() { return manager().current_vehicle() != nullptr; }
+    bool hint_raised() { return g.gm().intrect->get_component<media::Animator>()->get_bool("isInteracting"); }
+    bool intro_shown() { return g.gm().canves->active_self() && g.canvas_child(0).active_self(); }
+    void walker_at(engine::Vec3 where) { ASSERT_TRUE(packages::teleport_walker(g.engine, {where, {}})); }
+    void walker_at_door() {
+        auto door = packages::beside_car_door(g.engine);
+        ASSERT_TRUE(door);
+        ASSERT_TRUE(packages::teleport_walker(g.engine, *door));
+    }
+    void press() { button->on_pointer_click(); }
+    long count(const std::string& line) {
+        auto all = g.engine.log().captured();
+        return std::count(all.begin(), all.end(), line);
+    }
+
+    testing::Gameplay g{0};
+    Tavik_UIInteractionButton* button = nullptr;
+};
+
+// High above the map, where nothing is ahead unless the test puts it there.
+const engine::Vec3 kInTheAir{0, 100, 0};
+
+TEST(TavikUIInteractionButtonTest, TheProbeTable) {
+    enum class Ahead { Nothing, Wall, Car };
+    struct Case {
+        const char* name;
+        Ahead ahead;
+        bool hint, target_after_one_frame, in_car_after_three;
+    };
+    for (const Case& c : {Case{"nothing within reach", Ahead::Nothing, false, false, false},
+                          Case{"a wall within reach", Ahead::Wall, true, false, false},
+                          Case{"the car's door", Ahead::Car, true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        OnFoot f;
+        if (c.ahead == Ahead::Car) {
+            f.walker_at_door();
+        } else {
+            f.walker_at(kInTheAir);
+            if (c.ahead == Ahead::Wall) {
+                auto& wall = f.g.engine.scenes().active()->create("Wall");
+                wall.set_position(kInTheAir + engine::Vec3{0, 1, 1.2f});
+                wall.add_component<physics::BoxCollider>(engine::Vec3{3, 3, 0.2f});
+            }
+        }
+        f.g.engine.frame(engine::Engine::kHeadlessFrame);
+        EXPECT_EQ(f.hint_raised(), c.hint);
+        EXPECT_EQ(static_cast<bool>(f.manager().target_vehicle), c.target_after_one_frame);
+        EXPECT_FALSE(f.in_car());
+        f.g.engine.run_frames(2);
+        EXPECT_EQ(f.in_car(), c.in_car_after_three);
+        // A get-in by the probe alone starts no intro.
+        EXPECT_FALSE(f.intro_shown());
+        EXPECT_EQ(f.count(kIntroLine), 0);
+    }
+}
+
+TEST(TavikUIInteractionButtonTest, APressWithTheCarFoundGetsInAndStartsTheIntro) {
+    OnFoot f;
+    f.walker_at_door();
+    f.g.engine.frame(engine::Engine::kHeadlessFrame);
+    ASSERT_TRUE(f.manager().target_vehicle);
+    f.press();
+    EXPECT_TRUE(f.in_car());
+    EXPECT_TRUE(f.intro_shown());
+    f.g.engine.run_frames(4 * 60);
+    EXPECT_EQ(f.g.canvas_child(0).child(0).get_component<ui::Text>()->text, kIntroLine);
+    EXPECT_FALSE(f.g.canvas_child(0).child(1).active_self());
+    f.g.engine.run_frames(12);
+    EXPECT_TRUE(f.g.canvas_child(0).child(1).active_self());
+}
+
+TEST(TavikUIInteractionButtonTest, APressWithNothingFoundAsksToGetOutAndStartsNothing) {
+    OnFoot f;
+    f.walker_at(kInTheAir);
+    f.g.engine.run_frames(2);
+    f.press();
+    EXPECT_FALSE(f.in_car());
+    EXPECT_FALSE(f.intro_shown());
+}
+
+TEST(TavikUIInteractionButtonTest, APressWithoutACharacterRecordDoesNothing) {
+    OnFoot f;
+    f.walker_at_door();
+    f.g.engine.frame(engine::Engine::kHeadlessFrame);
+    f.manager().record.reset();
+    f.press();
+    EXPECT_FALSE(f.manager().record);
+    EXPECT_FALSE(f.intro_shown());
+}
+
+TEST(TavikUIInteractionButtonTest, InTheCarTheButtonOrTheExitKeyGetsOut) {
+    for (bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key ? "exit key" : "button");
+        OnFoot f;
+        f.walker_at_door();
+        f.g.engine.run_frames(3);
+        ASSERT_TRUE(f.in_car());
+        f.g.engine.run_frames(70);
+        EXPECT_FALSE(f.manager().target_vehicle);
+        if (by_key) {
+            f.g.engine.service<media::Keyboard>().press(f.manager().exit_key);
+            f.g.engine.frame(engine::Engine::kHeadlessFrame);
+        } else {
+            f.press();
+        }
+        EXPECT_FALSE(f.in_car());
+    }
+}
+
+TEST(TavikUIInteractionButtonTest, OnlyTheNearCarZoneSetsTheButtonSwinging) {
+    OnFoot f;
+    auto enter = [&f](const char* tag) {
+        auto& o = f.g.engine.scenes().active()->create(std::string("Zone ") + tag);
+        o.set_tag(tag);
+        o.set_position(f.button->object().position());
+        o.add_component<physics::Rigidbody>(1.0f, true);
+        o.add_component<physics::BoxCollider>(engine::Vec3{2, 2, 2});
+        f.g.engine.run_frames(3);
+        o.set_active(false);
+        f.g.engine.run_frames(3);
+    };
+    enter("Untagged");
+    EXPECT_EQ(f.count("djkdhgfdjhsfgs"), 0);
+    EXPECT_FALSE(f.button->object().get_component<packages::MoveTween>());
+
+    const engine::Vec3 start = f.button->object().position();
+    enter("NearCar");
+    EXPECT_EQ(f.count("djkdhgfdjhsfgs"), 1);
+    auto* tween = f.button->object().get_component<packages::MoveTween>();
+    ASSERT_TRUE(tween);
+    EXPECT_TRUE(tween->running());
+    EXPECT_EQ(tween->loop_type(), packages::MoveTween::LoopType::PingPong);
+    EXPECT_FLOAT_EQ(tween->target_position().x, 1.2f);
+    EXPECT_FLOAT_EQ(tween->target_position().y, 1.2f);
+    EXPECT_FLOAT_EQ(tween->target_position().z, start.z);
+
+    enter("NearCar");
+    EXPECT_EQ(f.count("djkdhgfdjhsfgs"), 2);
+}
+
+// However the character gets in, the car can be driven and the level finished.
+TEST(TavikUIInteractionButtonTest, StoredLevelZeroFinishesByTheButtonOrByTheProbeAlone) {
+    for (bool by_button : {true, false}) {
+        SCOPED_TRACE(by_button ? "button and intro" : "probe alone");
+        OnFoot f;
+        f.walker_at_door();
+        f.g.engine.frame(engine::Engine::kHeadlessFrame);
+        if (by_button) {
+            f.press();
+            f.g.engine.run_frames(5 * 60);
+            ASSERT_TRUE(f.g.click("_canbeControllable"));
+        } else {
+            f.g.engine.run_frames(2);
+        }
+        ASSERT_TRUE(f.in_car());
+        EXPECT_TRUE(f.g.car().can_control);
+        EXPECT_FALSE(f.intro_shown());
+        f.g.fill_zone();
+        EXPECT_TRUE(f.g.shown(f.g.canvas_child(1)));
+    }
+}
+
+}  // namespace
+}  // namespace limo::game
