@@ -49,23 +49,22 @@ int main(int argc, char** argv) {
     options.prefs_path = data / "prefs.db";
     options.data_dir = data;
     options.seed = seed;
+    // Scripts are repeatable frame by frame; a player's window never stalls a frame on a load or a fetch.
+    const bool player_window = !headless && script_path.empty();
+    options.deterministic_loads = !player_window;
     limo::engine::Engine engine(options);
     if (fresh) {
         engine.prefs().delete_all();
         std::filesystem::remove(limo::scenes::config_cache_file(data), ec);
     }
 
-    if (!headless && script_path.empty()) {
-        limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
-        limo::scenes::register_build_list(engine, settings);
-        engine.scenes().load(0);
-        return limo::render::run_window(engine, nullptr, nullptr);
-    }
-    limo::runner::Runner runner(engine, std::cout);
-    limo::scenes::add_game_commands(runner);
     limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
+    if (player_window) return limo::render::run_window(engine, nullptr, nullptr);
+
+    limo::runner::Runner runner(engine, std::cout);
+    limo::scenes::add_game_commands(runner);
 
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
