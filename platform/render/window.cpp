@@ -73,6 +73,12 @@ std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
 std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
     // Controllers keep working while another window has the focus (and under a virtual display).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Without any display to talk to, say so before SDL's own probing prints its complaints.
+    auto set = [](const char* name) { const char* v = SDL_getenv(name); return v && *v; };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on";
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         SDL_Quit();
