@@ -3,30 +3,13 @@
 #include <cstdlib>
 
 #include "platform/engine/engine.h"
-#include "platform/ui/elements.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/mainmenu_scene.h"
 #include "scenes/startup_scene.h"
+#include "scenes/track_scene.h"
 
 namespace limo::scenes {
-
-namespace {
-
-// A scene that only names itself, for build positions whose real scene is not made yet.
-engine::SceneDefinition placeholder(std::string name) {
-    return {name,
-            [name](engine::Scene& s) {
-                auto& canvas = s.create("Canvas");
-                canvas.add_component<ui::Canvas>();
-                auto& title = canvas.create_child("Title");
-                title.add_component<ui::RectTransform>(ui::Rect{440, 300, 400, 120});
-                title.add_component<ui::Text>(name);
-            },
-            {}};
-}
-
-}  // namespace
 
 std::filesystem::path default_asset_dir() {
     if (const char* env = std::getenv("LIMO_ASSETS"); env && *env) return env;
@@ -44,7 +27,7 @@ void register_build_list(engine::Engine& engine, const GameSettings& settings) {
     scenes.add({"Mainmenu", build_mainmenu_scene, {}});
     scenes.add({"LevelSelection", build_level_selection_scene, {}});
     scenes.add(gameplay_scene_definition(settings.asset_dir));
-    scenes.add(placeholder("Track"));
+    scenes.add({"Track", build_track_scene, {}});
 }
 
 }  // namespace limo::scenes
