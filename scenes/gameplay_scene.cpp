@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "frontend/loading.h"
@@ -16,6 +17,8 @@
 #include "game/level7_controller.h"
 #include "game/level8_controller.h"
 #include "game/level9_controller.h"
+#include "game/level_fail.h"
+#include "game/tavik_ui_interaction_button.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio.h"
@@ -47,7 +50,15 @@ constexpr int kOnFootOrder = 1;
 constexpr int kMissionOrder = 2;
 constexpr int kFadeOrder = 50;
 constexpr float kWalkerSpeed = 2.0f;
+constexpr float kEnterButtonHeight = 1.0f;
 constexpr const char* kWelcomeButton = "Drop";
+constexpr const char* kGameplayScene = "GamePlay";
+constexpr const char* kLevelSelectionScene = "LevelSelection";
+constexpr const char* kMenuScene = "Mainmenu";
+// The kerb barriers stand this far outside the outer roads, as high as the car's chassis.
+constexpr float kBarrierGap = 3.0f;
+constexpr float kBarrierThickness = 2.0f;
+constexpr float kBarrierHeight = 1.5f;
 
 // ---- UI helpers --------------------------------------------------------------------------------------------
 
@@ -101,6 +112,7 @@ GameObject& place(GameObject& parent, std::string name, Vec3 position, Quat rota
     return o;
 }
 
+// The car carries the tag "Player" on the object of its body, which is the object a collision names.
 GameObject& car_template(engine::Scene& scene) {
     auto& car = scene.create_template("Limousine");
     car.set_tag("Player");
@@ -115,11 +127,63 @@ GameObject& car_template(engine::Scene& scene) {
     return car;
 }
 
+// The car of the level that starts on foot: parked, so nothing drives it before the character gets in
+// (getting in hands it the controls).
+GameObject& parked_car_template(engine::Scene& scene) {
+    auto& parked = car_template(scene);
+    parked.get_component<packages::VehicleController>()->can_control = false;
+    return parked;
+}
+
+// What the car must not run into: one body whose parts are the buildings and the kerb barriers around
+// the city's edge. A collision with any part reaches the body's object, which carries the crash rule.
+GameObject& hazards(GameObject& world, const GameplayMap& map) {
+    auto& body = world.create_child("Hazards");
+    body.add_component<physics::Rigidbody>(1.0f, true);
+    for (const MapArea& b : map.buildings) {
+        auto& building = body.create_child(b.name.empty() ? "Building" : b.name);
+        building.set_position({(b.min_x + b.max_x) / 2, b.height / 2, (b.min_z + b.max_z) / 2});
+        building.add_component<physics::BoxCollider>(Vec3{b.max_x - b.min_x, b.height, b.max_z - b.min_z});
+    }
+    float min_x = 0, min_z = 0, max_x = 0, max_z = 0;
+    for (const MapArea& r : map.roads) {
+        min_x = std::min(min_x, r.min_x);
+        min_z = std::min(min_z, r.min_z);
+        max_x = std::max(max_x, r.max_x);
+        max_z = std::max(max_z, r.max_z);
+    }
+    const float west = min_x - kBarrierGap, east = max_x + kBarrierGap;
+    const float south = min_z - kBarrierGap, north = max_z + kBarrierGap;
+    const float span_x = east - west + kBarrierThickness, span_z = north - south + kBarrierThickness;
+    auto barrier = [&body](const char* name, Vec3 centre, Vec3 size) {
+        auto& b = body.create_child(name);
+        b.set_position(centre);
+        b.add_component<physics::BoxCollider>(size);
+    };
+    const float y = kBarrierHeight / 2;
+    barrier("KerbBarrier North", {(west + east) / 2, y, north}, {span_x, kBarrierHeight, kBarrierThickness});
+    barrier("KerbBarrier South", {(west + east) / 2, y, south}, {span_x, kBarrierHeight, kBarrierThickness});
+    barrier("KerbBarrier East", {east, y, (south + north) / 2}, {kBarrierThickness, kBarrierHeight, span_z});
+    barrier("KerbBarrier West", {west, y, (south + north) / 2}, {kBarrierThickness, kBarrierHeight, span_z});
+    return body;
+}
+
 GameObject& driver_template(engine::Scene& scene) {
     auto& driver = scene.create_template("Driver");
     driver.set_tag("Untagged");
     driver.add_component<physics::CapsuleCollider>(0.3f, 1.8f, Vec3{0, 0.9f, 0});
     driver.add_component<packages::WalkingCharacter>();
+    // The enter button goes about with the character, so it is there exactly while someone walks, and
+    // its volume, at chest height, meets the NearCar zone when the character comes up to the car: the
+    // button starts swinging just when pressing it would get in.
+    auto& controls = driver.create_child("EnterCanvas");
+    controls.add_component<ui::Canvas>(kOnFootOrder);
+    auto& enter = ui_object(controls, "Tavik_UIInteractionButton", {1080, 400, 140, 140});
+    enter.set_local_position({0, kEnterButtonHeight, 0});
+    enter.add_component<ui::Image>("btn_Enter");
+    enter.add_component<ui::Text>("Enter");
+    enter.add_component<physics::BoxCollider>(Vec3{0.5f, 0.5f, 0.5f}).is_trigger = true;
+    enter.add_component<game::Tavik_UIInteractionButton>();
     return driver;
 }
 
@@ -190,12 +254,7 @@ void build_gameplay_scene(engine::Scene& scene) {
         road.set_position({(r.min_x + r.max_x) / 2, 0, (r.min_z + r.max_z) / 2});
         road.set_local_scale({r.max_x - r.min_x, 0.02f, r.max_z - r.min_z});
     }
-    auto& buildings = world.create_child("Buildings");
-    for (const MapArea& b : map.buildings) {
-        auto& building = buildings.create_child(b.name);
-        building.set_position({(b.min_x + b.max_x) / 2, b.height / 2, (b.min_z + b.max_z) / 2});
-        building.add_component<physics::BoxCollider>(Vec3{b.max_x - b.min_x, b.height, b.max_z - b.min_z});
-    }
+    auto& crash = hazards(world, map).add_component<game::LevelFail>();
     auto& near_car = world.create_child("NearCar");
     near_car.set_tag("NearCar");
     near_car.set_position(map.near_car_position);
@@ -226,6 +285,7 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     // ---- templates ----
     auto& car = car_template(scene);
+    auto& parked_car = parked_car_template(scene);
     auto& driver = driver_template(scene);
     auto& zone = zone_template(scene);
     auto& guide = trigger_template(scene);
@@ -265,7 +325,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
     filler.filled = true;
     filler.set_fill_amount(0);
-    text(hud, "Timer", {590, 50, 100, 40}, "10:00");
+    crash.timeText = text(hud, "Timer", {590, 50, 100, 40}, "10:00").get_component<ui::Text>();
     auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "Pause");
     pause_button.bind("Pause", [&gm] { gm.Pause(); });
     auto& phone_object = ui_object(hud, "Phone", {1180, 200, 90, 90});
@@ -306,8 +366,11 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& box = panel(complete, "Box", {340, 120, 600, 480}, false);
     text(box, "Title", {390, 150, 500, 80}, "Level Complete", 44);
     text(box, "Message", {390, 250, 500, 120}, "Well driven!");
-    button(box, "Home", {390, 460, 220, 90}, "Home");
-    button(box, "Next", {670, 460, 220, 90}, "Next");
+    // Child 3 of the box is the next-level button, which the last level switches off.
+    button(box, "Home", {390, 460, 220, 90}, "Home")
+        .bind("_levelcomplete", kLevelSelectionScene, [&gm](const std::string& n) { gm._levelcomplete(n); });
+    button(box, "Next", {670, 460, 220, 90}, "Next")
+        .bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
     complete.set_active(false);
 
     auto& refuel = panel(mission, "Refuel", {340, 180, 600, 300}, true);
@@ -323,8 +386,11 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& failed = panel(mission, "LevelFailed", ui::Rect::full_screen(), true);
     auto& failed_box = panel(failed, "Box", {340, 120, 600, 480}, false);
     text(failed_box, "Title", {390, 150, 500, 80}, "Level Failed", 44);
-    button(failed_box, "Retry", {390, 460, 220, 90}, "Retry");
-    button(failed_box, "Home", {670, 460, 220, 90}, "Home");
+    // Leaving or retrying keeps no progress: the same stored level is played again.
+    button(failed_box, "Retry", {390, 460, 220, 90}, "Retry")
+        .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
+    button(failed_box, "Home", {670, 460, 220, 90}, "Home")
+        .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
     failed.set_active(false);
 
     mission.create_child("Spare").set_active(false);
@@ -345,8 +411,12 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     auto& pause = panel(mission, "Pause", ui::Rect::full_screen(), true);
     text(pause, "Title", {490, 200, 300, 80}, "Paused", 44);
-    button(pause, "Resume", {540, 340, 200, 80}, "Resume").bind("Resume", [&gm] { gm.Resume(); });
-    button(pause, "RateUs", {540, 450, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
+    button(pause, "Resume", {540, 300, 200, 80}, "Resume").bind("Resume", [&gm] { gm.Resume(); });
+    button(pause, "Retry", {540, 400, 200, 80}, "Retry")
+        .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
+    button(pause, "Home", {540, 500, 200, 80}, "Home")
+        .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
+    button(pause, "RateUs", {540, 600, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
     pause.set_active(false);
 
     // ---- the fade overlay ----
@@ -384,7 +454,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.trigger = &guide;
     gm.triggers_Spawnlocation = &route_groups;
     // Entries 6 and 7 have no use; the cars of the levels are all the same limousine.
-    gm.players = {&car,    &driver,  &car,  &attendant, &pump,    &car,     nullptr,  nullptr,  &car,
+    gm.players = {&parked_car, &driver,  &car,  &attendant, &pump,    &car,     nullptr,  nullptr,  &car,
                   &car,    &banker,  &car,  &car,       &shopper, &car,     &picnic1, &picnic2, &car};
     gm.controller_Buttons = &controls;
     gm.canves = &mission;

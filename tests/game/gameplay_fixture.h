@@ -52,6 +52,17 @@ public:
         return result.hit == ui::UiSystem::Hit::Button && result.target == &b->object() && result.acted;
     }
 
+    // Clicks the top-most active pointer-click receiver whose object is named `name`, at its centre; false
+    // when none is there or something else takes the click.
+    bool press(const std::string& name) {
+        auto& ui = engine.service<ui::UiSystem>();
+        engine::GameObject* o = ui.find_receiver(name);
+        if (!o) return false;
+        auto* rect = o->get_component<ui::RectTransform>();
+        auto result = ui.click(rect->rect.centre_x(), rect->rect.centre_y());
+        return result.hit == ui::UiSystem::Hit::Receiver && result.target == o && result.acted;
+    }
+
     // Puts the car on the live zone (false when none is shown).
     bool car_to_zone() { return place_car(scenes::gameplay_teleport_targets().zone(engine)); }
     bool car_to_trigger() { return place_car(scenes::gameplay_teleport_targets().trigger(engine)); }

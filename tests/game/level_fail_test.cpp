@@ -13,8 +13,8 @@ namespace {
 
 using Panels = std::vector<bool>;  // mission canvas, then its children 1 to 6
 
-// The real gameplay scene of stored level 9 (no phone call) with a hazard carrying the level timer, a
-// little ahead of the car; with or without the ad layer (interstitials loaded, start-up's scene move
+// The real gameplay scene of stored level 9 (no phone call) with its level timer and a hazard a little
+// ahead of the car; with or without the ad layer (interstitials loaded, start-up's scene move
 // cancelled).
 struct Hazard {
     explicit Hazard(bool with_ads) {
@@ -31,15 +31,14 @@ struct Hazard {
             record.AdsOn = true;
             record.RequestInterstitial();
         }
-        hazard = &scene.create("Hazard");
-        hazard->set_active(false);
+        // One more part of the scene's hazard body, a little ahead of the car; the body's object carries
+        // the scene's level timer, which the manager found when it started.
+        hazard = &scene.find("World/Hazards")->create_child("Hazard");
         hazard->set_position(g.car().object().position() + engine::Vec3{0, 0, 30});
         hazard->add_component<physics::BoxCollider>(engine::Vec3{4, 4, 4}, engine::Vec3{0, 2, 0});
-        timer = &hazard->add_component<LevelFail>();
-        timer->timeText = scene.find("HUD/Timer")->get_component<ui::Text>();
-        hazard->set_active(true);
-        // One frame starts the timer; the ad layer needs a while to load its interstitials.
-        g.engine.run_frames(with_ads ? 120 : 1);
+        timer = g.gm().levelfail;
+        // The scene's first frame has started the timer; the ad layer needs a while to load its interstitials.
+        g.engine.run_frames(with_ads ? 120 : 0);
     }
 
     Panels panels() {

@@ -98,17 +98,23 @@ TEST(LevelScenario, StoredLevel0WalkToTheCarIntroAndOneFill) {
     EXPECT_TRUE(g.shown(*g.gm().intrect));
     EXPECT_FALSE(g.shown(*g.gm().instruction));
 
-    // The walking character steps up to the car's door; the enter button gets it in and starts the intro.
+    // The walking character steps up to the car's door once the first switch is allowed; one frame
+    // later the probe has found the car, and the enter button gets it in and starts the intro.
+    g.run_seconds(1.1);
     auto* on_foot = g.engine.find_first<packages::WalkingCharacter>();
     ASSERT_TRUE(on_foot);
     auto door = packages::beside_car_door(g.engine);
     ASSERT_TRUE(door);
     ASSERT_TRUE(packages::teleport_walker(g.engine, *door));
-    g.run_seconds(1.5);
+    g.engine.frame(engine::Engine::kHeadlessFrame);
     auto* enter_exit = packages::EnterExitManager::instance(g.engine);
     ASSERT_TRUE(enter_exit);
-    ASSERT_TRUE(enter_exit->request_get_in(g.car()));
-    g.gm()._startMissionDialouge();
+    ASSERT_TRUE(enter_exit->target_vehicle);
+    // Beside the car the button has met the NearCar zone and swings.
+    EXPECT_EQ(g.take_log(), Lines{"djkdhgfdjhsfgs"});
+    EXPECT_FALSE(g.car().can_control) << "the parked car waits for its driver";
+    ASSERT_TRUE(g.press("Tavik_UIInteractionButton"));
+    EXPECT_EQ(enter_exit->current_vehicle(), &g.car());
     EXPECT_TRUE(g.canvas_shown());
     EXPECT_TRUE(g.canvas_child(0).active_self());
     const std::string intro = "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
