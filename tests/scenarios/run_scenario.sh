@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays a scenario script through the headless runner on a fresh data folder and compares what it prints
-# with the expected output beside it. Usage: run_scenario.sh LIMO SCRIPT EXPECTED
+# with the expected output beside it. When NAME.2.script sits beside NAME.script, the runner is started a
+# second time with it on the same data folder (not fresh), and its output follows the first run's in the
+# same comparison. Usage: run_scenario.sh LIMO SCRIPT EXPECTED
 set -uo pipefail
 limo=$1 script=$2 expected=$3
 data=$(mktemp -d)
@@ -8,6 +10,11 @@ trap 'rm -rf "$data"' EXIT
 actual="$data/actual.txt"
 "$limo" --headless --fresh --data "$data" --script "$script" >"$actual" 2>&1
 rc=$?
+second="${script%.script}.2.script"
+if [[ $rc -eq 0 && -f "$second" ]]; then
+    "$limo" --headless --data "$data" --script "$second" >>"$actual" 2>&1
+    rc=$?
+fi
 if ! diff -u "$expected" "$actual"; then
     echo "scenario $(basename "$script"): output differs from $(basename "$expected") (runner exit $rc)"
     exit 1
