@@ -63,6 +63,16 @@ public:
         return result.hit == ui::UiSystem::Hit::Receiver && result.target == o && result.acted;
     }
 
+    // The same for the button bound to `command` with `argument`.
+    bool click(const std::string& command, const std::string& argument) {
+        auto& ui = engine.service<ui::UiSystem>();
+        ui::Button* b = ui.find_button(command, &argument);
+        if (!b || !b->interactable) return false;
+        auto* rect = b->object().get_component<ui::RectTransform>();
+        auto result = ui.click(rect->rect.centre_x(), rect->rect.centre_y());
+        return result.hit == ui::UiSystem::Hit::Button && result.target == &b->object() && result.acted;
+    }
+
     // Puts the car on the live zone (false when none is shown).
     bool car_to_zone() { return place_car(scenes::gameplay_teleport_targets().zone(engine)); }
     bool car_to_trigger() { return place_car(scenes::gameplay_teleport_targets().trigger(engine)); }
