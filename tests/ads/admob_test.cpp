@@ -126,6 +126,7 @@ struct TopBannerCase {
     const char* name;
     bool game_banner, admobe_only;
     Strings after_enable, after_disable;
+    const char* scene = "GamePlay";
 };
 
 const TopBannerCase kTopBannerCases[] = {
@@ -133,6 +134,9 @@ const TopBannerCase kTopBannerCases[] = {
     {"BothOn", true, true, {"TopLeftBanner", "TopRightBanner"}, {"TopLeftBanner", "TopRightBanner"}},
     {"GameBannerOnly", true, false, {}, {"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}},
     {"GameBannerOff", false, true, {"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}, {}},
+    // The endless scene counts as gameplay too.
+    {"EndlessBothOn", true, true, {"TopLeftBanner", "TopRightBanner"}, {"TopLeftBanner", "TopRightBanner"},
+     "Endless"},
 };
 
 class AdmobInGameplay : public AdmobTest, public ::testing::WithParamInterface<TopBannerCase> {};
@@ -141,7 +145,7 @@ TEST_P(AdmobInGameplay, RearrangesTheTopBanners) {
     const TopBannerCase& c = GetParam();
     ads().GameBannerT = c.game_banner;
     ads().TBannerAdmobeOnly = c.admobe_only;
-    open("GamePlay");
+    open(c.scene);
     EXPECT_EQ(visible_banners(ads()), c.after_enable);
 
     ASSERT_TRUE(world.frames_until([&] { return ads().FbLeftBanner->is_loaded() && ads().FbRightBanner->is_loaded() &&

@@ -348,6 +348,27 @@ TEST_F(ConfigServerTest, ResponseThatNeverEndsTimesOut) {
     expect_start_up_state(world);
 }
 
+TEST_F(ConfigServerTest, SecondaryNetworkSwitchedOffLeavesOnlyPrimarySlotsShown) {
+    respond_with(R"({"AdsOnSetting": true, "AdmobOnSetting": true, "FacebookOnSetting": false,
+                     "PrioritySetting": 2, "FirstAttemptIsOn": true})");
+    AdsWorld world(options(url()));
+    world.start();
+    ASSERT_TRUE(deliver(world));
+    AdsScript& a = *world.ads;
+    a.cancel_invoke("LoadScene");
+    ASSERT_TRUE(world.frames_until([&] {
+        return a.TLBanner && a.TRBanner && a.FLBanner && a.FRBanner && a.isLoaded && a.Interstitial->is_loaded();
+    }));
+
+    a.Show_TopRightB();
+    a.Show_TopLeftB();
+    EXPECT_EQ(visible_banners(a), (Strings{"TopLeftBanner", "TopRightBanner"}));
+    const PrimaryInterstitial primary0 = a.Interstitial;
+    a.LevelComplete();
+    EXPECT_TRUE(primary0->is_showing());
+    EXPECT_FALSE(a.interstitialAd->is_showing());
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Start-up
 

@@ -1,5 +1,7 @@
 #include "ads/ads_script.h"
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
@@ -576,6 +578,237 @@ TEST_F(LoadedAdsTest, RewardedVideoCloseSetsDidCloseKeepsIsLoadedAndDisposes) {
     EXPECT_TRUE(a.didClose);
     EXPECT_TRUE(a.isLoaded);
     EXPECT_TRUE(a.rewardedVideoAd->is_disposed());
+    // Nothing shows again until a new request has loaded.
+    a.ShowFbRewardedVideo();
+    EXPECT_FALSE(world.engine.service<adnet::AdScreen>().covered());
+}
+
+
+// ---------------------------------------------------------------------------------------------------------
+// Request commands, loaded handlers, hides of positions never requested
+
+const Strings kLeftFamily{"RequestFbLeftBanner", "RequestFbLeftBanner1", "RequestFbLeftBanner2"};
+const Strings kRightFamily{"RequestFbRightBanner", "RequestFbRightBanner1", "RequestFbRightBanner2"};
+const Strings kLeftLargeFamily{"RequestFbLeftLargeBanner", "RequestFbLeftLargeBanner1", "RequestFbLeftLargeBanner2"};
+
+Strings joined(std::initializer_list<Strings> parts) {
+    Strings out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+struct RequestCase {
+    const char* name;
+    void (AdsScript::*request)();
+    Strings lines;
+    Strings made;  // the primary banner fields that get a new banner
+};
+
+const RequestCase kRequestCases[] = {
+    {"TopLeft", &AdsScript::Request_TopLeftB, joined({{"requestTopLeftBanner"}, kLeftFamily}),
+     {"TopLeftBanner", "TopLeftBanner1", "TopLeftBanner2"}},
+    {"TopRight", &AdsScript::Request_TopRightB,
+     joined({{"requestTopRightBanner", "requestTopRightBanner1", "requestTopRightBanner2"}, kRightFamily}),
+     {"TopRightBanner", "TopRightBanner1", "TopRightBanner2"}},
+    {"TopCenter", &AdsScript::Request_TopCenterB, kLeftFamily, {"TopCenterBanner"}},
+    {"BottomLeft", &AdsScript::Request_BottomLeftB, kLeftFamily, {"BottomLeftBanner"}},
+    {"BottomRight", &AdsScript::Request_BottomRightB, kRightFamily, {"BottomRightBanner"}},
+    {"BottomCenter", &AdsScript::Request_BottomCenterB, kLeftFamily, {"BottomCenterBanner"}},
+    {"Smart", &AdsScript::Request_SmartB, {}, {"SmartBanner"}},
+    {"TopLeftLarge", &AdsScript::Request_TopLeftLargeB, kLeftLargeFamily, {"TopLeftLargeBanner"}},
+    {"TopRightLarge", &AdsScript::Request_TopRightLargeB, {}, {"TopRightLargeBanner"}},
+    {"BottomLeftLarge", &AdsScript::Request_BottomLeftLargeB,
+     joined({{"requestBottomLeftLargeBanner", "requestBottomLeftLargeBanner1", "requestBottomLeftLargeBanner2"},
+             kLeftLargeFamily}),
+     {"BottomLeftLargeBanner", "BottomLeftLargeBanner1", "BottomLeftLargeBanner2"}},
+    // Neither the primary bottom-right large slots nor the secondary right large family say anything.
+    {"BottomRightLarge", &AdsScript::Request_BottomRightLargeB, {},
+     {"BottomRightLargeBanner", "BottomRightLargeBanner1", "BottomRightLargeBanner2"}},
+};
+
+class RequestCommand : public LoadedAdsTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(RequestCommand, LogsItsLinesAndMakesItsSlotsHidden) {
+    const RequestCase& c = GetParam();
+    AdsScript& a = ads();
+    std::vector<PrimaryBanner> before_banners;
+    for (const auto& f : banner_fields())
+        if (f.primary) before_banners.push_back(a.*f.primary);
+    const std::size_t before = world.log_size();
+
+    (a.*c.request)();
+
+    EXPECT_EQ(world.lines_since(before), c.lines);
+    Strings made;
+    std::size_t i = 0;
+    for (const auto& f : banner_fields()) {
+        if (!f.primary) continue;
+        if (a.*f.primary != before_banners[i++]) made.push_back(f.name);
+    }
+    EXPECT_EQ(made, c.made);
+    for (const auto& f : banner_fields()) {
+        if (f.primary && a.*f.primary) {
+            EXPECT_FALSE((a.*f.primary)->is_visible()) << f.name;
+        }
+    }
+    EXPECT_EQ(visible_banners(a), Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequestCommand, ::testing::ValuesIn(kRequestCases), CaseName{});
+
+TEST(AdsScriptRecord, EachPrimaryLoadedHandlerRaisesOnlyItsOwnFlag) {
+    using A = AdsScript;
+    const std::pair<const char*, bool A::*> flags[] = {
+        {"SBanner", &A::SBanner},     {"TLBanner", &A::TLBanner},     {"TLBanner1", &A::TLBanner1},
+        {"TLBanner2", &A::TLBanner2}, {"TRBanner", &A::TRBanner},     {"TRBanner1", &A::TRBanner1},
+        {"TRBanner2", &A::TRBanner2}, {"TCBanner", &A::TCBanner},     {"BLBanner", &A::BLBanner},
+        {"BRBanner", &A::BRBanner},   {"BCBanner", &A::BCBanner},     {"TLLBanner", &A::TLLBanner},
+        {"TRLBanner", &A::TRLBanner}, {"BLLBanner", &A::BLLBanner},   {"BLLBanner1", &A::BLLBanner1},
+        {"BLLBanner2", &A::BLLBanner2}, {"BRLBanner", &A::BRLBanner}, {"BRLBanner1", &A::BRLBanner1},
+        {"BRLBanner2", &A::BRLBanner2},
+    };
+    const std::pair<void (A::*)(), const char*> handlers[] = {
+        {&A::HandleSBanner, "SBanner"},       {&A::HandleTLBanner, "TLBanner"},
+        {&A::HandleTLBanner1, "TLBanner1"},   {&A::HandleTLBanner2, "TLBanner2"},
+        {&A::HandleTRBanner, "TRBanner"},     {&A::HandleTRBanner1, "TRBanner1"},
+        {&A::HandleTRBanner2, "TRBanner2"},   {&A::HandleTCBanner, "TCBanner"},
+        {&A::HandleBLBanner, "BLBanner"},     {&A::HandleBRBanner, "BRBanner"},
+        {&A::HandleBCBanner, "BCBanner"},     {&A::HandleTLLBanner, "TLLBanner"},
+        {&A::HandleTRLBanner, "TRLBanner"},   {&A::HandleBLLBanner, "BLLBanner"},
+        {&A::HandleBLLBanner1, "BLLBanner1"}, {&A::HandleBLLBanner2, "BLLBanner2"},
+        {&A::HandleBRLBanner, "BRLBanner"},   {&A::HandleBRLBanner1, "BRLBanner1"},
+        {&A::HandleBRLBanner2, "BRLBanner2"},
+    };
+    for (const auto& [handler, flag] : handlers) {
+        SCOPED_TRACE(flag);
+        AdsScript record;
+        (record.*handler)();
+        Strings raised;
+        for (const auto& [name, field] : flags)
+            if (record.*field) raised.push_back(name);
+        EXPECT_EQ(raised, Strings{flag});
+    }
+}
+
+struct NeverRequestedHideCase {
+    const char* name;
+    void (AdsScript::*hide)();
+    const char* untouched;  // the primary field that stays empty
+    Strings lines;          // the secondary family's removal, every slot of it loaded
+};
+
+const NeverRequestedHideCase kNeverRequestedHides[] = {
+    {"TopCenter", &AdsScript::Hide_TopCenterB, "TopCenterBanner", joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"BottomLeft", &AdsScript::Hide_BottomLeftB, "BottomLeftBanner", joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"BottomRight", &AdsScript::Hide_BottomRightB, "BottomRightBanner",
+     joined({kRightFamily, kRightFamily, kRightFamily})},
+    {"BottomCenter", &AdsScript::Hide_BottomCenterB, "BottomCenterBanner",
+     joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"Smart", &AdsScript::Hide_SmartB, "SmartBanner", {}},
+    {"TopLeftLarge", &AdsScript::Hide_TopLeftLargeB, "TopLeftLargeBanner",
+     joined({kLeftLargeFamily, kLeftLargeFamily, kLeftLargeFamily})},
+    {"TopRightLarge", &AdsScript::Hide_TopRightLargeB, "TopRightLargeBanner", {}},
+};
+
+class NeverRequestedHide : public LoadedAdsTest, public ::testing::WithParamInterface<NeverRequestedHideCase> {};
+
+TEST_P(NeverRequestedHide, SkipsThePrimarySlotAndStillRemovesTheFamily) {
+    const NeverRequestedHideCase& c = GetParam();
+    AdsScript& a = ads();
+    for (bool* flag : {&a.FLBanner, &a.FLBanner1, &a.FLBanner2, &a.FRBanner, &a.FRBanner1, &a.FRBanner2,
+                       &a.FLLBanner, &a.FLLBanner1, &a.FLLBanner2})
+        *flag = true;
+    const std::size_t before = world.log_size();
+
+    (a.*c.hide)();
+
+    EXPECT_EQ(world.lines_since(before), c.lines);
+    for (const auto& f : banner_fields()) {
+        if (f.primary && std::string(f.name) == c.untouched) {
+            EXPECT_FALSE(a.*f.primary);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NeverRequestedHide, ::testing::ValuesIn(kNeverRequestedHides), CaseName{});
+
+// ---------------------------------------------------------------------------------------------------------
+// Show commands with ads off, secondary slot 0 still on screen, the secondary network off
+
+TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
+    AdsScript& a = ads();
+    a.Request_TopCenterB();
+    a.Request_BottomLeftB();
+    a.Request_BottomRightB();
+    a.Request_BottomCenterB();
+    a.Request_SmartB();
+    a.Request_TopLeftLargeB();
+    a.Request_TopRightLargeB();
+    ASSERT_TRUE(world.frames_until([&] {
+        return a.TCBanner && a.BLBanner && a.BRBanner && a.BCBanner && a.SBanner && a.TLLBanner && a.TRLBanner &&
+               a.FbLeftBanner->is_loaded() && a.FbRightBanner->is_loaded() && a.FbLeftLargeBanner->is_loaded() &&
+               a.FbRightLargeBanner->is_loaded();
+    }));
+    a.AdsOn = false;
+    const std::pair<const char*, void (AdsScript::*)()> shows[] = {
+        {"Show_TopLeftB", &AdsScript::Show_TopLeftB},
+        {"Show_TopRightB", &AdsScript::Show_TopRightB},
+        {"Show_BottomLeftLargeB", &AdsScript::Show_BottomLeftLargeB},
+        {"Show_BottomRightLargeB", &AdsScript::Show_BottomRightLargeB},
+        {"Show_AdmobeOnlyTopBoth", &AdsScript::Show_AdmobeOnlyTopBoth},
+        {"Show_TopCenterB", &AdsScript::Show_TopCenterB},
+        {"Show_BottomLeftB", &AdsScript::Show_BottomLeftB},
+        {"Show_BottomRightB", &AdsScript::Show_BottomRightB},
+        {"Show_BottomCenterB", &AdsScript::Show_BottomCenterB},
+        {"Show_TopLeftLargeB", &AdsScript::Show_TopLeftLargeB},
+        {"Show_TopRightLargeB", &AdsScript::Show_TopRightLargeB},
+        {"Show_SmartB", &AdsScript::Show_SmartB},
+    };
+    for (const auto& [name, show] : shows) {
+        SCOPED_TRACE(name);
+        const std::size_t before = world.log_size();
+        (a.*show)();
+        EXPECT_EQ(visible_banners(a), Strings{});
+        EXPECT_EQ(world.lines_since(before), show == &AdsScript::Show_TopRightB ? Strings{"ShowTop"} : Strings{});
+    }
+}
+
+TEST_F(LoadedAdsTest, SecondarySlot0StillOnScreenTakesStep1AgainAtTheNextBreak) {
+    AdsScript& a = ads();
+    ASSERT_TRUE(a.isLoaded);
+    const SecondaryInterstitial shown = a.interstitialAd;
+    const PrimaryInterstitial primary0 = a.Interstitial;
+    a.LevelComplete();
+    ASSERT_TRUE(shown->is_showing());
+    const std::size_t before = world.log_size();
+
+    a.LevelComplete();
+
+    // The flag is still raised, so step 1 is taken again: the network refuses, nothing else is tried.
+    EXPECT_TRUE(a.isLoaded);
+    EXPECT_TRUE(shown->is_showing());
+    EXPECT_FALSE(primary0->is_showing());
+    EXPECT_EQ(a.Interstitial, primary0) << "the primary slots are not made anew";
+    EXPECT_EQ(a.interstitialAd, shown) << "a show requests nothing";
+    EXPECT_EQ(world.lines_since(before), Strings{});
+}
+
+TEST_F(LoadedAdsTest, FacebookOffRequestsAndRemovesStillRun) {
+    AdsScript& a = ads();
+    a.FacebookOn = false;
+    const SecondaryBanner first = a.FbLeftBanner;
+    a.Request_TopLeftB();
+    EXPECT_TRUE(first->is_disposed());
+    ASSERT_TRUE(world.frames_until([&] { return a.FbLeftBanner->is_loaded(); }, 200));
+    a.FLBanner = a.FLBanner1 = a.FLBanner2 = true;
+    const SecondaryBanner second = a.FbLeftBanner;
+    const std::size_t before = world.log_size();
+
+    a.Hide_TopLeftB();
+
+    EXPECT_TRUE(second->is_disposed());
+    EXPECT_FALSE(a.FLBanner || a.FLBanner1 || a.FLBanner2);
+    EXPECT_EQ(world.lines_since(before), joined({kLeftFamily, kLeftFamily, kLeftFamily}));
 }
 
 }  // namespace
