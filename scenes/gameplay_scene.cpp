@@ -446,6 +446,19 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.fff = &fff;
     gm.hh = &hh;
     gm.hhh = &hhh;
+    // Every walker's animator, whatever the level: the set-up takes its own level's again, and a relay
+    // called in another level still finds animators to stop.
+    auto animator = [](GameObject& o) { return o.get_component<media::Animator>(); };
+    gm.aim = animator(gg);
+    gm.aim1 = animator(ggg);
+    gm.aim2 = animator(ff);
+    gm.aim3 = animator(fff);
+    gm.aim4 = animator(hh);
+    gm.aim5 = animator(hhh);
+    gm.aim6 = animator(banker);
+    gm.aim7 = animator(shopper);
+    gm.aim8 = animator(picnic1);
+    gm.aim9 = animator(picnic2);
     gm.instruction = &instruction;
     gm.intrect = &hint;
     gm.checkPoint = &zone;
