@@ -153,6 +153,23 @@ INSTANTIATE_TEST_SUITE_P(Checkpoint, GuideTrigger,
                                            GuideCase{9, 0}),
                          [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
 
+// The marker's two inner parts turn one way at 30 degrees a second, the two outer ones the other way at 60,
+// each about its own vertical axis, in game time.
+TEST(Checkpoint, TheGuidesPartsSpinInGameTime) {
+    Gameplay g(9);
+    engine::GameObject& guide = g.guide()->object();
+    ASSERT_GE(guide.child_count(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) guide.child(i).set_local_rotation({});
+    g.run_seconds(1);
+    const float expected[] = {30, 30, -60, -60};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(engine::yaw_degrees(guide.child(i).local_rotation()), expected[i], 0.5f) << "part " << i;
+    g.engine.set_time_scale(0);
+    g.run_seconds(1);
+    g.engine.set_time_scale(1);
+    EXPECT_NEAR(engine::yaw_degrees(guide.child(0).local_rotation()), 30, 0.5f) << "no spin while time stands";
+}
+
 TEST(Checkpoint, AColliderThatIsNotThePlayerAdvancesTheGuideWithoutMovingIt) {
     Gameplay g(9);
     CHECKPOINT* guide = g.guide();

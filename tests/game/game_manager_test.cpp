@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level_fail.h"
 #include "gameplay_fixture.h"
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
@@ -145,6 +146,25 @@ TEST(GameManager, PauseFreezesGameTimeUntilResumeAndOnlyStoredLevel0GetsTheOnFoo
         EXPECT_FALSE(g.canvas_shown());
         EXPECT_EQ(g.gm().canvesTavik->active_self(), level == 0);
     }
+}
+
+TEST(GameManager, AfterPauseTheLevelTimerStandsStillUntilResume) {
+    Gameplay g(4);
+    LevelFail* timer = g.gm().levelfail;
+    ASSERT_TRUE(timer);
+    g.run_seconds(2);
+    ASSERT_TRUE(timer->timerIsRunning);
+    ASSERT_TRUE(g.click("Pause"));
+    EXPECT_FALSE(timer->timerIsRunning);
+    const float left = timer->time_remaining();
+    const double game_time = g.engine.time().time;
+    g.run_seconds(30);
+    EXPECT_EQ(timer->time_remaining(), left);
+    EXPECT_EQ(g.engine.time().time, game_time);
+    ASSERT_TRUE(g.click("Resume"));
+    EXPECT_TRUE(timer->timerIsRunning);
+    g.run_seconds(1);
+    EXPECT_NEAR(timer->time_remaining(), left - 1.0f, 0.05f);
 }
 
 TEST(GameManager, RateUsOpensTheStorePage) {
