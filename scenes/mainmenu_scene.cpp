@@ -27,7 +27,7 @@ struct OutsidePage {
 };
 constexpr std::array<OutsidePage, 3> kOutsidePages{{
     {"MG", "market://search?q=pub:Limo%20Games"},
-    {"RU", "market://details?id=com.limogames.limousine"},
+    {"RU", "https://play.google.com/store/apps/details?id=com.limo.limousine.driving"},
     {"PP", "https://limogames.example/privacy-policy"},
 }};
 

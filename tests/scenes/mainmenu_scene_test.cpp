@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../game/gameplay_fixture.h"
 #include "game/app_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -69,6 +70,17 @@ TEST(MainmenuSceneTest, OutsidePagesAreOpenableAddresses) {
     const auto& opened = menu.engine.service<media::Application>().opened();
     ASSERT_EQ(opened.size(), 3u);
     for (const auto& address : opened) EXPECT_TRUE(media::Application::is_openable(address)) << address;
+}
+
+// Both rate-us buttons, the menu's and the gameplay pause panel's, rate this game, so they open one page.
+TEST(MainmenuSceneTest, RateUsOpensTheSamePageAsInPlay) {
+    Menu menu;
+    ASSERT_TRUE(menu.tap("RU"));
+    game::testing::Gameplay play(1);
+    play.engine.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });
+    play.gm().RU();
+    EXPECT_EQ(menu.engine.service<media::Application>().opened(),
+              play.engine.service<media::Application>().opened());
 }
 
 TEST(MainmenuSceneTest, TogglesDriveMusicAndTheClickSound) {
