@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <limits>
 
 #include "frontend/loading.h"
 #include "platform/engine/engine.h"
@@ -13,12 +14,14 @@ namespace limo::frontend {
 namespace {
 
 constexpr int kLevels = 10;
+// A fresh install: no "Unlock" stored at all.
+constexpr int kNoUnlock = std::numeric_limits<int>::min();
 
 // A level selection with ten locked buttons, its loading screen on the same object, and the scenes it
 // can load.
 struct SelectionFixture {
     explicit SelectionFixture(int unlock, int stored_level = 5) {
-        engine.prefs().set_int("Unlock", unlock);
+        if (unlock != kNoUnlock) engine.prefs().set_int("Unlock", unlock);
         engine.prefs().set_int("Level", stored_level);
         engine.scenes().add({"GamePlay", [](engine::Scene&) {}, {}});
         engine.scenes().add({"Track", [](engine::Scene&) {}, {}});
@@ -54,7 +57,7 @@ TEST(LevelSelectionTest, UnlockPassEnablesButtonsUpToTheUnlockedLevel) {
         int unlock;
         int unlocked_buttons;
     };
-    for (const Case& c : {Case{0, 1}, Case{3, 4}, Case{10, 10}, Case{-1, 0}, Case{25, 10}}) {
+    for (const Case& c : {Case{kNoUnlock, 1}, Case{0, 1}, Case{3, 4}, Case{10, 10}, Case{-1, 0}, Case{25, 10}}) {
         SCOPED_TRACE(c.unlock);
         SelectionFixture f(c.unlock);
         for (int i = 0; i < kLevels; ++i) {

@@ -186,6 +186,19 @@ TEST(LoadingTest, SecondSceneCallFillsTheBarTwiceAsFast) {
     }
 }
 
+TEST(LoadingTest, SceneCallReleasesTheAssetsNothingHolds) {
+    LoadingFixture f(0.0f);
+    auto& assets = f.engine.assets();
+    std::shared_ptr<int> held = assets.get<int>("held", [] { return std::make_shared<int>(1); });
+    assets.get<int>("dropped", [] { return std::make_shared<int>(2); });
+    ASSERT_TRUE(assets.contains("dropped"));
+    f.loading->Scene("Next");
+    // In the same call, before the background load has begun.
+    EXPECT_FALSE(assets.contains("dropped"));
+    EXPECT_TRUE(assets.contains("held"));
+    EXPECT_EQ(f.scene(), "Test");
+}
+
 TEST(LoadingTest, SimpleLoadingShowsTheScreenAndLoadsTheMenuAtOnce) {
     LoadingFixture f(0.0f);
     f.loading->SimpleLoading();

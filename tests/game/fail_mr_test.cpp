@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
 #include "track_day_fixture.h"
 
@@ -80,6 +81,37 @@ TEST(FailMRTest, TheCarCrashingShowsTheCrashPanelAndTheCountGoesOn) {
     t.engine.run_frames(60);
     EXPECT_LT(t.timer().time_remaining(), left);
     EXPECT_FALSE(t.engine.service<adnet::AdScreen>().covered());
+}
+
+// With the ad layer up and an interstitial loaded, neither a crash nor the time-out asks for one.
+TEST(FailMRTest, NeverAsksTheAdLayer) {
+    TrackDay t;
+    auto& holder = t.engine.scenes().active()->create("Ads");
+    holder.set_active(false);
+    auto& record = holder.add_component<ads::AdsScript>();
+    record.isTest = true;
+    record.GameTest = true;
+    holder.set_active(true);
+    record.cancel_invoke("LoadScene");
+    record.AdsOn = true;
+    record.RequestInterstitial();
+    t.engine.run_frames(120);
+    // The layer would show one if asked.
+    ASSERT_TRUE(ads::AdsScript::instance);
+    const long requests = t.count("requestInterstitial");
+
+    t.click("WelcomeMessgaeCancel");
+    t.car_into_crash_surface();
+    ASSERT_TRUE(t.child(3).active_self());
+    while (t.timer().timerIsRunning) t.engine.frame(1.0);
+    t.engine.frame(engine::Engine::kHeadlessFrame);
+    ASSERT_TRUE(t.child(2).active_self());
+    EXPECT_FALSE(t.engine.service<adnet::AdScreen>().covered());
+    EXPECT_EQ(t.count("requestInterstitial"), requests);
+
+    // The same layer does show one when something asks.
+    record.LevelComplete();
+    EXPECT_TRUE(t.engine.service<adnet::AdScreen>().covered());
 }
 
 }  // namespace

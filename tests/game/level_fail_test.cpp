@@ -141,6 +141,35 @@ TEST(LevelFailTest, TimeOutThenCrashThenTimeOutEachAskForAnInterstitial) {
     EXPECT_EQ(h.panels(), kFailurePanel);
 }
 
+TEST(LevelFailTest, CrashThenCrashThenTimeOutEachAskForAnInterstitial) {
+    Hazard h(true);
+    const engine::Vec3 clear_of_it = h.g.car().object().position();
+
+    h.crash();
+    EXPECT_TRUE(h.covered());
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    h.close_ad();
+
+    // Backed off and into it again: the crash steps, the ad request included, all over.
+    h.g.gm().canves->child(5).set_active(false);
+    ASSERT_TRUE(packages::teleport_car(h.g.engine, {clear_of_it, {}}));
+    h.g.engine.run_frames(3);
+    EXPECT_FALSE(h.covered());
+    h.crash();
+    EXPECT_TRUE(h.covered());
+    EXPECT_EQ(h.panels(), kFailurePanel);
+    EXPECT_EQ(h.count("Time has run out!"), 0);
+    h.close_ad();
+
+    // The count-down went on behind the panel; running out shows it again with one more request.
+    h.g.gm().canves->child(5).set_active(false);
+    EXPECT_TRUE(h.timer->timerIsRunning);
+    h.run_out_the_clock();
+    EXPECT_EQ(h.count("Time has run out!"), 1);
+    EXPECT_TRUE(h.covered());
+    EXPECT_EQ(h.panels(), kFailurePanel);
+}
+
 TEST(LevelFailTest, WithoutTheAdLayerTheFailureStillShows) {
     Hazard h(false);
     ASSERT_FALSE(ads::AdsScript::instance);

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ads/ads_script.h"
+#include "game/level_fail.h"
+#include "platform/adnet/ad_screen.h"
 #include "tests/game/gameplay_fixture.h"
 
 namespace limo::game::testing {
@@ -10,14 +13,29 @@ using ::testing::Contains;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-// The gameplay scene of one stored level, with stand-ins for the scenes an outcome can load.
+// The gameplay scene of one stored level, with stand-ins for the scenes an outcome can load; optionally
+// with the ad layer (interstitials loaded, start-up's own scene move cancelled).
 struct Outcome : Gameplay {
-    Outcome(int level, int unlock) : Gameplay(level) {
+    Outcome(int level, int unlock, bool with_ads = false) : Gameplay(level) {
         engine.prefs().set_int("Unlock", unlock);
         for (const char* name : {"Mainmenu", "LevelSelection", "Track"})
             engine.scenes().add({name, [](engine::Scene& s) { s.create("Stand-in"); }, {}});
+        if (with_ads) {
+            // Made switched off so the test switches are set before the ad start-up runs.
+            auto& holder = engine.scenes().active()->create("Ads");
+            holder.set_active(false);
+            auto& record = holder.add_component<ads::AdsScript>();
+            record.isTest = true;
+            record.GameTest = true;
+            holder.set_active(true);
+            record.cancel_invoke("LoadScene");
+            record.AdsOn = true;
+            record.RequestInterstitial();
+            engine.run_frames(120);
+        }
         take_log();
     }
+    bool interstitial_shown() { return engine.service<adnet::AdScreen>().covered(); }
 };
 
 TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
@@ -28,20 +46,28 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
         int want_level, want_unlock;
         const char* want_line;  // null: no "555=" line
         const char* want_scene;
+        bool want_interstitial, want_enter_exit_hidden;
     };
     const Case cases[] = {
-        {4, 4, "_levelcomplete", "LevelSelection", 0, 5, "555=0", "LevelSelection"},
-        {6, 8, "_levelcomplete", "Mainmenu", 0, 8, "555=0", "Mainmenu"},  // a replay unlocks nothing
-        {9, 9, "_levelcomplete", "LevelSelection", 0, 10, "555=0", "LevelSelection"},
-        {2, 2, "_levelnext", "GamePlay", 3, 3, nullptr, "Track"},  // whatever the button passes
-        {5, 5, "_levelnext", "GamePlay", 6, 6, "555=6", "GamePlay"},
-        {1, 3, "_levelnext", "GamePlay", 2, 3, "555=2", "GamePlay"},  // below the unlocked level: no raise
-        {1, 0, "_levelnext", "GamePlay", 2, 1, "555=2", "GamePlay"},  // above the unlocked level: one step up
+        {4, 4, "_levelcomplete", "LevelSelection", 0, 5, "555=0", "LevelSelection", true, true},
+        {6, 8, "_levelcomplete", "Mainmenu", 0, 8, "555=0", "Mainmenu", true, true},  // a replay unlocks nothing
+        {9, 9, "_levelcomplete", "LevelSelection", 0, 10, "555=0", "LevelSelection", true, true},
+        {0, 0, "_levelcomplete", "LevelSelection", 0, 1, "555=0", "LevelSelection", true, true},
+        // Whatever the button passes; and nothing beyond the load and the two stored values.
+        {2, 2, "_levelnext", "GamePlay", 3, 3, nullptr, "Track", false, false},
+        {5, 5, "_levelnext", "GamePlay", 6, 6, "555=6", "GamePlay", false, true},
+        {1, 3, "_levelnext", "GamePlay", 2, 3, "555=2", "GamePlay", false, true},  // below the unlocked level: no raise
+        {1, 0, "_levelnext", "GamePlay", 2, 1, "555=2", "GamePlay", false, true},  // above it: one step up
+        {0, 0, "_levelnext", "GamePlay", 1, 1, "555=1", "GamePlay", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " from stored level " + std::to_string(c.level));
-        Outcome play(c.level, c.unlock);
+        Outcome play(c.level, c.unlock, true);
         GameManager& gm = play.gm();
+        ASSERT_FALSE(play.interstitial_shown());
+        ASSERT_TRUE(gm.levelfail && gm.levelfail->timerIsRunning);
+        // Shown, as in the level played on foot, so that hiding it shows.
+        gm.canvesTavik->set_active(true);
         if (std::string(c.command) == "_levelcomplete")
             gm._levelcomplete(c.argument);
         else
@@ -54,6 +80,10 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
             EXPECT_THAT(lines, Contains(c.want_line));
         else
             EXPECT_THAT(lines, Not(Contains(StartsWith("555="))));
+        // The old scene runs on under the loading screen, its count-down stopped.
+        EXPECT_FALSE(gm.levelfail->timerIsRunning);
+        EXPECT_EQ(play.interstitial_shown(), c.want_interstitial);
+        EXPECT_EQ(gm.canvesTavik->active_self(), !c.want_enter_exit_hidden);
         EXPECT_EQ(play.engine.scenes().active_name(), "GamePlay");
         play.run_seconds(10.5);  // the loading bar fills at 10% a second
         EXPECT_EQ(play.engine.scenes().active_name(), c.want_scene);

@@ -101,6 +101,22 @@ TEST(TavikUIInteractionButtonTest, APressWithTheCarFoundGetsInAndStartsTheIntro)
     EXPECT_TRUE(f.g.canvas_child(0).child(1).active_self());
 }
 
+// Too soon after the last switch the manager refuses the get-in; the intro belongs to boarding, so it
+// does not start either.
+TEST(TavikUIInteractionButtonTest, APressWhoseGetInIsRefusedStartsNoIntro) {
+    OnFoot f;
+    f.walker_at_door();
+    f.g.engine.frame(engine::Engine::kHeadlessFrame);
+    ASSERT_TRUE(f.manager().target_vehicle);
+    f.manager().switch_timer = 0.5;
+    f.press();
+    EXPECT_FALSE(f.in_car());
+    EXPECT_FALSE(f.intro_shown());
+    f.g.engine.run_frames(5 * 60);
+    EXPECT_EQ(f.count(kIntroLine), 0);
+    EXPECT_FALSE(f.intro_shown());
+}
+
 TEST(TavikUIInteractionButtonTest, APressWithNothingFoundAsksToGetOutAndStartsNothing) {
     OnFoot f;
     f.walker_at(kInTheAir);
