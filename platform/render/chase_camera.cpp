@@ -22,7 +22,9 @@ const CameraPose& ChaseCamera::update(const FollowTarget* target, double dt) {
     Vec3 look = target->position + Vec3{0, look_height, 0};
     Vec3 wanted = target->position - forward * back + Vec3{0, up, 0};
 
-    if (!following_) {
+    // A target that jumped (a teleport, a respawn) is not chased across the map: the camera cuts to it.
+    const float jump = 4 * std::max(car_distance, walker_distance);
+    if (!following_ || distance(pose_.eye, wanted) > jump) {
         pose_.eye = wanted;
         following_ = true;
     } else {

@@ -151,6 +151,27 @@ void add_round(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx, bool cyl
         }
 }
 
+// A closed cylinder of diameter 1 and height 1 standing along y: the tube and its two end discs.
+void add_cylinder(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+    add_round(v, idx, true);
+    const int slices = 24;
+    for (float side : {-1.0f, 1.0f}) {
+        auto centre = static_cast<std::uint32_t>(v.size());
+        v.push_back({0, side * 0.5f, 0, 0, side, 0});
+        for (int j = 0; j <= slices; ++j) {
+            float lon = 2 * engine::kPi * static_cast<float>(j) / slices;
+            v.push_back({0.5f * std::sin(lon), side * 0.5f, 0.5f * std::cos(lon), 0, side, 0});
+        }
+        for (int j = 0; j < slices; ++j) {
+            auto a = centre + 1 + static_cast<std::uint32_t>(j);
+            if (side > 0)
+                for (std::uint32_t k : {centre, a, a + 1}) idx.push_back(k);
+            else
+                for (std::uint32_t k : {centre, a + 1, a}) idx.push_back(k);
+        }
+    }
+}
+
 }  // namespace
 
 GlSceneRenderer::GlSceneRenderer() {
@@ -193,10 +214,11 @@ GlSceneRenderer::GlSceneRenderer() {
     upload(cube_, add_cube);
     upload(sphere_, [](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, false); });
     upload(cylinder_, [](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, true); });
+    upload(closed_cylinder_, add_cylinder);
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
-    for (Mesh* m : {&cube_, &sphere_, &cylinder_}) {
+    for (Mesh* m : {&cube_, &sphere_, &cylinder_, &closed_cylinder_}) {
         glDeleteVertexArrays(1, &m->vao);
         glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ebo);
@@ -257,6 +279,9 @@ void GlSceneRenderer::draw_item(const DrawItem& item) {
         case Shape::Box: draw_mesh(cube_, model_matrix(item.position, item.rotation, item.size).data(), item.color); break;
         case Shape::Sphere:
             draw_mesh(sphere_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
+            break;
+        case Shape::Cylinder:
+            draw_mesh(closed_cylinder_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
             break;
         case Shape::Capsule: {
             float d = item.size.x, body = std::max(item.size.y - d, 0.0f);

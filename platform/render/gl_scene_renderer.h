@@ -19,7 +19,7 @@ struct SceneLook {
     float field_of_view = 60;  // vertical, degrees
 };
 
-// Draws a scene snapshot with OpenGL 3.3 core: boxes, spheres and capsules, one directional light,
+// Draws a scene snapshot with OpenGL 3.3 core: boxes, spheres, capsules and cylinders, one directional light,
 // the sky colour and distance fog. Needs a current GL context for its whole life.
 class GlSceneRenderer {
 public:
@@ -42,7 +42,7 @@ private:
     std::uint32_t program_ = 0;
     int u_model_ = -1, u_view_proj_ = -1, u_color_ = -1, u_light_ = -1, u_ambient_ = -1, u_sky_ = -1, u_fog_ = -1,
         u_eye_ = -1;
-    Mesh cube_, sphere_, cylinder_;
+    Mesh cube_, sphere_, cylinder_, closed_cylinder_;
 };
 
 }  // namespace limo::render

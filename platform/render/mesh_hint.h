@@ -6,7 +6,7 @@
 
 namespace limo::render {
 
-enum class Shape { Box, Sphere, Capsule };
+enum class Shape { Box, Sphere, Capsule, Cylinder };
 
 // How to draw an object that has no collider to draw it from (or that wants its own colour). Scene
 // builders may add it; the window draws it, headless runs ignore it. When an object carries a hint, its
@@ -19,7 +19,7 @@ public:
 
     Shape shape = Shape::Box;
     // Full extents along the object's axes (a sphere uses x as its diameter; a capsule x as its diameter
-    // and y as its height), scaled by the object's scale.
+    // and y as its height; a cylinder stands along y with x as its diameter), scaled by the object's scale.
     engine::Vec3 size{1, 1, 1};
     ui::Color color{0.8f, 0.8f, 0.8f, 1};
     // Offset from the object's origin, in the object's local space.

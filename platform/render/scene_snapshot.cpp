@@ -1,5 +1,6 @@
 #include "platform/render/scene_snapshot.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #endif
 #ifdef LIMO_RENDER_PACKAGES
 #include "platform/packages/enter_exit_manager.h"
+#include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/packages/walking_character.h"
@@ -66,6 +68,80 @@ void add_collider(const physics::Collider& c, std::vector<DrawItem>& out) {
 }
 #endif
 
+#ifdef LIMO_RENDER_PACKAGES
+void add_box(std::vector<DrawItem>& out, const engine::GameObject& o, Vec3 local, Vec3 size, ui::Color c,
+             engine::Quat turn = {}) {
+    DrawItem item;
+    item.shape = Shape::Box;
+    item.rotation = o.rotation() * turn;
+    item.position = o.position() + o.rotation().rotate(local);
+    item.size = size;
+    item.color = c;
+    out.push_back(item);
+}
+
+// A car: a body over the chassis box, a glass cabin on top, and four wheels that steer (the front pair)
+// and turn with the distance driven.
+void add_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
+    const engine::GameObject& o = car.object();
+    Vec3 size{1.8f, 1.0f, 4.6f}, centre{0, car.mount_height + 0.3f, 0};
+#ifdef LIMO_RENDER_PHYSICS
+    if (auto* box = o.get_component<physics::BoxCollider>()) {
+        size = scaled(box->size, o.local_scale());
+        centre = scaled(box->center, o.local_scale());
+    }
+#endif
+    const float bottom = centre.y - size.y / 2;
+    const float body_height = size.y * 0.6f;
+    add_box(out, o, {centre.x, bottom + body_height / 2, centre.z}, {size.x, body_height, size.z}, kCarBodyColor);
+    const float cabin_height = size.y - body_height;
+    add_box(out, o, {centre.x, bottom + body_height + cabin_height / 2, centre.z - size.z * 0.05f},
+            {size.x * 0.88f, cabin_height, size.z * 0.6f}, kCarGlassColor);
+
+    const float r = car.wheel_radius, width = 0.32f;
+    const float y = car.mount_height - car.suspension_rest;
+    const float steer = car.applied_input().steer * car.max_steer_degrees;
+    const Vec3 mounts[4] = {{-car.half_track, y, car.front_axle},
+                            {car.half_track, y, car.front_axle},
+                            {-car.half_track, y, car.rear_axle},
+                            {car.half_track, y, car.rear_axle}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 at = mounts[i];
+        at.x += at.x < 0 ? -0.06f : 0.06f;
+        // Cylinder axis (y) onto the axle (x), turned about the axle, then steered about the up axis.
+        engine::Quat wheel = engine::Quat::yaw(i < 2 ? steer : 0) * engine::Quat::axis_angle({1, 0, 0}, turn) *
+                             engine::Quat::axis_angle({0, 0, 1}, engine::kPi / 2);
+        DrawItem tyre;
+        tyre.shape = Shape::Cylinder;
+        tyre.rotation = o.rotation() * wheel;
+        tyre.position = o.position() + o.rotation().rotate(at);
+        tyre.size = {2 * r, width, 2 * r};
+        tyre.color = kTyreColor;
+        out.push_back(tyre);
+        // A spoke across the hub, so the turning shows.
+        add_box(out, o, at, {width * 1.05f, 2 * r * 0.8f, 2 * r * 0.16f}, {0.75f, 0.75f, 0.78f, 1},
+                engine::Quat::yaw(i < 2 ? steer : 0) * engine::Quat::axis_angle({1, 0, 0}, turn));
+    }
+}
+
+// A person: a body and a head.
+void add_person(const engine::GameObject& o, std::vector<DrawItem>& out) {
+    DrawItem body;
+    body.shape = Shape::Capsule;
+    body.rotation = o.rotation();
+    body.position = o.position() + Vec3{0, 0.8f, 0};
+    body.size = {0.55f, 1.5f, 0.55f};
+    body.color = kPersonColor;
+    out.push_back(body);
+    DrawItem head = body;
+    head.shape = Shape::Sphere;
+    head.position = o.position() + Vec3{0, 1.7f, 0};
+    head.size = {0.32f, 0.32f, 0.32f};
+    head.color = {0.93f, 0.76f, 0.6f, 1};
+    out.push_back(head);
+}
+#endif
+
 std::optional<FollowTarget> find_target(engine::Engine& engine) {
 #ifdef LIMO_RENDER_PACKAGES
     packages::VehicleController* car = nullptr;
@@ -79,19 +155,40 @@ std::optional<FollowTarget> find_target(engine::Engine& engine) {
     }
     if (!car && !walker) walker = engine.find_first<packages::WalkingCharacter>();
     if (car && car->object().active_in_hierarchy())
-        return FollowTarget{car->object().position(), car->object().rotation(), true, car->speed()};
+        return FollowTarget{car->object().position(), car->object().rotation(), true, car->speed(), &car->object()};
     if (walker && walker->object().active_in_hierarchy())
-        return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0};
+        return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0, &walker->object()};
 #endif
     if (auto* t = engine.find_first<CameraTarget>())
-        return FollowTarget{t->object().position(), t->object().rotation(), t->vehicle, 0};
+        return FollowTarget{t->object().position(), t->object().rotation(), t->vehicle, 0, &t->object()};
     return std::nullopt;
 }
 
 }  // namespace
 
-SceneSnapshot take_scene_snapshot(engine::Engine& engine) {
+SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory) {
     SceneSnapshot snap;
+#ifdef LIMO_RENDER_PACKAGES
+    const double now = engine.time().time;
+    const float dt = memory ? static_cast<float>(std::max(now - memory->time, 0.0)) : 0.0f;
+    for (auto* car : engine.find_all<packages::VehicleController>()) {
+        if (!car->enabled()) continue;
+        float turn = 0;
+        if (memory) {
+            float& t = memory->wheel_turn[car];
+            t = std::fmod(t + car->forward_speed() * dt / std::max(car->wheel_radius, 0.05f), 2 * engine::kPi);
+            turn = t;
+        }
+        add_car(*car, turn, snap.items);
+    }
+    if (memory) memory->time = now;
+    for (auto* walker : engine.find_all<packages::PathFollower>())
+        if (walker->enabled() && !walker->object().get_component<MeshHint>()) add_person(walker->object(), snap.items);
+    for (auto* walker : engine.find_all<packages::WalkingCharacter>())
+        if (walker->enabled() && !walker->object().get_component<MeshHint>()) add_person(walker->object(), snap.items);
+#else
+    (void)memory;
+#endif
     for (auto* hint : engine.find_all<MeshHint>()) {
         if (!hint->enabled()) continue;
         const engine::GameObject& o = hint->object();
@@ -108,6 +205,13 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine) {
     for (auto* c : engine.find_all<physics::Collider>()) {
         if (!c->enabled()) continue;
         if (auto* hint = c->object().get_component<MeshHint>(); hint && hint->enabled()) continue;
+#ifdef LIMO_RENDER_PACKAGES
+        // Cars and people have shapes of their own.
+        const engine::GameObject& o = c->object();
+        if (!c->is_trigger && (o.get_component<packages::VehicleController>() ||
+                               o.get_component<packages::WalkingCharacter>() || o.get_component<packages::PathFollower>()))
+            continue;
+#endif
         add_collider(*c, snap.items);
     }
 #endif

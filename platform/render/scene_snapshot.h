@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -9,6 +10,7 @@
 
 namespace limo::engine {
 class Engine;
+class GameObject;
 }
 
 namespace limo::render {
@@ -29,6 +31,19 @@ struct FollowTarget {
     engine::Quat rotation;
     bool vehicle = true;
     float speed = 0;  // the car's speed, units per second (0 on foot)
+    const engine::GameObject* object = nullptr;  // not in the camera's way itself
+};
+
+// Colours of the player's car, so a picture can be searched for it.
+inline constexpr ui::Color kCarBodyColor{0.62f, 0.06f, 0.10f, 1};
+inline constexpr ui::Color kCarGlassColor{0.12f, 0.16f, 0.22f, 1};
+inline constexpr ui::Color kTyreColor{0.08f, 0.08f, 0.08f, 1};
+inline constexpr ui::Color kPersonColor{0.22f, 0.36f, 0.85f, 1};
+
+// What one snapshot hands to the next: how far each car's wheels have turned.
+struct SnapshotMemory {
+    std::unordered_map<const void*, float> wheel_turn;  // radians, by car
+    double time = 0;                                     // game time of the last snapshot
 };
 
 // What the 3D view shows this frame, read from the engine's active objects and nothing else.
@@ -37,8 +52,9 @@ struct SceneSnapshot {
     std::optional<FollowTarget> target;
 };
 
-// Collects the shapes of the render hints and (once physics is built in) of the colliders, and the
-// player's car or walking character as the camera's target.
-SceneSnapshot take_scene_snapshot(engine::Engine& engine);
+// Collects the shapes of the render hints and (once physics is built in) of the colliders, the cars with
+// their body and four wheels, the walkers as figures, and the player's car or walking character as the
+// camera's target. With `memory` the wheels turn with the distance driven between snapshots.
+SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory = nullptr);
 
 }  // namespace limo::render

@@ -18,9 +18,14 @@
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
 
+#ifdef LIMO_RENDER_PHYSICS
+#include "platform/physics/physics_world.h"
+#endif
+
 namespace limo::render {
 
 using Clock = std::chrono::steady_clock;
+using engine::Vec3;
 
 // Sits in the engine's audio service and passes sources on to the window's mixer while the window lives;
 // silent after it closes, so sources that outlive the window do not reach a closed device.
@@ -141,7 +146,26 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
 }
 
 Window::Window(engine::Engine& engine, const WindowOptions& options)
-    : engine_(engine), options_(options), last_step_(Clock::now()), step_started_(Clock::now()) {}
+    : engine_(engine),
+      options_(options),
+      scenery_(options.asset_dir),
+      last_step_(Clock::now()),
+      step_started_(Clock::now()) {
+#ifdef LIMO_RENDER_PHYSICS
+    // The camera stays on the near side of walls: a ray from what it follows back to the camera stops at
+    // the first solid collider that is not the followed object's own.
+    camera_.set_obstacles([this](Vec3 from, Vec3 to) {
+        auto* world = engine_.find_service<physics::PhysicsWorld>();
+        Vec3 along = to - from;
+        float length = along.length();
+        if (!world || length < 1e-3f) return 1.0f;
+        physics::RaycastOptions ray;
+        ray.ignore = followed_;
+        auto hit = world->raycast(from, along / length, length, ray);
+        return hit ? hit->distance / length : 1.0f;
+    });
+#endif
+}
 
 Window::~Window() {
     engine_.service<media::Display>().on_change({});
@@ -319,8 +343,19 @@ bool Window::step(double seconds) {
     return !closed_;
 }
 
+SceneSnapshot Window::scene_now(bool advance) {
+    SnapshotMemory peek = memory_;
+    SceneSnapshot scene = take_scene_snapshot(engine_, advance ? &memory_ : &peek);
+    std::string error;
+    const auto& scenery = scenery_.for_scene(engine_.scenes().active_name(), error);
+    if (!error.empty()) engine_.log().write("limo: " + error);
+    scene.items.insert(scene.items.end(), scenery.begin(), scenery.end());
+    return scene;
+}
+
 void Window::draw() {
-    SceneSnapshot scene = take_scene_snapshot(engine_);
+    SceneSnapshot scene = scene_now(true);
+    followed_ = scene.target ? scene.target->object : nullptr;
     const void* active = engine_.scenes().active();
     if (active != last_scene_) {
         camera_.reset();
@@ -376,7 +411,7 @@ void Window::run() {
 }
 
 Window::Pixels Window::read_pixels() {
-    SceneSnapshot scene = take_scene_snapshot(engine_);
+    SceneSnapshot scene = scene_now(false);
     UiSnapshot ui = take_ui_snapshot(engine_, pointer_);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

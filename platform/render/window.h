@@ -13,6 +13,7 @@
 #include "platform/render/chase_camera.h"
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/letterbox.h"
+#include "platform/render/map_scenery.h"
 #include "platform/ui/ui_system.h"
 
 struct SDL_Window;
@@ -39,6 +40,8 @@ struct WindowOptions {
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
     int idle_rate = 30;
+    // Where the map data lives; the city's ground, roads and buildings are drawn from it. Empty: none.
+    std::filesystem::path asset_dir;
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
@@ -97,6 +100,8 @@ private:
     // Clicks the pause button through the UI, when it is the top-most thing under its centre.
     void press_pause();
     void draw();
+    // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
+    SceneSnapshot scene_now(bool advance);
     void wait_for_input(std::chrono::steady_clock::time_point until);
     void apply_display(int width, int height, bool full_screen);
 
@@ -113,6 +118,9 @@ private:
     std::vector<_SDL_GameController*> pads_;
     ChaseCamera camera_;
     SceneLook look_;
+    SnapshotMemory memory_;
+    SceneryCache scenery_;
+    const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;  // reference coordinates
     ui::UiSystem::ClickResult last_click_;
     std::chrono::steady_clock::time_point last_step_;

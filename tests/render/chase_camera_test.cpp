@@ -26,6 +26,19 @@ TEST(ChaseCamera, SnapsBehindTheFirstTargetThenFollowsPartway) {
     EXPECT_NEAR(pose.eye.x, 10 - cam.car_distance, 1e-2);
 }
 
+TEST(ChaseCamera, CutsToATargetThatJumpedAcrossTheMap) {
+    ChaseCamera cam;
+    FollowTarget car{{0, 0, 0}, Quat{}, true, 0};
+    cam.update(&car, 0.016);
+    car.position = {0, 0, 200};  // a teleport
+    auto pose = cam.update(&car, 0.016);
+    EXPECT_NEAR(pose.eye.z, 200 - cam.car_distance, 1e-3);
+    // A short hop is still followed smoothly.
+    car.position = {0, 0, 205};
+    pose = cam.update(&car, 0.016);
+    EXPECT_LT(pose.eye.z, 205 - cam.car_distance - 1);
+}
+
 TEST(ChaseCamera, WalkerIsFollowedCloserAndWallsPullTheCameraIn) {
     ChaseCamera cam;
     FollowTarget walker{{0, 0, 0}, Quat{}, false, 0};
