@@ -63,6 +63,8 @@ engine::Weak<GameManager> GameManager::_Instance;
 GameManager::GameManager(const GameManager& other)
     : engine::Component(other),
       gg(other.gg), ggg(other.ggg), ff(other.ff), fff(other.fff), hh(other.hh), hhh(other.hhh),
+      aim(other.aim), aim1(other.aim1), aim2(other.aim2), aim3(other.aim3), aim4(other.aim4), aim5(other.aim5),
+      aim6(other.aim6), aim7(other.aim7), aim8(other.aim8), aim9(other.aim9),
       instruction(other.instruction), intrect(other.intrect), checkPoint(other.checkPoint),
       CheckPoint_Spawnlocation(other.CheckPoint_Spawnlocation), players_Spawnlocation(other.players_Spawnlocation),
       trigger(other.trigger), triggers_Spawnlocation(other.triggers_Spawnlocation), players(other.players),

@@ -130,6 +130,22 @@ TEST(GameManager, AStoredLevelWithoutALayoutBuildsNothingAndSaysSoOnce) {
     }
 }
 
+// A copy (as a clone of a template gets) keeps the references the scene set, not the phone's state.
+TEST(GameManager, ACopyKeepsTheSceneReferencesIncludingTheWalkersAnimators) {
+    Gameplay g(4);
+    const GameManager& original = g.gm();
+    GameManager copy(original);
+    EXPECT_EQ(copy.canves, original.canves);
+    EXPECT_EQ(copy.phone, original.phone);
+    for (auto field : {&GameManager::aim, &GameManager::aim1, &GameManager::aim2, &GameManager::aim3,
+                       &GameManager::aim4, &GameManager::aim5, &GameManager::aim6, &GameManager::aim7,
+                       &GameManager::aim8, &GameManager::aim9}) {
+        ASSERT_TRUE(original.*field);
+        EXPECT_EQ(copy.*field, original.*field);
+    }
+    EXPECT_FALSE(copy.ringing_routine_running());
+}
+
 // ---- pause -----------------------------------------------------------------------------------------------
 
 TEST(GameManager, PauseFreezesGameTimeUntilResumeAndOnlyStoredLevel0GetsTheOnFootControlsBack) {
