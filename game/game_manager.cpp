@@ -8,6 +8,7 @@
 #include "game/checkpoint_guide.h"
 #include "game/dialough.h"
 #include "game/level_fail.h"
+#include "game/outside_pages.h"
 #include "game/progress.h"
 #include "game/level1_controller.h"
 #include "game/level2_controller.h"
@@ -31,7 +32,6 @@ namespace limo::game {
 
 namespace {
 
-constexpr const char* kRateUsPage = "https://play.google.com/store/apps/details?id=com.limo.limousine.driving";
 constexpr const char* kWelcomeLine = "Welcome Onboard, enjoy your journey";
 
 struct Offer {
@@ -274,7 +274,7 @@ void GameManager::_levelfail(const std::string& nam) {
     canvesTavik->set_active(false);
 }
 
-void GameManager::RU() { engine().service<media::Application>().open_url(kRateUsPage); }
+void GameManager::RU() { engine().service<media::Application>().open_url(kOutsidePages.rate_us); }
 
 void GameManager::_Intrect() {
     intrect->set_active(true);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ads/admob.h"
+#include "game/outside_pages.h"
 #include "frontend/full_screen_option.h"
 #include "frontend/loading.h"
 #include "frontend/sound_manager.h"
@@ -19,23 +20,6 @@ namespace {
 
 using engine::GameObject;
 using frontend::UIHandler;
-
-// The pages the menu opens, by the command that opens them.
-struct OutsidePage {
-    std::string_view command;
-    std::string_view address;
-};
-constexpr std::array<OutsidePage, 3> kOutsidePages{{
-    {"MG", "market://search?q=pub:Limo%20Games"},
-    {"RU", "https://play.google.com/store/apps/details?id=com.limo.limousine.driving"},
-    {"PP", "https://limogames.example/privacy-policy"},
-}};
-
-std::string page_address(std::string_view command) {
-    for (const auto& page : kOutsidePages)
-        if (page.command == command) return std::string(page.address);
-    return {};
-}
 
 GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
     auto& o = parent.create_child(std::move(name));
@@ -128,7 +112,7 @@ void build_mainmenu_scene(engine::Scene& scene) {
 
     auto& handler = menu.add_component<UIHandler>(
         &bottom_buttons, &top_bar, &panels, &bg, std::array<std::string, 2>{"bg_panels", "bg_menu"},
-        UIHandler::OutsidePages{page_address("MG"), page_address("RU"), page_address("PP")});
+        UIHandler::OutsidePages{game::kOutsidePages.more_games, game::kOutsidePages.rate_us, game::kOutsidePages.privacy});
     menu.add_component<frontend::FullScreenOption>();
     auto& loading = add_loading_screen(scene, menu);
 
