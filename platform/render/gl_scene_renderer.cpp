@@ -248,13 +248,14 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glUniform2f(u_fog_, look.fog_start, look.fog_end);
     glUniform3f(u_eye_, camera.eye.x, camera.eye.y, camera.eye.z);
 
-    std::vector<const DrawItem*> see_through;
-    for (auto& item : scene.items) {
-        if (item.translucent)
-            see_through.push_back(&item);
-        else
-            draw_item(item);
-    }
+    // Solid shapes near ones first: what they hide fails the depth test before it is shaded.
+    std::vector<const DrawItem*> solid, see_through;
+    for (auto& item : scene.items) (item.translucent ? see_through : solid).push_back(&item);
+    auto reach = [&](const DrawItem* a) {
+        return distance(a->position, camera.eye) - 0.5f * std::max({a->size.x, a->size.y, a->size.z});
+    };
+    std::sort(solid.begin(), solid.end(), [&](const DrawItem* a, const DrawItem* b) { return reach(a) < reach(b); });
+    for (auto* item : solid) draw_item(*item);
     if (!see_through.empty()) {
         // Far ones first, without writing depth, so markers overlap sensibly and never hide what is behind.
         std::sort(see_through.begin(), see_through.end(), [&](const DrawItem* a, const DrawItem* b) {
