@@ -11,6 +11,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/packages/vehicle_controller.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/camera_target.h"
 #include "platform/render/scene_snapshot.h"
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
@@ -353,6 +355,24 @@ TEST_F(GameWindowTest, VirtualControllerDrivesTheCarForward) {
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(index);
     for (int i = 0; i < 5 && window_->controllers() > 0; ++i) window_->step(kFrame);
+}
+
+TEST_F(GameWindowTest, ChaseCameraStaysOnTheNearSideOfAWallBehindTheCar) {
+    engine_.scenes().add({"Wall",
+                          [](engine::Scene& s) {
+                              s.create("Car").add_component<CameraTarget>();
+                              // A wall across the camera's place, 7.5 units behind the car facing +z.
+                              auto& wall = s.create("Wall");
+                              wall.set_position({0, 2, -4});
+                              wall.add_component<physics::BoxCollider>(Vec3{20, 6, 1});
+                          },
+                          {}});
+    engine_.scenes().load("Wall");
+    play(0.2);
+    const auto& pose = window_->camera().pose();
+    EXPECT_GT(pose.eye.z, -3.5f) << "the camera went into the wall";
+    EXPECT_LT(pose.eye.z, 0.0f) << "the camera is still behind the car";
+    shot("camera_wall");
 }
 
 }  // namespace
