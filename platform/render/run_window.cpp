@@ -11,7 +11,6 @@
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
 #include "platform/ui/ui_system.h"
-#include "scenes/build_list.h"
 
 namespace limo::render {
 
@@ -90,9 +89,7 @@ void add_window_commands(runner::Runner& runner, Window& window) {
 
 int run_window(engine::Engine& engine, runner::Runner* runner, std::istream* script) {
     std::string error;
-    WindowOptions options;
-    options.asset_dir = scenes::default_asset_dir();
-    auto window = Window::open(engine, options, error);
+    auto window = Window::open(engine, WindowOptions{}, error);
     if (!window) {
         std::cerr << "limo: " << error << "; run `limo --headless` to play without a window\n";
         return 2;

@@ -1,11 +1,13 @@
 #include "platform/render/scene_snapshot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/render/camera_target.h"
+#include "platform/render/scenery.h"
 
 #ifdef LIMO_RENDER_PHYSICS
 #include "platform/physics/box_collider.h"
@@ -142,6 +144,28 @@ void add_person(const engine::GameObject& o, std::vector<DrawItem>& out) {
 }
 #endif
 
+bool unturned_solid_box(const DrawItem& item) {
+    return item.shape == Shape::Box && !item.translucent && std::abs(item.rotation.w) >= 0.9999f;
+}
+
+// An unturned solid box that lies wholly inside one of the scenery's unturned solid boxes.
+bool hidden_inside(const DrawItem& item, const std::vector<DrawItem>& scenery) {
+    constexpr float kSlack = 0.02f;
+    if (!unturned_solid_box(item)) return false;
+    for (const DrawItem& s : scenery) {
+        if (!unturned_solid_box(s)) continue;
+        bool inside = true;
+        for (int axis = 0; axis < 3 && inside; ++axis) {
+            auto get = [axis](Vec3 v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+            float lo = get(item.position) - get(item.size) / 2, hi = get(item.position) + get(item.size) / 2;
+            float slo = get(s.position) - get(s.size) / 2, shi = get(s.position) + get(s.size) / 2;
+            inside = lo >= slo - kSlack && hi <= shi + kSlack;
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+
 std::optional<FollowTarget> find_target(engine::Engine& engine) {
 #ifdef LIMO_RENDER_PACKAGES
     packages::VehicleController* car = nullptr;
@@ -215,6 +239,15 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         add_collider(*c, snap.items);
     }
 #endif
+    std::vector<DrawItem> scenery;
+    for (const Scenery* s : engine.find_all<Scenery>())
+        if (s->enabled()) scenery.insert(scenery.end(), s->items.begin(), s->items.end());
+    if (!scenery.empty()) {
+        // Shapes that the scenery draws over (the ground's and the buildings' colliders) cost the software
+        // renderer a screenful of pixels each and show nothing.
+        std::erase_if(snap.items, [&](const DrawItem& item) { return hidden_inside(item, scenery); });
+        snap.items.insert(snap.items.end(), scenery.begin(), scenery.end());
+    }
     snap.target = find_target(engine);
     return snap;
 }

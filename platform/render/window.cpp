@@ -67,25 +67,6 @@ std::optional<SDL_Scancode> scancode_for(media::Key key) {
     return std::nullopt;
 }
 
-// An unturned solid box that lies wholly inside one of the scenery's boxes.
-bool hidden_inside(const DrawItem& item, const std::vector<DrawItem>& scenery) {
-    constexpr float kSlack = 0.02f;
-    if (item.shape != Shape::Box || item.translucent) return false;
-    const engine::Quat& q = item.rotation;
-    if (std::abs(q.w) < 0.9999f) return false;
-    for (const DrawItem& s : scenery) {
-        bool inside = true;
-        for (int axis = 0; axis < 3 && inside; ++axis) {
-            auto get = [axis](Vec3 v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
-            float lo = get(item.position) - get(item.size) / 2, hi = get(item.position) + get(item.size) / 2;
-            float slo = get(s.position) - get(s.size) / 2, shi = get(s.position) + get(s.size) / 2;
-            inside = lo >= slo - kSlack && hi <= shi + kSlack;
-        }
-        if (inside) return true;
-    }
-    return false;
-}
-
 float car_speed(const SceneSnapshot& scene) { return scene.target && scene.target->vehicle ? scene.target->speed : 0; }
 
 }  // namespace
@@ -168,7 +149,6 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
 Window::Window(engine::Engine& engine, const WindowOptions& options)
     : engine_(engine),
       options_(options),
-      scenery_(options.asset_dir),
       last_step_(Clock::now()),
       step_started_(Clock::now()) {
 #ifdef LIMO_RENDER_PHYSICS
@@ -365,17 +345,7 @@ bool Window::step(double seconds) {
 
 SceneSnapshot Window::scene_now(bool advance) {
     SnapshotMemory peek = memory_;
-    SceneSnapshot scene = take_scene_snapshot(engine_, advance ? &memory_ : &peek);
-    std::string error;
-    const auto& scenery = scenery_.for_scene(engine_.scenes().active_name(), error);
-    if (!error.empty()) engine_.log().write("limo: " + error);
-    if (!scenery.empty()) {
-        // Colliders that the scenery draws over (the ground, the buildings) cost the software renderer
-        // a screenful of pixels each and show nothing.
-        std::erase_if(scene.items, [&](const DrawItem& item) { return hidden_inside(item, scenery); });
-        scene.items.insert(scene.items.end(), scenery.begin(), scenery.end());
-    }
-    return scene;
+    return take_scene_snapshot(engine_, advance ? &memory_ : &peek);
 }
 
 void Window::draw() {

@@ -13,7 +13,6 @@
 #include "platform/render/chase_camera.h"
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/letterbox.h"
-#include "platform/render/map_scenery.h"
 #include "platform/ui/ui_system.h"
 
 struct SDL_Window;
@@ -40,8 +39,6 @@ struct WindowOptions {
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
     int idle_rate = 30;
-    // Where the map data lives; the city's ground, roads and buildings are drawn from it. Empty: none.
-    std::filesystem::path asset_dir;
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
@@ -119,7 +116,6 @@ private:
     ChaseCamera camera_;
     SceneLook look_;
     SnapshotMemory memory_;
-    SceneryCache scenery_;
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;  // reference coordinates
     ui::UiSystem::ClickResult last_click_;

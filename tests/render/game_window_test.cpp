@@ -105,7 +105,6 @@ protected:
         std::string error;
         WindowOptions options;
         options.sound = false;
-        options.asset_dir = scenes::default_asset_dir();
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });

@@ -1,13 +1,12 @@
-#include "platform/render/map_scenery.h"
+#include "scenes/gameplay_scenery.h"
 
 #include <functional>
-#include <stdexcept>
+#include <string>
 
-#include "scenes/gameplay_map.h"
-
-namespace limo::render {
+namespace limo::scenes {
 
 using engine::Vec3;
+using render::DrawItem;
 
 namespace {
 
@@ -16,7 +15,7 @@ constexpr float kProud = 0.06f;  // how far a building's walls stand out of its 
 
 DrawItem flat_box(Vec3 centre, Vec3 size, ui::Color color) {
     DrawItem item;
-    item.shape = Shape::Box;
+    item.shape = render::Shape::Box;
     item.position = centre;
     item.size = size;
     item.color = color;
@@ -34,7 +33,7 @@ ui::Color facade(const std::string& name, std::size_t index) {
 
 }  // namespace
 
-std::vector<DrawItem> map_scenery(const scenes::GameplayMap& map) {
+std::vector<DrawItem> map_scenery(const GameplayMap& map) {
     std::vector<DrawItem> out;
     // The ground's top sits a hair above the ground collider's, the roads above that.
     out.push_back(flat_box({0, -0.49f, 0}, {kGroundSize, 1, kGroundSize}, {0.36f, 0.55f, 0.30f, 1}));
@@ -54,17 +53,4 @@ std::vector<DrawItem> map_scenery(const scenes::GameplayMap& map) {
     return out;
 }
 
-const std::vector<DrawItem>& SceneryCache::for_scene(const std::string& scene_name, std::string& error) {
-    if (scene_name != "GamePlay" || asset_dir_.empty()) return none_;
-    if (!loaded_) {
-        loaded_ = true;
-        try {
-            gameplay_ = map_scenery(scenes::load_gameplay_map(scenes::gameplay_map_file(asset_dir_)));
-        } catch (const std::exception& e) {
-            error = std::string("the city is drawn without its map data: ") + e.what();
-        }
-    }
-    return gameplay_;
-}
-
-}  // namespace limo::render
+}  // namespace limo::scenes

@@ -1,0 +1,57 @@
+#include "scenes/gameplay_scenery.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../game/gameplay_fixture.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/scene_snapshot.h"
+#include "platform/render/scenery.h"
+#include "scenes/build_list.h"
+
+namespace limo::scenes {
+namespace {
+
+using engine::Vec3;
+
+bool same_box(const render::DrawItem& item, Vec3 centre, Vec3 size) {
+    return (item.position - centre).length() < 1e-3f && (item.size - size).length() < 1e-3f;
+}
+
+// The gameplay scene's World carries the city's scenery, built from the scene's own map data: the ground,
+// one box a road, a facade and a roof a building.
+TEST(GameplaySceneryTest, TheWorldCarriesTheCityOfItsMapData) {
+    game::testing::Gameplay g(4);
+    GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
+    auto sceneries = g.engine.find_all<render::Scenery>();
+    ASSERT_EQ(sceneries.size(), 1u);
+    EXPECT_EQ(sceneries[0]->object().name(), "World");
+    const auto& items = sceneries[0]->items;
+    EXPECT_EQ(items.size(), 1 + map.roads.size() + 2 * map.buildings.size());
+    EXPECT_EQ(items.size(), map_scenery(map).size());
+}
+
+// Each building's walls stand out of its collider, so the window leaves the collider out and the two
+// never flicker against each other.
+TEST(GameplaySceneryTest, BuildingCollidersLieInsideTheirWallsAndAreNotDrawn) {
+    game::testing::Gameplay g(4);
+    GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
+    ASSERT_FALSE(map.buildings.empty());
+    auto snap = render::take_scene_snapshot(g.engine);
+    for (const MapArea& b : map.buildings) {
+        SCOPED_TRACE(b.name);
+        const Vec3 centre{(b.min_x + b.max_x) / 2, b.height / 2, (b.min_z + b.max_z) / 2};
+        const Vec3 size{b.max_x - b.min_x, b.height, b.max_z - b.min_z};
+        EXPECT_FALSE(std::any_of(snap.items.begin(), snap.items.end(),
+                                 [&](const render::DrawItem& i) { return same_box(i, centre, size); }))
+            << "the building's collider is drawn";
+        EXPECT_TRUE(std::any_of(snap.items.begin(), snap.items.end(), [&](const render::DrawItem& i) {
+            return std::abs(i.position.x - centre.x) < 1e-3f && std::abs(i.position.z - centre.z) < 1e-3f &&
+                   i.size.x > size.x && i.size.z > size.z && i.size.y > size.y;
+        })) << "no wall standing out of the collider";
+    }
+}
+
+}  // namespace
+}  // namespace limo::scenes
