@@ -6,21 +6,16 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/render/camera_target.h"
-#include "platform/render/scenery.h"
-
-#ifdef LIMO_RENDER_PHYSICS
-#include "platform/physics/box_collider.h"
-#include "platform/physics/capsule_collider.h"
-#include "platform/physics/sphere_collider.h"
-#endif
-#ifdef LIMO_RENDER_PACKAGES
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/packages/walking_character.h"
-#endif
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/render/camera_target.h"
+#include "platform/render/scenery.h"
 
 namespace limo::render {
 
@@ -30,7 +25,6 @@ namespace {
 
 Vec3 scaled(Vec3 a, Vec3 s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }
 
-#ifdef LIMO_RENDER_PHYSICS
 // Colliders carry no colour: pick one from what the object is, so the same object keeps its colour.
 ui::Color collider_color(const engine::GameObject& o, bool trigger) {
     if (trigger) return {1.0f, 0.85f, 0.2f, 0.35f};
@@ -68,9 +62,7 @@ void add_collider(const physics::Collider& c, std::vector<DrawItem>& out) {
     }
     out.push_back(item);
 }
-#endif
 
-#ifdef LIMO_RENDER_PACKAGES
 void add_box(std::vector<DrawItem>& out, const engine::GameObject& o, Vec3 local, Vec3 size, ui::Color c,
              engine::Quat turn = {}) {
     DrawItem item;
@@ -87,12 +79,10 @@ void add_box(std::vector<DrawItem>& out, const engine::GameObject& o, Vec3 local
 void add_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
     const engine::GameObject& o = car.object();
     Vec3 size{1.8f, 1.0f, 4.6f}, centre{0, car.mount_height + 0.3f, 0};
-#ifdef LIMO_RENDER_PHYSICS
     if (auto* box = o.get_component<physics::BoxCollider>()) {
         size = scaled(box->size, o.local_scale());
         centre = scaled(box->center, o.local_scale());
     }
-#endif
     const float bottom = centre.y - size.y / 2;
     const float body_height = size.y * 0.6f;
     add_box(out, o, {centre.x, bottom + body_height / 2, centre.z}, {size.x, body_height, size.z}, kCarBodyColor);
@@ -142,7 +132,6 @@ void add_person(const engine::GameObject& o, std::vector<DrawItem>& out) {
     head.color = {0.93f, 0.76f, 0.6f, 1};
     out.push_back(head);
 }
-#endif
 
 bool unturned_solid_box(const DrawItem& item) {
     return item.shape == Shape::Box && !item.translucent && std::abs(item.rotation.w) >= 0.9999f;
@@ -167,7 +156,6 @@ bool hidden_inside(const DrawItem& item, const std::vector<DrawItem>& scenery) {
 }
 
 std::optional<FollowTarget> find_target(engine::Engine& engine) {
-#ifdef LIMO_RENDER_PACKAGES
     packages::VehicleController* car = nullptr;
     packages::WalkingCharacter* walker = nullptr;
     if (auto* manager = packages::EnterExitManager::instance(engine); manager && manager->has_record()) {
@@ -182,7 +170,6 @@ std::optional<FollowTarget> find_target(engine::Engine& engine) {
         return FollowTarget{car->object().position(), car->object().rotation(), true, car->speed(), &car->object()};
     if (walker && walker->object().active_in_hierarchy())
         return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0, &walker->object()};
-#endif
     if (auto* t = engine.find_first<CameraTarget>())
         return FollowTarget{t->object().position(), t->object().rotation(), t->vehicle, 0, &t->object()};
     return std::nullopt;
@@ -192,7 +179,6 @@ std::optional<FollowTarget> find_target(engine::Engine& engine) {
 
 SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory) {
     SceneSnapshot snap;
-#ifdef LIMO_RENDER_PACKAGES
     const double now = engine.time().time;
     const float dt = memory ? static_cast<float>(std::max(now - memory->time, 0.0)) : 0.0f;
     for (auto* car : engine.find_all<packages::VehicleController>()) {
@@ -210,9 +196,6 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         if (walker->enabled() && !walker->object().get_component<MeshHint>()) add_person(walker->object(), snap.items);
     for (auto* walker : engine.find_all<packages::WalkingCharacter>())
         if (walker->enabled() && !walker->object().get_component<MeshHint>()) add_person(walker->object(), snap.items);
-#else
-    (void)memory;
-#endif
     for (auto* hint : engine.find_all<MeshHint>()) {
         if (!hint->enabled()) continue;
         const engine::GameObject& o = hint->object();
@@ -225,20 +208,16 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         item.translucent = hint->translucent || hint->color.a < 1;
         snap.items.push_back(item);
     }
-#ifdef LIMO_RENDER_PHYSICS
     for (auto* c : engine.find_all<physics::Collider>()) {
         if (!c->enabled()) continue;
         if (auto* hint = c->object().get_component<MeshHint>(); hint && hint->enabled()) continue;
-#ifdef LIMO_RENDER_PACKAGES
         // Cars and people have shapes of their own.
         const engine::GameObject& o = c->object();
         if (!c->is_trigger && (o.get_component<packages::VehicleController>() ||
                                o.get_component<packages::WalkingCharacter>() || o.get_component<packages::PathFollower>()))
             continue;
-#endif
         add_collider(*c, snap.items);
     }
-#endif
     std::vector<DrawItem> scenery;
     for (const Scenery* s : engine.find_all<Scenery>())
         if (s->enabled()) scenery.insert(scenery.end(), s->items.begin(), s->items.end());

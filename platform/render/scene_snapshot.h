@@ -52,10 +52,10 @@ struct SceneSnapshot {
     std::optional<FollowTarget> target;
 };
 
-// Collects the shapes of the render hints and (once physics is built in) of the colliders, the cars with
-// their body and four wheels, the walkers as figures, and the player's car or walking character as the
-// camera's target, then the shapes of every scenery, leaving out the unturned solid boxes that lie wholly
-// inside one of the scenery's boxes. With `memory` the wheels turn with the distance driven between snapshots.
+// Collects the shapes of the render hints and of the colliders, the cars with their body and four wheels,
+// the walkers as figures, and the player's car or walking character as the camera's target, then the
+// shapes of every scenery, leaving out the unturned solid boxes that lie wholly inside one of the scenery's
+// boxes. With `memory` the wheels turn with the distance driven between snapshots.
 SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory = nullptr);
 
 }  // namespace limo::render

@@ -4,12 +4,9 @@
 #include <bit>
 #include <functional>
 
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
-
-#ifdef LIMO_RENDER_ADS
-#include "platform/adnet/ad_screen.h"
-#endif
 
 namespace limo::render {
 
@@ -49,7 +46,6 @@ ui::Color sprite_color(const std::string& sprite, ui::Color tint) {
     return {ch(0), ch(8), ch(16), tint.a};
 }
 
-#ifdef LIMO_RENDER_ADS
 ui::Color ad_color(adnet::AdNetworkKind kind) {
     switch (kind) {
         case adnet::AdNetworkKind::Primary: return kPrimaryAdColor;
@@ -88,7 +84,6 @@ void add_ads(engine::Engine& engine, UiSnapshot& s) {
     quad(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1});
     text(s, adnet::AdScreen::kCloseButton, kInk, "X", 36);
 }
-#endif
 
 }  // namespace
 
@@ -144,14 +139,11 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer
         }
         if (auto* t = o->get_component<ui::Text>(); t && t->enabled()) text(s, r, t->color, t->text, t->font_size);
     }
-#ifdef LIMO_RENDER_ADS
     add_ads(engine, s);
-#endif
     return s;
 }
 
 std::optional<std::string> ad_address_at(engine::Engine& engine, float x, float y) {
-#ifdef LIMO_RENDER_ADS
     auto* screen = engine.find_service<adnet::AdScreen>();
     if (!screen) return std::nullopt;
     if (screen->covered()) {
@@ -161,22 +153,12 @@ std::optional<std::string> ad_address_at(engine::Engine& engine, float x, float 
     auto banners = screen->banners();
     for (auto it = banners.rbegin(); it != banners.rend(); ++it)
         if (it->rect.contains(x, y)) return std::string(kTestAdAddress) + "?network=" + adnet::network_name(it->network);
-#else
-    (void)engine;
-    (void)x;
-    (void)y;
-#endif
     return std::nullopt;
 }
 
 bool ad_covers_screen(engine::Engine& engine) {
-#ifdef LIMO_RENDER_ADS
     auto* screen = engine.find_service<adnet::AdScreen>();
     return screen && screen->covered();
-#else
-    (void)engine;
-    return false;
-#endif
 }
 
 }  // namespace limo::render

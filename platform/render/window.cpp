@@ -13,15 +13,12 @@
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
 #include "platform/media/display.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/input_mapper.h"
 #include "platform/render/scene_snapshot.h"
 #include "platform/render/sdl_audio_backend.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
-
-#ifdef LIMO_RENDER_PHYSICS
-#include "platform/physics/physics_world.h"
-#endif
 
 namespace limo::render {
 
@@ -151,7 +148,6 @@ Window::Window(engine::Engine& engine, const WindowOptions& options)
       options_(options),
       last_step_(Clock::now()),
       step_started_(Clock::now()) {
-#ifdef LIMO_RENDER_PHYSICS
     // The camera stays on the near side of walls: a ray from what it follows back to the camera stops at
     // the first solid collider that is not the followed object's own.
     camera_.set_obstacles([this](Vec3 from, Vec3 to) {
@@ -164,7 +160,6 @@ Window::Window(engine::Engine& engine, const WindowOptions& options)
         auto hit = world->raycast(from, along / length, length, ray);
         return hit ? hit->distance / length : 1.0f;
     });
-#endif
 }
 
 Window::~Window() {

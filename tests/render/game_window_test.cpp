@@ -8,24 +8,20 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera_target.h"
 #include "platform/render/scene_snapshot.h"
+#include "platform/render/ui_snapshot.h"
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 #include "scenes/runner_commands.h"
-
-#include "platform/render/ui_snapshot.h"
-
-#ifdef LIMO_RENDER_ADS
-#include "platform/adnet/ad_screen.h"
-#endif
 
 namespace limo::render {
 namespace {
@@ -169,7 +165,6 @@ TEST_F(GameWindowTest, MainMenuShowsItsButtonsAndEveryBannerInItsRectangle) {
     auto p = shot("mainmenu");
     EXPECT_GT(colour_count(p), 6) << "a blank frame";
 
-#ifdef LIMO_RENDER_ADS
     auto banners = engine_.service<adnet::AdScreen>().banners();
     ASSERT_FALSE(banners.empty()) << "the menu should show banners";
     for (std::size_t i = 0; i < banners.size(); ++i) {
@@ -196,7 +191,6 @@ TEST_F(GameWindowTest, MainMenuShowsItsButtonsAndEveryBannerInItsRectangle) {
             EXPECT_FALSE(near(p.at(static_cast<int>(x), static_cast<int>(y)), want)) << b.unit_id;
         }
     }
-#endif
     // The Play button is drawn in its rectangle: its right edge differs from the menu just beside it.
     ui::Rect play_rect = rect_of("Canvas/BottomButtons/Play");
     const int y = static_cast<int>(play_rect.y + 6);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/media/gamepad.h"
@@ -19,10 +20,6 @@
 #include "platform/runner/runner.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
-
-#ifdef LIMO_RENDER_ADS
-#include "platform/adnet/ad_screen.h"
-#endif
 
 namespace limo::render {
 namespace {
@@ -295,7 +292,6 @@ TEST_F(WindowTest, RunnerScriptClicksThroughTheWindowAndSavesAScreenshot) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-#ifdef LIMO_RENDER_ADS
 TEST_F(WindowTest, BannerIsDrawnInItsRectangleAndAClickOpensItsAddress) {
     show([](Scene&) {});
     int key = 0;
@@ -313,7 +309,6 @@ TEST_F(WindowTest, BannerIsDrawnInItsRectangleAndAClickOpensItsAddress) {
     EXPECT_NE(opened[0].find("network=primary"), std::string::npos);
     screen.remove_banner(&key);
 }
-#endif
 
 }  // namespace
 }  // namespace limo::render
