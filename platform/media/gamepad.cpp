@@ -1,8 +1,22 @@
 #include "platform/media/gamepad.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace limo::media {
+
+float Gamepad::shaped(Axis a) const {
+    if (!connected_) return 0;
+    const float v = axes_[index(a)];
+    const float past = std::abs(v) - kDeadZone;
+    if (past <= 0) return 0;
+    return std::copysign(std::min(past / (1.0f - kDeadZone), 1.0f), v);
+}
+
+bool Gamepad::has_input() const {
+    if (!connected_) return false;
+    return std::any_of(axes_.begin(), axes_.end(), [](float v) { return std::abs(v) > kDeadZone; });
+}
 
 void Gamepad::set_connected(bool connected) {
     connected_ = connected;

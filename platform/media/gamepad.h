@@ -12,9 +12,17 @@ class Gamepad {
 public:
     enum class Axis { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
 
+    // Sticks never rest exactly at zero; below this they count as untouched.
+    static constexpr float kDeadZone = 0.15f;
+
     bool connected() const { return connected_; }
     // Stick axes in -1..1 (right and down positive, as controllers report them); triggers in 0..1.
     float axis(Axis a) const { return axes_[index(a)]; }
+    // The axis with the dead zone taken out and the rest stretched back to the full range: 0 inside
+    // the dead zone, then growing smoothly to +-1 (0..1 for the triggers); 0 while unplugged.
+    float shaped(Axis a) const;
+    // True when the controller is plugged in and some axis is past the dead zone.
+    bool has_input() const;
 
     void set_connected(bool connected);
     void set_axis(Axis a, float value);

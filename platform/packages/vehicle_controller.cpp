@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/physics/physics_world.h"
@@ -197,8 +198,18 @@ void VehicleController::on_frame() { wanted_ = read_input(); }
 VehicleInput VehicleController::read_input() const {
     if (autopilot_) return autopilot_(*this);
     if (!keyboard_input) return {};
-    // With a scene manager, only the player's car listens to the keyboard (the others are parked).
+    // With a scene manager, only the player's car listens to the player (the others are parked).
     if (auto* manager = VehicleSceneManager::find(engine()); manager && manager->player_vehicle() != this) return {};
+    // A controller in use drives on its analogue values; its mirrored keys would only give full locks.
+    if (auto* pad = engine().find_service<media::Gamepad>(); pad && pad->has_input()) {
+        using Axis = media::Gamepad::Axis;
+        VehicleInput in;
+        // The stick pulled back reverses, so a pad alone can back out of a wall.
+        in.throttle = pad->shaped(Axis::RightTrigger) - std::max(pad->shaped(Axis::LeftY), 0.0f);
+        in.steer = pad->shaped(Axis::LeftX);
+        in.brake = pad->shaped(Axis::LeftTrigger);
+        return in;
+    }
     auto* keys = engine().find_service<media::Keyboard>();
     if (!keys) return {};
     using media::Key;

@@ -17,8 +17,10 @@ class VehicleRig;
 
 // A car on Bullet's ray-cast vehicle: four wheels, engine force, brake, steering and a top speed.
 // Needs a Rigidbody (dynamic) and a solid collider (the chassis) on its object. While `can_control` is
-// off it ignores all input and holds the brake. Input comes from the autopilot when one is set, else
-// from the keyboard (arrows or WASD, space to brake) when `keyboard_input` is on.
+// off it ignores all input and holds the brake. Input comes from the autopilot when one is set, else,
+// while `keyboard_input` is on, from the game controller when it is in use (left stick steers, right
+// trigger throttle, left trigger brake, stick pulled back reverses) or the keyboard (arrows or WASD,
+// space to brake).
 class VehicleController : public engine::Component {
 public:
     using Autopilot = std::function<VehicleInput(const VehicleController&)>;

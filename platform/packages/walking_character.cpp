@@ -1,6 +1,9 @@
 #include "platform/packages/walking_character.h"
 
+#include <cmath>
+
 #include "platform/engine/engine.h"
+#include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/physics/physics_world.h"
@@ -23,21 +26,26 @@ void WalkingCharacter::on_started() {
 
 void WalkingCharacter::on_frame() {
     if (!keyboard_input) return;
-    auto* keys = engine().find_service<media::Keyboard>();
-    if (!keys) return;
-    using media::Key;
+    float turn = 0, walk = 0;
+    if (auto* pad = engine().find_service<media::Gamepad>(); pad && pad->has_input()) {
+        // The left stick walks and turns as far as it is pushed.
+        turn = pad->shaped(media::Gamepad::Axis::LeftX);
+        walk = -pad->shaped(media::Gamepad::Axis::LeftY);  // pushed away reads negative
+    } else if (auto* keys = engine().find_service<media::Keyboard>()) {
+        using media::Key;
+        auto axis = [&](Key plus, Key plus2, Key minus, Key minus2) {
+            return float((keys->held(plus) || keys->held(plus2)) ? 1 : 0) -
+                   float((keys->held(minus) || keys->held(minus2)) ? 1 : 0);
+        };
+        turn = axis(Key::D, Key::Right, Key::A, Key::Left);
+        walk = axis(Key::W, Key::Up, Key::S, Key::Down);
+    }
     const float dt = static_cast<float>(engine().time().delta);
-    auto axis = [&](Key plus, Key plus2, Key minus, Key minus2) {
-        return float((keys->held(plus) || keys->held(plus2)) ? 1 : 0) -
-               float((keys->held(minus) || keys->held(minus2)) ? 1 : 0);
-    };
-    const float turn = axis(Key::D, Key::Right, Key::A, Key::Left);
-    const float walk = axis(Key::W, Key::Up, Key::S, Key::Down);
     if (turn != 0) object().set_rotation(engine::Quat::yaw(turn * turn_speed * dt) * object().rotation());
     if (walk == 0 || dt == 0) return;
 
-    engine::Vec3 dir = object().forward() * walk;
-    const float step = walk_speed * dt;
+    engine::Vec3 dir = object().forward() * (walk > 0 ? 1.0f : -1.0f);
+    const float step = walk_speed * std::abs(walk) * dt;
     physics::RaycastOptions options;
     options.ignore = &object();
     // Feel ahead at knee and at chest height: a kerb-high floor does not stop the walk, a car body does.

@@ -10,8 +10,9 @@ class GameObject;
 namespace limo::packages {
 
 // A character on foot: a capsule (give its object a CapsuleCollider) walked by the keyboard (W/S or
-// up/down walk, A/D or left/right turn) while `keyboard_input` is on. Registers itself with the
-// enter-exit manager when it starts. It does not walk into solid colliders ahead of it.
+// up/down walk, A/D or left/right turn), or by the game controller's left stick while it is in use, as
+// long as `keyboard_input` is on. Registers itself with the enter-exit manager when it starts. It does
+// not walk into solid colliders ahead of it.
 class WalkingCharacter : public engine::Component {
 public:
     float walk_speed = 3.0f;     // units per second

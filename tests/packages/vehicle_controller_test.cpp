@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "car_fixture.h"
+#include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "recorder.h"
@@ -88,29 +90,101 @@ TEST(VehicleControllerTest, WithoutControlItIgnoresInputAndHolds) {
     EXPECT_GT(scene.car->speed(), 1.0f);
 }
 
+// Raw axis value whose shaped value is `shaped` (the dead zone added back in).
+float raw_for(float shaped) {
+    const float dz = media::Gamepad::kDeadZone;
+    return shaped == 0 ? 0 : std::copysign(dz + (1 - dz) * std::abs(shaped), shaped);
+}
+
+TEST(VehicleControllerTest, GamepadInUseDrivesWithItsAnalogueValuesElseTheKeys) {
+    using Axis = media::Gamepad::Axis;
+    struct Case {
+        const char* name;
+        bool connected;
+        float left_x, left_y, left_trigger, right_trigger;  // raw
+        std::vector<media::Key> keys;
+        bool can_control;
+        VehicleInput expected;
+    };
+    const float small = media::Gamepad::kDeadZone * 0.5f;
+    const std::vector<Case> cases = {
+        {"half throttle, half right", true, raw_for(0.5f), 0, 0, raw_for(0.5f), {}, true, {0.5f, 0, 0.5f}},
+        {"left trigger brakes", true, 0, 0, raw_for(0.8f), 0, {}, true, {0, 0.8f, 0}},
+        {"stick pulled back reverses", true, 0, raw_for(0.5f), 0, 0, {}, true, {-0.5f, 0, 0}},
+        {"stick pushed away is no throttle", true, 0, raw_for(-1), 0, 0, {}, true, {0, 0, 0}},
+        {"pad in use wins over held keys", true, raw_for(-1), 0, 0, 0, {media::Key::W, media::Key::D}, true,
+         {0, 0, -1}},
+        {"pad inside its dead zone leaves the keys", true, small, small, small, small, {media::Key::W}, true,
+         {1, 0, 0}},
+        {"unplugged pad leaves the keys", false, 0, 0, 0, 0, {media::Key::S, media::Key::A}, true, {-1, 0, -1}},
+        {"no control holds the brake", true, raw_for(1), 0, 0, raw_for(1), {}, false, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        CarScene scene;
+        scene.car->can_control = c.can_control;
+        auto& pad = scene.engine.service<media::Gamepad>();
+        pad.set_connected(c.connected);
+        pad.set_axis(Axis::LeftX, c.left_x);
+        pad.set_axis(Axis::LeftY, c.left_y);
+        pad.set_axis(Axis::LeftTrigger, c.left_trigger);
+        pad.set_axis(Axis::RightTrigger, c.right_trigger);
+        for (media::Key k : c.keys) scene.engine.service<media::Keyboard>().press(k);
+        scene.engine.run_frames(3);
+        const VehicleInput& in = scene.car->applied_input();
+        EXPECT_NEAR(in.throttle, c.expected.throttle, 1e-4f) << c.name;
+        EXPECT_NEAR(in.brake, c.expected.brake, 1e-4f) << c.name;
+        EXPECT_NEAR(in.steer, c.expected.steer, 1e-4f) << c.name;
+    }
+}
+
+TEST(VehicleControllerTest, GamepadSteersByHowFarTheStickIsPushed) {
+    float sideways[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        CarScene scene;
+        auto& pad = scene.engine.service<media::Gamepad>();
+        pad.set_connected(true);
+        pad.set_axis(media::Gamepad::Axis::RightTrigger, 1);
+        pad.set_axis(media::Gamepad::Axis::LeftX, raw_for(i == 0 ? 0.3f : 1.0f));
+        scene.drive_seconds(2);
+        EXPECT_GT(scene.car->forward_speed(), 3.0f);
+        sideways[i] = scene.car->object().position().x;
+    }
+    EXPECT_GT(sideways[0], 0.2f);                // a light touch turns right
+    EXPECT_GT(sideways[1], sideways[0] * 1.5f);  // full lock turns much harder
+}
+
 TEST(VehicleSceneManagerTest, FirstVehicleBecomesThePlayersOnlyWhenAsked) {
-    for (bool option : {true, false}) {
-        Engine engine;
-        VehicleSceneManager* manager = nullptr;
-        limo::testing::load_test_scene(engine, [&](Scene& s) {
-            manager = &s.create("Manager").add_component<VehicleSceneManager>();
-            manager->register_first_vehicle_as_player = option;
-            testing::make_road(s);
-            testing::make_car(s, "First", {0, 0.65f, 0});
-            testing::make_car(s, "Second", {10, 0.65f, 0});
-        });
-        engine.run_frames(2);
-        if (option) {
-            ASSERT_NE(manager->player_vehicle(), nullptr);
-            EXPECT_EQ(manager->player_vehicle()->object().name(), "First");
-        } else {
-            EXPECT_EQ(manager->player_vehicle(), nullptr);
+    for (bool use_pad : {false, true}) {
+        for (bool option : {true, false}) {
+            Engine engine;
+            VehicleSceneManager* manager = nullptr;
+            limo::testing::load_test_scene(engine, [&](Scene& s) {
+                manager = &s.create("Manager").add_component<VehicleSceneManager>();
+                manager->register_first_vehicle_as_player = option;
+                testing::make_road(s);
+                testing::make_car(s, "First", {0, 0.65f, 0});
+                testing::make_car(s, "Second", {10, 0.65f, 0});
+            });
+            engine.run_frames(2);
+            if (option) {
+                ASSERT_NE(manager->player_vehicle(), nullptr);
+                EXPECT_EQ(manager->player_vehicle()->object().name(), "First");
+            } else {
+                EXPECT_EQ(manager->player_vehicle(), nullptr);
+            }
+            // Only the player's car listens to the keyboard or the game controller.
+            if (use_pad) {
+                auto& pad = engine.service<media::Gamepad>();
+                pad.set_connected(true);
+                pad.set_axis(media::Gamepad::Axis::RightTrigger, 1);
+            } else {
+                engine.service<media::Keyboard>().press(media::Key::W);
+            }
+            engine.run_frames(60);
+            EXPECT_EQ(engine.find_object("First")->get_component<VehicleController>()->speed() > 1.0f, option)
+                << (use_pad ? "pad" : "keys");
+            EXPECT_LT(engine.find_object("Second")->get_component<VehicleController>()->speed(), 0.05f);
         }
-        // Only the player's car listens to the keyboard.
-        engine.service<media::Keyboard>().press(media::Key::W);
-        engine.run_frames(60);
-        EXPECT_EQ(engine.find_object("First")->get_component<VehicleController>()->speed() > 1.0f, option);
-        EXPECT_LT(engine.find_object("Second")->get_component<VehicleController>()->speed(), 0.05f);
     }
 }
 
