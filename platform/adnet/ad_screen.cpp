@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/engine.h"
+#include "platform/media/keyboard.h"
 #include "platform/ui/ui_system.h"
 
 namespace limo::adnet {
@@ -20,13 +21,20 @@ const char* kind_name(AdScreen::FullScreenKind kind) {
 }
 
 std::string rect_text(const ui::Rect& r) { return fmt::format("{},{} {}x{}", r.x, r.y, r.w, r.h); }
+
+// Timing slack, so a close exactly at the length counts as after it.
+constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
-AdScreen::AdScreen(engine::Engine& engine) {
+AdScreen::AdScreen(engine::Engine& engine) : engine_(engine) {
     engine.service<ui::UiSystem>().add_click_filter([this](float x, float y) { return take_click(x, y); });
+    engine.add_frame_end_listener([this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) watch_back_key();
+    });
 }
 
 AdScreen::~AdScreen() {
+    alive_.reset();
     // The entries hold the ads that are up; their destructors come back here to take themselves off.
     auto covers = std::move(covers_);
     covers_.clear();
@@ -50,8 +58,19 @@ bool AdScreen::covered_by(AdNetworkKind network) const {
     return std::any_of(covers_.begin(), covers_.end(), [&](const CoverEntry& e) { return e.ad.network == network; });
 }
 
+bool AdScreen::close_shown(const CoverEntry& e) const {
+    return engine_.time().unscaled_time + kTimeSlack >= e.shown_at + e.ad.close_delay;
+}
+
+bool AdScreen::close_shown() const { return !covers_.empty() && close_shown(covers_.back()); }
+
+double AdScreen::close_shown_at() const {
+    return covers_.empty() ? 0 : covers_.back().shown_at + covers_.back().ad.close_delay;
+}
+
 bool AdScreen::close_top(CloseReason reason) {
     if (covers_.empty()) return false;
+    if (reason == CloseReason::CloseButton && !close_shown(covers_.back())) return false;
     // Copy: closing removes the entry and may show the next ad.
     auto on_close = covers_.back().on_close;
     on_close(reason);
@@ -60,7 +79,8 @@ bool AdScreen::close_top(CloseReason reason) {
 
 bool AdScreen::take_click(float x, float y) {
     if (covers_.empty()) return false;
-    if (kCloseButton.contains(x, y)) {
+    // Before a video's close button shows, its corner is part of the video like the rest.
+    if (kCloseButton.contains(x, y) && close_shown(covers_.back())) {
         close_top(CloseReason::CloseButton);
     } else if (auto on_click = covers_.back().on_click) {
         on_click();
@@ -80,7 +100,8 @@ std::vector<std::string> AdScreen::describe() const {
                 fmt::format("banner {} {} {} id={}", network_name(b.network), b.where, rect_text(b.rect), b.unit_id));
     }
     for (auto& e : covers_)
-        lines.push_back(fmt::format("cover {} {} id={}", network_name(e.ad.network), kind_name(e.ad.kind), e.ad.unit_id));
+        lines.push_back(fmt::format("cover {} {} id={}{}", network_name(e.ad.network), kind_name(e.ad.kind),
+                                    e.ad.unit_id, close_shown(e) ? "" : " close-hidden"));
     if (lines.empty()) lines.push_back("none");
     return lines;
 }
@@ -108,11 +129,27 @@ bool AdScreen::banner_shown(const void* key) const {
 
 void AdScreen::push_full_screen(const void* key, FullScreen ad, std::function<void(CloseReason)> on_close,
                                 std::function<void()> on_click) {
-    covers_.push_back({key, std::move(ad), std::move(on_close), std::move(on_click)});
+    const engine::Time& t = engine_.time();
+    covers_.push_back({key, std::move(ad), std::move(on_close), std::move(on_click), t.unscaled_time, t.frame});
 }
 
 void AdScreen::remove_full_screen(const void* key) {
     std::erase_if(covers_, [&](const CoverEntry& e) { return e.key == key; });
+}
+
+void AdScreen::watch_back_key() {
+    auto* keys = engine_.find_service<media::Keyboard>();
+    if (!keys) return;
+    // The keyboard may already have cleared this frame's edges, so the press is also seen as a change
+    // of the held state since the last frame.
+    const bool held = keys->held(media::Key::Escape);
+    const bool pressed = keys->went_down(media::Key::Escape) || (held && !back_held_);
+    back_held_ = held;
+    if (!pressed || covers_.empty()) return;
+    const CoverEntry& top = covers_.back();
+    // Interstitials wait for their close button; a video that came up in this very frame was not yet seen.
+    if (top.ad.kind == FullScreenKind::Interstitial || top.shown_frame >= engine_.time().frame) return;
+    close_top(CloseReason::Skip);
 }
 
 }  // namespace limo::adnet

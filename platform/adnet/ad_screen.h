@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,13 +22,16 @@ namespace limo::adnet {
 // runner read it to see what the player sees.
 //
 // A full-screen ad takes every click while it is up (through the UI's click filter): a click on its close
-// button closes it, a click elsewhere is a click on the ad.
+// button closes it, a click elsewhere is a click on the ad. An interstitial's close button shows at once; a
+// video's only once it has run its length (unscaled engine time), and until then there is no button to
+// click: the player can only leave it with the back key (Escape), which skips it.
 class AdScreen {
 public:
     // Why a full-screen ad went away.
     enum class CloseReason {
-        CloseButton,  // the player clicked its close button
+        CloseButton,  // the player clicked its close button (only possible while it is shown)
         Command,      // the runner's close-ad (a video counts as watched to the end)
+        Skip,         // the player left it with the back key (a video before its end is skipped)
     };
 
     struct Banner {
@@ -43,6 +47,9 @@ public:
         AdNetworkKind network;
         FullScreenKind kind;
         std::string unit_id;
+        // Seconds of unscaled engine time from its appearing to its close button showing: a video's
+        // length, 0 for an interstitial.
+        double close_delay = 0;
     };
 
     // The close button of every full-screen ad, in the top-right corner of the reference screen.
@@ -60,11 +67,17 @@ public:
     bool covered() const { return !covers_.empty(); }
     // True when `network` has a full-screen ad up (a network shows one at a time).
     bool covered_by(AdNetworkKind network) const;
+    // True when the top-most full-screen ad shows its close button now.
+    bool close_shown() const;
+    // Unscaled engine time at which the top-most full-screen ad's close button shows (0 when none is up).
+    double close_shown_at() const;
 
-    // Closes the top-most full-screen ad; false when none is up. The network raises its close events.
+    // Closes the top-most full-screen ad; false when none is up, or for CloseButton while its close button
+    // is not shown yet. The network raises its close events.
     bool close_top(CloseReason reason);
 
-    // One line per banner and full-screen ad ("banner primary top-left 0,0 320x50 id=..."), or "none".
+    // One line per banner and full-screen ad ("banner primary top-left 0,0 320x50 id=...", "cover video
+    // video id=video close-hidden" while its close button is not shown yet), or "none".
     std::vector<std::string> describe() const;
 
     // The game's loaded flags for the runner's `ads` command: (slot name, loaded). One provider; setting
@@ -92,8 +105,17 @@ private:
         FullScreen ad;
         std::function<void(CloseReason)> on_close;
         std::function<void()> on_click;
+        double shown_at = 0;         // unscaled engine time
+        std::uint64_t shown_frame = 0;
     };
     bool take_click(float x, float y);
+    bool close_shown(const CoverEntry& e) const;
+    // At the end of each frame: a fresh press of the back key skips a video that was already up.
+    void watch_back_key();
+
+    engine::Engine& engine_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool back_held_ = false;
 
     std::vector<BannerEntry> banners_;
     std::vector<CoverEntry> covers_;

@@ -51,7 +51,9 @@ bool SecondaryFullScreenAd::show() {
     // The screen keeps the ad alive while it is up, whatever the game does with its reference.
     auto self = std::static_pointer_cast<SecondaryFullScreenAd>(shared_from_this());
     screen.push_full_screen(
-        this, {AdNetworkKind::Secondary, kind_, placement_id()},
+        this,
+        {AdNetworkKind::Secondary, kind_, placement_id(),
+         kind_ == AdScreen::FullScreenKind::Interstitial ? 0.0 : network_->video_length()},
         [self](AdScreen::CloseReason reason) { self->close(reason); },
         [self] {
             self->dispatch([ad = self.get()] {

@@ -61,7 +61,7 @@ void VideoAdNetwork::show(const std::string& placement, ShowOptions options) {
     placements_[placement].ready = false;
     showing_ = {true, placement, now(), std::move(options.result_callback)};
     screen_.push_full_screen(
-        this, {AdNetworkKind::Video, AdScreen::FullScreenKind::Video, placement},
+        this, {AdNetworkKind::Video, AdScreen::FullScreenKind::Video, placement, video_length_},
         [this](AdScreen::CloseReason reason) { close(reason == AdScreen::CloseReason::Command); }, {});
 }
 

@@ -25,9 +25,9 @@ struct ShowOptions {
 // The video network, simulated. An engine service (engine.service<VideoAdNetwork>()). Once initialised
 // with a game id it loads each of its placements ("video", the default, and "rewardedVideo"; more with
 // add_placement) and loads a placement again after each show. In test mode every placement fills.
-// A video stays on screen until closed: with the runner's close-ad, or once it has run its length, it is
-// Finished; closed earlier with its close button it is Skipped; a show of a placement that is not ready
-// is Failed at once.
+// A video stays on screen until closed: with the runner's close-ad, or with its close button (which only
+// shows once it has run its length), it is Finished; left earlier with the back key it is Skipped; a show
+// of a placement that is not ready is Failed at once.
 class VideoAdNetwork {
 public:
     explicit VideoAdNetwork(engine::Engine& engine);

@@ -227,7 +227,7 @@ TEST_F(SecondaryNetworkTest, RewardedVideoValidatesOnlyAWatchedVideo) {
     };
     const Case cases[] = {
         {"close-ad", AdScreen::CloseReason::Command, 1, true, {"validated", "closed"}},
-        {"closed early", AdScreen::CloseReason::CloseButton, 60, true, {"closed"}},
+        {"left early with the back key", AdScreen::CloseReason::Skip, 60, true, {"closed"}},
         {"closed after its length", AdScreen::CloseReason::CloseButton, 5 * 60, true, {"validated", "closed"}},
         {"server says no", AdScreen::CloseReason::Command, 1, false, {"not validated", "closed"}},
     };
@@ -245,7 +245,9 @@ TEST_F(SecondaryNetworkTest, RewardedVideoValidatesOnlyAWatchedVideo) {
         frames(2);
         ASSERT_TRUE(ad->show()) << c.name;
         frames(c.frames_before_close);
-        screen().close_top(c.reason);
+        // Its close button shows only once it has run its length.
+        EXPECT_EQ(screen().close_shown(), c.frames_before_close >= 5 * 60) << c.name;
+        ASSERT_TRUE(screen().close_top(c.reason)) << c.name;
         frames(1);
         std::vector<std::string> tail(events.end() - static_cast<long>(c.tail.size()), events.end());
         EXPECT_EQ(tail, c.tail) << c.name;

@@ -5,6 +5,7 @@
 
 #include "network_fixture.h"
 #include "platform/adnet/published_test_ids.h"
+#include "platform/media/keyboard.h"
 #include "platform/ui/ui_system.h"
 
 namespace limo::adnet {
@@ -61,7 +62,8 @@ TEST_F(VideoNetworkTest, ResultFollowsHowTheVideoWasClosed) {
     };
     const Case cases[] = {
         {"close-ad", 1, AdScreen::CloseReason::Command, ShowResult::Finished},
-        {"close button early", 60, AdScreen::CloseReason::CloseButton, ShowResult::Skipped},
+        {"back key early", 60, AdScreen::CloseReason::Skip, ShowResult::Skipped},
+        {"back key after the end", 10 * 60, AdScreen::CloseReason::Skip, ShowResult::Finished},
         {"close button at the end", 10 * 60, AdScreen::CloseReason::CloseButton, ShowResult::Finished},
     };
     inventory(1.0, 0);
@@ -75,23 +77,63 @@ TEST_F(VideoNetworkTest, ResultFollowsHowTheVideoWasClosed) {
         EXPECT_TRUE(network().is_showing());
         frames(c.frames_before_close);
         EXPECT_TRUE(results.empty()) << c.name << ": no result while it is up";
-        screen().close_top(c.reason);
+        ASSERT_TRUE(screen().close_top(c.reason)) << c.name;
         EXPECT_TRUE(results.empty()) << c.name << ": the result comes next frame";
         frames(1);
         EXPECT_EQ(results, std::vector<ShowResult>{c.result}) << c.name;
     }
 }
 
-TEST_F(VideoNetworkTest, CloseButtonClickEndsTheVideo) {
+TEST_F(VideoNetworkTest, CloseButtonShowsAfterTheLengthAndItsClickFinishesTheVideo) {
     inventory(1.0, 0);
+    network().set_video_length(2);
     network().initialize("game-1", false);
     frames(2);
     network().show(video_placements::kRewardedVideo, recording());
     auto& ui = engine.service<ui::UiSystem>();
-    ui.click(AdScreen::kCloseButton.centre_x(), AdScreen::kCloseButton.centre_y());
+    auto click_close = [&] { ui.click(AdScreen::kCloseButton.centre_x(), AdScreen::kCloseButton.centre_y()); };
+    // The length runs in real time: a paused game does not hold the close button back.
+    engine.set_time_scale(0);
+    frames(60);
+    EXPECT_FALSE(screen().close_shown());
+    EXPECT_FALSE(screen().close_top(AdScreen::CloseReason::CloseButton));
+    click_close();  // no button there yet
+    frames(1);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(network().is_showing());
+
+    frames(59);
+    EXPECT_TRUE(screen().close_shown());
+    click_close();
+    frames(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
+    EXPECT_FALSE(screen().covered());
+}
+
+TEST_F(VideoNetworkTest, TheBackKeySkipsAVideoBeforeItsEnd) {
+    inventory(1.0, 0);
+    network().set_video_length(10);
+    network().initialize("game-1", false);
+    frames(2);
+    network().show(video_placements::kRewardedVideo, recording());
+    frames(60);
+    auto& keys = engine.service<media::Keyboard>();
+    keys.press(media::Key::Escape);
+    frames(1);
+    EXPECT_FALSE(screen().covered());
     frames(1);
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
-    EXPECT_FALSE(screen().covered());
+
+    // Held on, the key does not skip the next video; only a fresh press does.
+    frames(2);
+    network().show(video_placements::kRewardedVideo, recording());
+    frames(30);
+    EXPECT_TRUE(network().is_showing());
+    keys.release(media::Key::Escape);
+    frames(1);
+    keys.press(media::Key::Escape);
+    frames(2);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Skipped}));
 }
 
 TEST_F(VideoNetworkTest, ShowingAPlacementThatIsNotReadyFailsAndASecondShowIsRefused) {

@@ -52,7 +52,7 @@ protected:
     }
     adnet::VideoAdNetwork& video() { return world->engine.service<adnet::VideoAdNetwork>(); }
     UnityAdLoad& loader() { return *world->unity; }
-    // Ends the video on screen: by the runner's command it counts as watched, by its close button as skipped.
+    // Ends the video on screen: by the runner's command it counts as watched, by the back key as skipped.
     void end_video(adnet::AdScreen::CloseReason how) {
         ASSERT_TRUE(world->engine.service<adnet::AdScreen>().close_top(how));
         world->engine.run_frames(2);
@@ -95,7 +95,7 @@ const RewardedCase kRewardedCases[] = {
     {"Id5SubscriberOf4", 5, 4, Close::Command, {"in ad show", "in ad show 1"}, 0},
     {"Id7RaisesNothing", 7, 1, Close::Command, {"in ad show", "in ad show 1"}, 0},
     {"NegativeIdRaisesNothing", -1, 1, Close::Command, {"in ad show", "in ad show 1"}, 0},
-    {"SkippedSaysNothingMore", 0, 1, Close::CloseButton, {"in ad show"}, 0},
+    {"SkippedSaysNothingMore", 0, 1, Close::Skip, {"in ad show"}, 0},
 };
 
 class RewardedCompletion : public UnityAdLoadTest, public ::testing::WithParamInterface<RewardedCase> {};
