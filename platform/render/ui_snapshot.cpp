@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
@@ -81,8 +83,14 @@ void add_ads(engine::Engine& engine, UiSnapshot& s) {
     quad(s, {240, 140, 800, 440}, c);
     text(s, {240, 140, 800, 440}, kInk,
          std::string(adnet::network_name(top.network)) + "\n<size=64>Test Ad</size>\n" + kind_label(top.kind), 40);
-    quad(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1});
-    text(s, adnet::AdScreen::kCloseButton, kInk, "X", 36);
+    if (screen->close_shown()) {
+        quad(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1});
+        text(s, adnet::AdScreen::kCloseButton, kInk, "X", 36);
+        return;
+    }
+    // A video still running counts down, in whole seconds, to its close button where the button will be.
+    const double left = screen->close_shown_at() - engine.time().unscaled_time;
+    text(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1}, std::to_string(int(std::ceil(left - 1e-6))), 28);
 }
 
 }  // namespace
@@ -147,7 +155,8 @@ std::optional<std::string> ad_address_at(engine::Engine& engine, float x, float 
     auto* screen = engine.find_service<adnet::AdScreen>();
     if (!screen) return std::nullopt;
     if (screen->covered()) {
-        if (adnet::AdScreen::kCloseButton.contains(x, y)) return std::nullopt;
+        // Its close button, once shown, is not part of the ad.
+        if (screen->close_shown() && adnet::AdScreen::kCloseButton.contains(x, y)) return std::nullopt;
         return std::string(kTestAdAddress) + "?network=" + adnet::network_name(screen->full_screen().back().network);
     }
     auto banners = screen->banners();

@@ -43,7 +43,7 @@ inline constexpr const char* kTestAdAddress = "https://example.com/test-ad";
 UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer);
 
 // The address of the ad under a click at reference (x, y): a banner, or a full-screen ad away from its
-// close button. Empty when no ad is there.
+// close button (a video's corner before its close button shows is the ad). Empty when no ad is there.
 std::optional<std::string> ad_address_at(engine::Engine& engine, float x, float y);
 // Whether an interstitial or video covers the screen.
 bool ad_covers_screen(engine::Engine& engine);
