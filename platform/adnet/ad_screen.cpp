@@ -28,13 +28,12 @@ constexpr double kTimeSlack = 1e-9;
 
 AdScreen::AdScreen(engine::Engine& engine) : engine_(engine) {
     engine.service<ui::UiSystem>().add_click_filter([this](float x, float y) { return take_click(x, y); });
-    engine.add_frame_end_listener([this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) watch_back_key();
-    });
+    key_filter_ = engine.service<media::Keyboard>().add_press_filter(
+        [this](media::Key key) { return key == media::Key::Escape && take_back_key(); });
 }
 
 AdScreen::~AdScreen() {
-    alive_.reset();
+    if (auto* keys = engine_.find_service<media::Keyboard>()) keys->remove_press_filter(key_filter_);
     // The entries hold the ads that are up; their destructors come back here to take themselves off.
     auto covers = std::move(covers_);
     covers_.clear();
@@ -137,19 +136,11 @@ void AdScreen::remove_full_screen(const void* key) {
     std::erase_if(covers_, [&](const CoverEntry& e) { return e.key == key; });
 }
 
-void AdScreen::watch_back_key() {
-    auto* keys = engine_.find_service<media::Keyboard>();
-    if (!keys) return;
-    // The keyboard may already have cleared this frame's edges, so the press is also seen as a change
-    // of the held state since the last frame.
-    const bool held = keys->held(media::Key::Escape);
-    const bool pressed = keys->went_down(media::Key::Escape) || (held && !back_held_);
-    back_held_ = held;
-    if (!pressed || covers_.empty()) return;
-    const CoverEntry& top = covers_.back();
-    // Interstitials wait for their close button; a video that came up in this very frame was not yet seen.
-    if (top.ad.kind == FullScreenKind::Interstitial || top.shown_frame >= engine_.time().frame) return;
-    close_top(CloseReason::Skip);
+bool AdScreen::take_back_key() {
+    if (covers_.empty()) return false;
+    // On a phone the back key goes to the ad's own screen, never to the game underneath.
+    if (covers_.back().ad.kind != FullScreenKind::Interstitial) close_top(CloseReason::Skip);
+    return true;
 }
 
 }  // namespace limo::adnet

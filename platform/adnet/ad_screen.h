@@ -111,11 +111,11 @@ private:
     bool take_click(float x, float y);
     bool close_shown(const CoverEntry& e) const;
     // At the end of each frame: a fresh press of the back key skips a video that was already up.
-    void watch_back_key();
+    // The back key belongs to a full-screen ad while one is up: a video skips, an interstitial ignores it.
+    bool take_back_key();
 
     engine::Engine& engine_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    bool back_held_ = false;
+    int key_filter_ = 0;
 
     std::vector<BannerEntry> banners_;
     std::vector<CoverEntry> covers_;

@@ -27,6 +27,8 @@ Keyboard::Keyboard(engine::Engine& engine) {
 
 void Keyboard::press(Key key) {
     if (held_[index(key)]) return;  // auto-repeat is not a new press
+    for (auto& [id, filter] : filters_)
+        if (filter(key)) return;
     held_[index(key)] = true;
     down_[index(key)] = true;
 }
@@ -35,6 +37,15 @@ void Keyboard::release(Key key) {
     if (!held_[index(key)]) return;
     held_[index(key)] = false;
     up_[index(key)] = true;
+}
+
+int Keyboard::add_press_filter(std::function<bool(Key)> filter) {
+    filters_.emplace_back(next_filter_id_, std::move(filter));
+    return next_filter_id_++;
+}
+
+void Keyboard::remove_press_filter(int id) {
+    std::erase_if(filters_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Keyboard::release_all() {

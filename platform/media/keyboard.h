@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 namespace limo::engine {
@@ -30,12 +32,19 @@ public:
     void release(Key key);
     void release_all();
 
+    // Something on top of the whole game (a full-screen ad) can take key presses first: the filter returns
+    // true when it took the press, and the game then never sees it. Returns an id for remove_press_filter.
+    int add_press_filter(std::function<bool(Key)> filter);
+    void remove_press_filter(int id);
+
 private:
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     static constexpr std::size_t kCount = static_cast<std::size_t>(Key::Count);
     std::array<bool, kCount> held_{};
     std::array<bool, kCount> down_{};
     std::array<bool, kCount> up_{};
+    std::vector<std::pair<int, std::function<bool(Key)>>> filters_;
+    int next_filter_id_ = 1;
 };
 
 }  // namespace limo::media

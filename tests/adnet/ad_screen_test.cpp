@@ -120,6 +120,20 @@ TEST_F(AdScreenTest, TheBackKeySkipsAVideoButLeavesAnInterstitial) {
     EXPECT_EQ(screen().full_screen().size(), 1u);  // one press, one ad
 }
 
+TEST_F(AdScreenTest, TheBackKeyThatAnAdTakesNeverReachesTheGame) {
+    auto& keys = engine.service<media::Keyboard>();
+    for (Kind kind : {Kind::Video, Kind::Interstitial}) {
+        push(first, kind, 30);
+        keys.press(media::Key::Escape);
+        EXPECT_FALSE(keys.went_down(media::Key::Escape));
+        EXPECT_FALSE(keys.held(media::Key::Escape));
+        keys.release(media::Key::Escape);
+        screen().remove_full_screen(&first);
+    }
+    keys.press(media::Key::Escape);  // with nothing on top, the game has it again
+    EXPECT_TRUE(keys.went_down(media::Key::Escape));
+}
+
 TEST_F(AdScreenTest, AVideoShownInTheFrameOfTheBackKeyIsNotSkipped) {
     // The game may answer the back key by showing an ad in that same frame (its menu's quit panel).
     ads_object->add_component<FrameHook>().fn = [this] {

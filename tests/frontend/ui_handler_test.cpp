@@ -143,6 +143,14 @@ TEST(UIHandlerTest, BackKeyActsOncePerPress) {
 
     f.keys().release(media::Key::Escape);
     f.engine.run_frames(1);
+    // While the interstitial is up the back key is the ad's: the menu does not see the press.
+    f.keys().press(media::Key::Escape);
+    f.engine.run_frames(1);
+    EXPECT_EQ(f.plays, 3);
+    f.keys().release(media::Key::Escape);
+    ASSERT_TRUE(f.engine.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::CloseButton));
+    f.engine.run_frames(1);
+    // A fresh press once the ad is closed acts again.
     f.keys().press(media::Key::Escape);
     f.engine.run_frames(1);
     EXPECT_TRUE(f.quit_panel());
