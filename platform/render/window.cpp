@@ -64,6 +64,39 @@ std::optional<SDL_Scancode> scancode_for(media::Key key) {
     return std::nullopt;
 }
 
+bool picture_spoilt(Uint8 window_event) {
+    switch (window_event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: return true;
+        default: return false;
+    }
+}
+
+// Whether the queue holds an "exposed" event of the window, without taking anything off it.
+bool exposed_event_queued(Uint32 window_id) {
+    SDL_Event events[64];
+    int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i)
+        if (events[i].window.windowID == window_id && events[i].window.event == SDL_WINDOWEVENT_EXPOSED) return true;
+    return false;
+}
+
+// Waits until the display server has put the new window on screen (its first "exposed" event is queued),
+// so the first step already handles it instead of some later one; gives up after `limit`.
+void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
+    const Uint32 id = SDL_GetWindowID(window);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        SDL_PumpEvents();
+        if (exposed_event_queued(id) || std::chrono::steady_clock::now() >= until) return;
+        SDL_Delay(2);
+    }
+}
+
 float car_speed(const SceneSnapshot& scene) { return scene.target && scene.target->vehicle ? scene.target->speed : 0; }
 
 }  // namespace
@@ -139,6 +172,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
             engine.service<media::Audio>().set_backend(std::move(link));
         }
     }
+    wait_until_exposed(sdl, std::chrono::seconds(2));
     // Controllers already plugged in arrive as "added" events on the first step.
     return w;
 }
@@ -246,7 +280,10 @@ void Window::handle_events() {
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     engine_.service<media::Display>().set_window_size({e.window.data1, e.window.data2});
                 }
-                redraw_ = true;
+                // Only what spoils or resizes the picture asks for a new one. The pointer coming in and the
+                // focus coming and going arrive from the display server whenever it gets to them; what they
+                // change on screen (a highlight, the pause panel) shows in the UI's signature anyway.
+                redraw_ = redraw_ || picture_spoilt(e.window.event);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
