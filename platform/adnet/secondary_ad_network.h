@@ -31,8 +31,8 @@ public:
     void initialize() { initialized_ = true; }
     bool initialized() const { return initialized_; }
 
-    // The screen in the network's layout units: 640 x 360 for the 1280 x 720 reference screen (a layout
-    // unit is two reference pixels).
+    // The screen in the network's layout units: 1280 x 720, one unit a reference pixel, so its 320 x 50
+    // banner is as large on screen as the primary network's and its 300 x 250 rectangle leaves the menus usable.
     double screen_width() const { return layout_width_; }
     double screen_height() const { return layout_height_; }
     // A device with another layout size; the reference screen is stretched over it.
@@ -76,8 +76,8 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     AdLoadQueue loads_;
     bool initialized_ = false;
-    double layout_width_ = 640;
-    double layout_height_ = 360;
+    double layout_width_ = 1280;
+    double layout_height_ = 720;
     double video_length_ = 30;
     bool validates_rewards_ = true;
     SecondaryFullScreenAd* showing_ = nullptr;

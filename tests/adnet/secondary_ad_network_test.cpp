@@ -105,6 +105,8 @@ TEST_F(SecondaryNetworkTest, PublishedTestIdsAlwaysFill) {
 
 TEST_F(SecondaryNetworkTest, BannerViewsAreShownAtLayoutRectanglesOnA640By360Screen) {
     inventory(1.0, 0);
+    EXPECT_EQ(network().screen_width(), 1280) << "one layout unit per reference pixel by default";
+    network().set_layout_size(640, 360);
     EXPECT_EQ(network().screen_width(), 640);
     EXPECT_EQ(network().screen_height(), 360);
     std::vector<std::string> events;

@@ -110,6 +110,8 @@ public:
 
     explicit AdsWorld(Options o) : engine(o.engine), options(std::move(o)) {
         engine.log().start_capture();
+        // The banner geometry is checked on a phone-sized layout of 640 x 360 units.
+        engine.service<adnet::SecondaryAdNetwork>().set_layout_size(640, 360);
         engine.scenes().add({"Startup", [this](engine::Scene& s) { build(s); }, {}});
         engine.scenes().add({"Next", [](engine::Scene& s) { s.create("Nothing"); }, {}});
     }
