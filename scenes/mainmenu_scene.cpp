@@ -56,7 +56,9 @@ void build_mainmenu_scene(engine::Scene& scene) {
     auto& play = button(bottom_buttons, "Play", {540, 570, 200, 120}, "Play", "btn_play");
     auto& settings = button(bottom_buttons, "Settings", {300, 590, 200, 90}, "Settings", "btn_settings");
     auto& quit = button(bottom_buttons, "Quit", {780, 590, 200, 90}, "Quit", "btn_quit");
-    auto& more_games = button(bottom_buttons, "MoreGames", {40, 590, 220, 90}, "More Games", "btn_more");
+    // Up in the top-left, opposite the privacy button: the bottom-left corner is where the native panel's
+    // large banner goes.
+    auto& more_games = button(bottom_buttons, "MoreGames", {20, 100, 200, 50}, "More Games", "btn_more");
     auto& rate_us = button(bottom_buttons, "RateUs", {1020, 590, 220, 90}, "Rate Us", "btn_rate");
     auto& privacy = button(bottom_buttons, "Privacy", {1100, 100, 160, 50}, "Privacy", "btn_privacy");
 
