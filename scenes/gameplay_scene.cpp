@@ -36,6 +36,7 @@
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scenery.h"
 #include "scenes/loading_screen.h"
+#include "scenes/ui_kit.h"
 
 namespace limo::scenes {
 
@@ -63,37 +64,6 @@ constexpr float kBarrierThickness = 2.0f;
 constexpr float kBarrierHeight = 1.5f;
 
 // ---- UI helpers --------------------------------------------------------------------------------------------
-
-GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
-    auto& o = parent.create_child(std::move(name));
-    o.add_component<ui::RectTransform>(rect);
-    return o;
-}
-
-GameObject& panel(GameObject& parent, std::string name, ui::Rect rect, bool blocking) {
-    auto& o = ui_object(parent, std::move(name), rect);
-    o.add_component<ui::Panel>(blocking);
-    return o;
-}
-
-GameObject& text(GameObject& parent, std::string name, ui::Rect rect, std::string words = {}, float size = 28) {
-    auto& o = ui_object(parent, std::move(name), rect);
-    o.add_component<ui::Text>(std::move(words), size);
-    return o;
-}
-
-ui::Button& button(GameObject& parent, std::string name, ui::Rect rect, std::string label) {
-    auto& o = ui_object(parent, std::move(name), rect);
-    o.add_component<ui::Image>("btn_" + label);
-    o.add_component<ui::Text>(label);
-    return o.add_component<ui::Button>();
-}
-
-GameObject& canvas(engine::Scene& scene, std::string name, int order) {
-    auto& o = scene.create(std::move(name));
-    o.add_component<ui::Canvas>(order);
-    return o;
-}
 
 // A welcome panel: the line at child 0, the button that drives on to the drop at child 1.
 GameObject& welcome_panel(GameObject& mission, std::string name, std::string relay, std::function<void()> action) {
@@ -329,7 +299,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
     filler.filled = true;
     filler.set_fill_amount(0);
-    crash.timeText = text(hud, "Timer", {590, 50, 100, 40}, "10:00").get_component<ui::Text>();
+    crash.timeText = &text(hud, "Timer", {590, 50, 100, 40}, "10:00");
     auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "Pause");
     pause_button.bind("Pause", [&gm] { gm.Pause(); });
     auto& phone_object = ui_object(hud, "Phone", {1180, 200, 90, 90});

@@ -11,6 +11,7 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/elements.h"
 #include "scenes/loading_screen.h"
+#include "scenes/ui_kit.h"
 
 namespace limo::scenes {
 
@@ -47,37 +48,25 @@ constexpr float kButtonHeight = 150;
 void build_level_selection_scene(engine::Scene& scene) {
     auto& screen = scene.create("LevelSelection");
 
-    auto& canvas = scene.create("Canvas");
-    canvas.add_component<ui::Canvas>(0);
-    auto& background = canvas.create_child("Background");
-    background.add_component<ui::RectTransform>(ui::Rect::full_screen());
-    background.add_component<ui::Image>("bg_levels");
-    auto& title = canvas.create_child("Title");
-    title.add_component<ui::RectTransform>(ui::Rect{390, 30, 500, 80});
-    title.add_component<ui::Text>("Select Level", 44);
+    auto& canvas = scenes::canvas(scene, "Canvas", 0);
+    ui_object(canvas, "Background", ui::Rect::full_screen()).add_component<ui::Image>("bg_levels");
+    text(canvas, "Title", {390, 30, 500, 80}, "Select Level", 44);
 
     // Two rows of five; every button starts locked and unclickable until the unlock pass says otherwise.
     auto& grid = canvas.create_child("Levels");
     std::vector<engine::GameObject*> levels;
     std::vector<ui::Button*> buttons;
     for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
-        auto& level = grid.create_child(fmt::format("Level{}", i + 1));
         float x = 110 + static_cast<float>(i % 5) * 220;
         float y = 170 + static_cast<float>(i / 5) * 210;
-        level.add_component<ui::RectTransform>(ui::Rect{x, y, kButtonWidth, kButtonHeight});
-        level.add_component<ui::Image>("level_locked");
-        level.add_component<ui::Text>(fmt::format("{}", i + 1), 48);
-        auto& b = level.add_component<ui::Button>();
+        auto& b = button(grid, fmt::format("Level{}", i + 1), {x, y, kButtonWidth, kButtonHeight},
+                         fmt::format("{}", i + 1), "level_locked", 48);
         b.interactable = false;
-        levels.push_back(&level);
+        levels.push_back(&b.object());
         buttons.push_back(&b);
     }
 
-    auto& back = canvas.create_child("Back");
-    back.add_component<ui::RectTransform>(ui::Rect{40, 620, 180, 80});
-    back.add_component<ui::Image>("btn_back");
-    back.add_component<ui::Text>("Back");
-    auto& back_button = back.add_component<ui::Button>();
+    auto& back_button = button(canvas, "Back", {40, 620, 180, 80}, "Back", "btn_back");
 
     auto& selection = screen.add_component<LevelSelection>(std::move(levels), "level_unlocked");
     screen.add_component<frontend::FullScreenOption>();

@@ -13,34 +13,16 @@
 #include "platform/media/audio.h"
 #include "platform/ui/elements.h"
 #include "scenes/loading_screen.h"
+#include "scenes/ui_kit.h"
 
 namespace limo::scenes {
 
-namespace {
-
-using engine::GameObject;
 using frontend::UIHandler;
-
-GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
-    auto& o = parent.create_child(std::move(name));
-    o.add_component<ui::RectTransform>(rect);
-    return o;
-}
-
-ui::Button& button(GameObject& parent, std::string name, ui::Rect rect, std::string label, std::string sprite) {
-    auto& o = ui_object(parent, std::move(name), rect);
-    o.add_component<ui::Image>(std::move(sprite));
-    o.add_component<ui::Text>(std::move(label));
-    return o.add_component<ui::Button>();
-}
-
-}  // namespace
 
 void build_mainmenu_scene(engine::Scene& scene) {
     auto& menu = scene.create("UIHandler");
 
-    auto& canvas = scene.create("Canvas");
-    canvas.add_component<ui::Canvas>(0);
+    auto& canvas = scenes::canvas(scene, "Canvas", 0);
 
     auto& background = ui_object(canvas, "Background", ui::Rect::full_screen());
     auto& bg = background.add_component<ui::Image>("bg_menu");
@@ -63,15 +45,13 @@ void build_mainmenu_scene(engine::Scene& scene) {
     auto& privacy = button(bottom_buttons, "Privacy", {1100, 100, 160, 50}, "Privacy", "btn_privacy");
 
     auto& panels = ui_object(canvas, "Panels", {240, 120, 800, 440});
-    auto& quit_panel = ui_object(panels, "QuitPanel", {340, 180, 600, 360});
-    quit_panel.add_component<ui::Panel>();
-    ui_object(quit_panel, "Question", {390, 220, 500, 100}).add_component<ui::Text>("Do you want to quit?", 36);
+    auto& quit_panel = panel(panels, "QuitPanel", {340, 180, 600, 360}, false);
+    text(quit_panel, "Question", {390, 220, 500, 100}, "Do you want to quit?", 36);
     auto& quit_yes = button(quit_panel, "Yes", {400, 420, 200, 90}, "Yes", "btn_yes");
     auto& quit_no = button(quit_panel, "No", {680, 420, 200, 90}, "No", "btn_no");
 
-    auto& settings_panel = ui_object(panels, "SettingsPanel", {340, 180, 600, 360});
-    settings_panel.add_component<ui::Panel>();
-    ui_object(settings_panel, "Title", {390, 200, 500, 70}).add_component<ui::Text>("Settings", 36);
+    auto& settings_panel = panel(panels, "SettingsPanel", {340, 180, 600, 360}, false);
+    text(settings_panel, "Title", {390, 200, 500, 70}, "Settings", 36);
     auto& music_button = button(settings_panel, "Music", {420, 300, 180, 110}, "Music", "music_on");
     auto& sound_button = button(settings_panel, "Sound", {680, 300, 180, 110}, "Sound", "sound_on");
     auto& settings_back = button(settings_panel, "Back", {540, 440, 200, 80}, "Back", "btn_back");
@@ -84,10 +64,9 @@ void build_mainmenu_scene(engine::Scene& scene) {
     native.adNativePanel = &ad_panel;
     native.adIcon = &ui_object(ad_panel, "Icon", {40, 130, 100, 100}).add_component<ui::RawImage>();
     native.adChoices = &ui_object(ad_panel, "AdChoices", {290, 115, 24, 24}).add_component<ui::RawImage>();
-    native.adHeadline = &ui_object(ad_panel, "Headline", {150, 140, 160, 80}).add_component<ui::Text>("", 22);
-    native.adAdvertiser = &ui_object(ad_panel, "Advertiser", {40, 250, 260, 50}).add_component<ui::Text>("", 18);
-    native.adCallToAction =
-        &ui_object(ad_panel, "CallToAction", {60, 440, 220, 70}).add_component<ui::Text>("", 24);
+    native.adHeadline = &text(ad_panel, "Headline", {150, 140, 160, 80}, "", 22);
+    native.adAdvertiser = &text(ad_panel, "Advertiser", {40, 250, 260, 50}, "", 18);
+    native.adCallToAction = &text(ad_panel, "CallToAction", {60, 440, 220, 70}, "", 24);
     // With native ads switched off, the bottom-left large banner stands in for the panel.
     native.BottomLeft = true;
 

@@ -7,7 +7,7 @@
 #include "ads/banner_handler.h"
 #include "ads/unity_ad_load.h"
 #include "platform/engine/engine.h"
-#include "platform/ui/elements.h"
+#include "scenes/ui_kit.h"
 
 namespace limo::scenes {
 
@@ -62,11 +62,8 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
 }
 
 void build_mainmenu_placeholder(engine::Scene& scene) {
-    auto& canvas = scene.create("Canvas");
-    canvas.add_component<ui::Canvas>();
-    auto& title = canvas.create_child("Title");
-    title.add_component<ui::RectTransform>(ui::Rect{440, 300, 400, 120});
-    title.add_component<ui::Text>("Mainmenu");
+    auto& canvas = scenes::canvas(scene, "Canvas", 0);
+    text(canvas, "Title", {440, 300, 400, 120}, "Mainmenu", kLabelSize);
     scene.create("BannerHandler").add_component<ads::BannerHandler>();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/elements.h"
 #include "scenes/loading_screen.h"
+#include "scenes/ui_kit.h"
 
 namespace limo::scenes {
 
@@ -42,33 +43,10 @@ constexpr float kPi = 3.14159265f;
 
 // ---- UI helpers ----
 
-GameObject& ui_object(GameObject& parent, std::string name, ui::Rect rect) {
-    auto& o = parent.create_child(std::move(name));
-    o.add_component<ui::RectTransform>(rect);
-    return o;
-}
-
-GameObject& panel(GameObject& parent, std::string name, ui::Rect rect) {
-    auto& o = ui_object(parent, std::move(name), rect);
-    o.add_component<ui::Panel>(true);
-    return o;
-}
-
-ui::Text& text(GameObject& parent, std::string name, ui::Rect rect, std::string words = {}, float size = 28) {
-    return ui_object(parent, std::move(name), rect).add_component<ui::Text>(std::move(words), size);
-}
-
-ui::Button& button(GameObject& parent, std::string name, ui::Rect rect) {
-    auto& o = ui_object(parent, name, rect);
-    o.add_component<ui::Image>("btn_" + name);
-    o.add_component<ui::Text>(name);
-    return o.add_component<ui::Button>();
-}
-
 // An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
 // pause panel left on inside the hidden canvas never covers an outcome's buttons.
 GameObject& outcome_panel(GameObject& canvas, std::string name, std::string title) {
-    auto& p = panel(canvas, std::move(name), {200, 120, 700, 480});
+    auto& p = panel(canvas, std::move(name), {200, 120, 700, 480}, true);
     text(p, "Title", {250, 150, 600, 80}, std::move(title), 44);
     p.set_active(false);
     return p;
@@ -139,32 +117,30 @@ void build_track_scene(engine::Scene& scene) {
     vehicle.camera = &camera;
 
     // ---- the HUD: timer and pause button ----
-    auto& hud = scene.create("HUD");
-    hud.add_component<ui::Canvas>(kHudOrder);
+    auto& hud = canvas(scene, "HUD", kHudOrder);
     auto& timer = text(hud, "Timer", {590, 50, 100, 40}, "05:00");
-    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80});
+    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "PauseButton");
 
     // ---- the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause ----
-    auto& canvas = scene.create("TrackCanvas");
-    canvas.add_component<ui::Canvas>(kTrackCanvasOrder);
-    auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400});
+    auto& canvas = scenes::canvas(scene, "TrackCanvas", kTrackCanvasOrder);
+    auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400}, true);
     auto& welcome_text = text(welcome, "Text", {320, 190, 640, 250});
-    auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70});
+    auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70}, "Ok");
     welcome.set_active(false);
 
     auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
-    auto& next = button(complete, "Next", {580, 480, 220, 90});
-    auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90});
+    auto& next = button(complete, "Next", {580, 480, 220, 90}, "Next");
+    auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90}, "Retry");
     auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
-    auto& time_out_retry = button(time_out, "Retry", {440, 480, 220, 90});
+    auto& time_out_retry = button(time_out, "Retry", {440, 480, 220, 90}, "Retry");
     auto& crashed = outcome_panel(canvas, "Crashed", "Crashed");
-    auto& crash_retry = button(crashed, "Retry", {440, 480, 220, 90});
+    auto& crash_retry = button(crashed, "Retry", {440, 480, 220, 90}, "Retry");
 
     // The pause column on the right covers the pause button while it is up.
-    auto& pause = panel(canvas, "Pause", {960, 0, 320, 720});
+    auto& pause = panel(canvas, "Pause", {960, 0, 320, 720}, true);
     text(pause, "Title", {990, 200, 260, 80}, "Paused", 44);
-    auto& resume = button(pause, "Resume", {1020, 320, 200, 80});
-    auto& pause_retry = button(pause, "Retry", {1020, 440, 200, 80});
+    auto& resume = button(pause, "Resume", {1020, 320, 200, 80}, "Resume");
+    auto& pause_retry = button(pause, "Retry", {1020, 440, 200, 80}, "Retry");
     pause.set_active(false);
 
     // ---- the finish volume: manager, dialogue bar, loading screen ----

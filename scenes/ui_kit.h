@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/types.h"
+
+namespace limo::engine {
+class GameObject;
+class Scene;
+}  // namespace limo::engine
+namespace limo::ui {
+class Button;
+class Text;
+}  // namespace limo::ui
+
+namespace limo::scenes {
+
+// Font size of the body text of the scenes' panels.
+inline constexpr float kTextSize = 28;
+// Font size of the words on buttons and of small captions.
+inline constexpr float kLabelSize = 24;
+
+// A child of `parent` laid out at `rect`: what every other piece here is made on.
+engine::GameObject& ui_object(engine::GameObject& parent, std::string name, ui::Rect rect);
+// A panel; a blocking one stops clicks from reaching what lies under it.
+engine::GameObject& panel(engine::GameObject& parent, std::string name, ui::Rect rect, bool blocking);
+ui::Text& text(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words = {},
+               float size = kTextSize);
+// A button showing `sprite` with `label` written on the button itself.
+ui::Button& button(engine::GameObject& parent, std::string name, ui::Rect rect, std::string label,
+                   std::string sprite, float label_size = kLabelSize);
+// A button whose sprite is named after its label: "btn_" + label.
+ui::Button& button(engine::GameObject& parent, std::string name, ui::Rect rect, std::string label);
+// A root object of `scene` holding a canvas; canvases of higher `order` are drawn above.
+engine::GameObject& canvas(engine::Scene& scene, std::string name, int order);
+
+}  // namespace limo::scenes
