@@ -1,8 +1,5 @@
 #include "platform/adnet/remote_config.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+
+#include "tests/support/config_server.h"
 
 namespace limo::adnet {
 namespace {
@@ -34,18 +33,7 @@ void write_text(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A port on loopback that nothing listens on: bound once to get a free number, then closed.
-int closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using limo::testing::closed_port;
 
 // Stands in for the engine's main-thread queue: the worker posts, the test thread drains.
 class MainQueue {
@@ -92,51 +80,14 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         log_.start_capture();
-
-        server_.Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(request_mutex_);
-                last_request_ = request;
-            }
-            request_seen_ = true;
-            std::function<void(const httplib::Request&, httplib::Response&)> handler;
-            {
-                std::lock_guard lock(request_mutex_);
-                handler = handler_;
-            }
-            if (handler) handler(request, response);
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        server_thread_ = std::thread([this] { server_.listen_after_bind(); });
+        ASSERT_GT(server_.port(), 0);
     }
 
     void TearDown() override {
-        stop_server();
+        server_.stop();
         std::filesystem::remove_all(folder_);
     }
 
-    // Stops the server and waits for its handlers to finish.
-    void stop_server() {
-        release_ = true;
-        if (!server_thread_.joinable()) return;
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-        server_.stop();
-        server_thread_.join();
-    }
-
-    void respond(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-        std::lock_guard lock(request_mutex_);
-        handler_ = std::move(handler);
-    }
-    void respond_with(const std::string& body, int status = 200) {
-        respond([body, status](const httplib::Request&, httplib::Response& response) {
-            response.status = status;
-            response.set_content(body, "application/json");
-        });
-    }
-
-    std::string server_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
     std::filesystem::path cache_file() const { return folder_ / "data" / "remote-config-cache.json"; }
 
     RemoteConfigOptions options(std::string url) const {
@@ -159,20 +110,13 @@ protected:
 
     std::filesystem::path folder_;
     engine::Log log_;
-    httplib::Server server_;
-    std::thread server_thread_;
-    int port_ = 0;
-    std::mutex request_mutex_;
-    httplib::Request last_request_;
-    std::function<void(const httplib::Request&, httplib::Response&)> handler_;
-    std::atomic<bool> request_seen_{false};
-    std::atomic<bool> release_{false};
+    limo::testing::ConfigServer server_;
 };
 
 TEST_F(RemoteConfigTest, FullResponseIsRemoteReadableAndCached) {
     const std::string body = R"({"AdsOnSetting":true,"PrioritySetting":2,"BannerId":"banner-7","Scale":1.5})";
-    respond_with(body);
-    auto config = client(options(server_url()));
+    server_.respond_with(body);
+    auto config = client(options(server_.url()));
 
     ConfigResponse response = config->fetch_now({{"player", "p1"}}, {{"version", "1.0"}});
 
@@ -186,15 +130,15 @@ TEST_F(RemoteConfigTest, FullResponseIsRemoteReadableAndCached) {
     EXPECT_FALSE(std::filesystem::exists(cache_file().string() + ".tmp"));
     EXPECT_TRUE(log_.captured().empty()) << "a good fetch logs nothing of its own";
 
-    std::lock_guard lock(request_mutex_);
-    EXPECT_EQ(last_request_.method, "POST");
-    EXPECT_EQ(last_request_.get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(json::parse(last_request_.body), json::parse(R"({"user":{"player":"p1"},"app":{"version":"1.0"}})"));
+    const httplib::Request last_request = server_.last_request();
+    EXPECT_EQ(last_request.method, "POST");
+    EXPECT_EQ(last_request.get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(json::parse(last_request.body), json::parse(R"({"user":{"player":"p1"},"app":{"version":"1.0"}})"));
 }
 
 TEST_F(RemoteConfigTest, EmptyObjectIsRemoteWithEveryReadFallingBack) {
-    respond_with("{}");
-    auto config = client(options(server_url()));
+    server_.respond_with("{}");
+    auto config = client(options(server_.url()));
 
     EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
     EXPECT_FALSE(config->get_bool("AdsOnSetting", false));
@@ -212,8 +156,8 @@ TEST_F(RemoteConfigTest, ServerDownGivesDefaultBeforeAnyGoodFetchAndCachedAfterO
         EXPECT_TRUE(logged("Remote config: fetch failed ("));
         EXPECT_TRUE(logged("); using default values"));
     }
-    respond_with(R"({"PrioritySetting":1})");
-    EXPECT_EQ(client(options(server_url()))->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    server_.respond_with(R"({"PrioritySetting":1})");
+    EXPECT_EQ(client(options(server_.url()))->fetch_now({}, {}).origin, ConfigOrigin::Remote);
 
     log_.clear_captured();
     auto next_run = client(options(down));
@@ -242,7 +186,7 @@ TEST_F(RemoteConfigTest, BadResponsesFailToCachedOrDefault) {
     const std::string good_cache = R"({"PrioritySetting":1})";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        respond_with(c.body, c.status);
+        server_.respond_with(c.body, c.status);
         for (bool primed : {false, true}) {
             std::filesystem::remove_all(cache_file().parent_path());
             if (primed) {
@@ -250,7 +194,7 @@ TEST_F(RemoteConfigTest, BadResponsesFailToCachedOrDefault) {
                 write_text(cache_file(), good_cache);
             }
             log_.clear_captured();
-            auto config = client(options(server_url()));
+            auto config = client(options(server_.url()));
 
             ConfigOrigin origin = config->fetch_now({}, {}).origin;
 
@@ -275,13 +219,13 @@ TEST_F(RemoteConfigTest, DamagedCacheFileGivesDefault) {
 }
 
 TEST_F(RemoteConfigTest, SizeCapIsInclusive) {
-    RemoteConfigOptions opts = options(server_url());
+    RemoteConfigOptions opts = options(server_.url());
     opts.max_body_bytes = 1024;
     for (std::size_t size : {std::size_t{1024}, std::size_t{1025}}) {
         SCOPED_TRACE(size);
         std::string body = R"({"PrioritySetting":2})";
         body.append(size - body.size(), ' ');
-        respond_with(body);
+        server_.respond_with(body);
         auto config = client(opts);
         EXPECT_EQ(config->fetch_now({}, {}).origin, size <= 1024 ? ConfigOrigin::Remote : ConfigOrigin::Cached);
     }
@@ -293,7 +237,7 @@ TEST_F(RemoteConfigTest, OversizedStreamIsAbortedWhileReceiving) {
     constexpr std::size_t kTotal = 256 * 1024 * 1024;  // far beyond what socket buffers could swallow
     std::atomic<std::size_t> sent{0};
     std::atomic<bool> finished{false};
-    respond([&](const httplib::Request&, httplib::Response& response) {
+    server_.respond([&](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
             static const std::string chunk = "[" + std::string(kChunk - 1, ' ');
             if (!sink.write(chunk.data(), chunk.size())) return false;
@@ -305,25 +249,25 @@ TEST_F(RemoteConfigTest, OversizedStreamIsAbortedWhileReceiving) {
             return true;
         });
     });
-    auto config = client(options(server_url()));
+    auto config = client(options(server_.url()));
 
     EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
     EXPECT_TRUE(logged("fetch failed (response larger than 64 KiB); using default values"));
     EXPECT_FALSE(std::filesystem::exists(cache_file()));
-    stop_server();
+    server_.stop();
     EXPECT_FALSE(finished) << "the server could send everything: the client kept reading past the cap";
     EXPECT_LT(sent.load(), kTotal);
 }
 
 TEST_F(RemoteConfigTest, StalledResponseTimesOut) {
-    respond([this](const httplib::Request&, httplib::Response& response) {
+    server_.respond([this](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("application/json", [this](size_t offset, httplib::DataSink& sink) {
             if (offset == 0) return sink.write("{\"a\":", 5);
-            while (!release_) std::this_thread::sleep_for(5ms);  // never finishes while the test runs
+            while (!server_.stopping()) std::this_thread::sleep_for(5ms);  // never finishes while the test runs
             return false;
         });
     });
-    RemoteConfigOptions opts = options(server_url());
+    RemoteConfigOptions opts = options(server_.url());
     opts.connect_timeout = 300ms;
     opts.total_timeout = 300ms;
     auto config = client(opts);
@@ -392,9 +336,9 @@ TEST_F(RemoteConfigTest, UnsupportedSchemeFails) {
 }
 
 TEST_F(RemoteConfigTest, ReadsOfTheWrongTypeReturnTheFallback) {
-    respond_with(R"({"flag":true,"one":1,"zero":0,"count":7,"negative":-3,"whole_float":2.0,"float":1.5,
+    server_.respond_with(R"({"flag":true,"one":1,"zero":0,"count":7,"negative":-3,"whole_float":2.0,"float":1.5,
                      "huge":10000000000,"text":"7","null":null,"list":[true],"object":{"a":1}})");
-    auto config = client(options(server_url()));
+    auto config = client(options(server_.url()));
     ASSERT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
 
     struct BoolCase { const char* key; bool fallback; bool expected; };
@@ -423,9 +367,9 @@ TEST_F(RemoteConfigTest, ReadsOfTheWrongTypeReturnTheFallback) {
 }
 
 TEST_F(RemoteConfigTest, OutcomeIsDeliveredOnTheMainThread) {
-    respond_with(R"({"PrioritySetting":2})");
+    server_.respond_with(R"({"PrioritySetting":2})");
     MainQueue main;
-    RemoteConfig config(options(server_url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+    RemoteConfig config(options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
     std::optional<ConfigResponse> received;
     std::thread::id ran_on;
 
@@ -450,7 +394,7 @@ TEST_F(RemoteConfigTest, OutcomeIsDeliveredOnTheMainThread) {
     EXPECT_FALSE(config.fetch_in_flight());
 
     // A second fetch after the first has been delivered goes ahead.
-    stop_server();
+    server_.stop();
     ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse& response) { received = response; }));
     ASSERT_TRUE(main.wait_for_work());
     main.drain();
@@ -459,29 +403,29 @@ TEST_F(RemoteConfigTest, OutcomeIsDeliveredOnTheMainThread) {
 }
 
 TEST_F(RemoteConfigTest, DestroyingTheClientCancelsAStalledFetch) {
-    respond([this](const httplib::Request&, httplib::Response& response) {
+    server_.respond([this](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink&) {
-            while (!release_) std::this_thread::sleep_for(5ms);
+            while (!server_.stopping()) std::this_thread::sleep_for(5ms);
             return false;
         });
     });
     MainQueue main;
     bool called = false;
     {
-        RemoteConfig config(options(server_url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+        RemoteConfig config(options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
         ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse&) { called = true; }));
-        while (!request_seen_) std::this_thread::sleep_for(1ms);
+        while (!server_.request_seen()) std::this_thread::sleep_for(1ms);
     }  // the destructor stops the transfer and joins the worker
     main.drain();
     EXPECT_FALSE(called);
 }
 
 TEST_F(RemoteConfigTest, OutcomePostedAfterTheClientIsGoneIsDropped) {
-    respond_with(R"({"PrioritySetting":2})");
+    server_.respond_with(R"({"PrioritySetting":2})");
     MainQueue main;
     bool called = false;
     {
-        RemoteConfig config(options(server_url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+        RemoteConfig config(options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
         ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse&) { called = true; }));
         ASSERT_TRUE(main.wait_for_work());
     }

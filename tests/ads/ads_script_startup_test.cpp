@@ -1,8 +1,5 @@
 // The ad record's start-up and its handling of the remote configuration, against a real HTTP server on
 // loopback.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +12,7 @@
 
 #include "ads/ad_ids.h"
 #include "ads_fixture.h"
+#include "tests/support/config_server.h"
 
 namespace limo::ads::testing {
 namespace {
@@ -95,17 +93,7 @@ json full_response() {
     return body;
 }
 
-int closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+using limo::testing::closed_port;
 
 class ConfigServerTest : public ::testing::Test {
 protected:
@@ -115,39 +103,12 @@ protected:
                   ("limo-ads-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        server_.Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
-            std::function<void(const httplib::Request&, httplib::Response&)> handler;
-            {
-                std::lock_guard lock(mutex_);
-                handler = handler_;
-            }
-            if (handler) handler(request, response);
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port_, 0);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        ASSERT_GT(server_.port(), 0);
     }
     void TearDown() override {
-        stop_server();
+        server_.stop();
         std::filesystem::remove_all(folder_);
     }
-    void stop_server() {
-        release_ = true;
-        if (!thread_.joinable()) return;
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
-        server_.stop();
-        thread_.join();
-    }
-    void respond(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
-        std::lock_guard lock(mutex_);
-        handler_ = std::move(handler);
-    }
-    void respond_with(const std::string& body) {
-        respond([body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body, "application/json");
-        });
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
 
     AdsWorld::Options options(std::string config_url) const {
         AdsWorld::Options o;
@@ -183,17 +144,12 @@ protected:
     }
 
     std::filesystem::path folder_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::function<void(const httplib::Request&, httplib::Response&)> handler_;
-    std::atomic<bool> release_{false};
+    limo::testing::ConfigServer server_;
 };
 
 TEST_F(ConfigServerTest, FullResponseSetsTheSwitchesAndStoresTheIdsForTheNextStart) {
-    respond_with(full_response().dump());
-    AdsWorld world(options(url()));
+    server_.respond_with(full_response().dump());
+    AdsWorld world(options(server_.url()));
     world.start();
     ASSERT_TRUE(deliver(world));
 
@@ -220,8 +176,8 @@ TEST_F(ConfigServerTest, FullResponseSetsTheSwitchesAndStoresTheIdsForTheNextSta
 }
 
 TEST_F(ConfigServerTest, EmptyObjectSwitchesEverythingOffAndStoresEmptyIds) {
-    respond_with("{}");
-    AdsWorld world(options(url()));
+    server_.respond_with("{}");
+    AdsWorld world(options(server_.url()));
     world.start();
     ASSERT_TRUE(deliver(world));
 
@@ -238,8 +194,8 @@ TEST_F(ConfigServerTest, EmptyObjectSwitchesEverythingOffAndStoresEmptyIds) {
 }
 
 TEST_F(ConfigServerTest, WrongTypesReadAsTheirFallbacks) {
-    respond_with(R"({"AdsOnSetting": 1, "PrioritySetting": "2", "BannerId": 7, "AdmobOnSetting": true})");
-    AdsWorld world(options(url()));
+    server_.respond_with(R"({"AdsOnSetting": 1, "PrioritySetting": "2", "BannerId": 7, "AdmobOnSetting": true})");
+    AdsWorld world(options(server_.url()));
     world.start();
     ASSERT_TRUE(deliver(world));
     EXPECT_FALSE(world.ads->AdsOn);
@@ -252,8 +208,8 @@ TEST_F(ConfigServerTest, TestModeKeepsPriority2AndStoresTheBuiltInIds) {
     json body = full_response();
     body["PrioritySetting"] = 1;
     body["VehicleSelectAd"] = false;
-    respond_with(body.dump());
-    AdsWorld::Options o = options(url());
+    server_.respond_with(body.dump());
+    AdsWorld::Options o = options(server_.url());
     o.is_test = true;
     AdsWorld world(o);
     world.start();
@@ -289,15 +245,15 @@ TEST_F(ConfigServerTest, ServerDownBeforeAnyGoodFetchOffersDefaults) {
 }
 
 TEST_F(ConfigServerTest, ServerDownAfterAGoodFetchOffersTheCachedValuesAndChangesNothing) {
-    respond_with(full_response().dump());
+    server_.respond_with(full_response().dump());
     {
-        AdsWorld first(options(url()));
+        AdsWorld first(options(server_.url()));
         first.start();
         ASSERT_TRUE(deliver(first));
         ASSERT_TRUE(first.logged(kRemoteLine));
     }
-    stop_server();
-    AdsWorld::Options o = options(url());
+    server_.stop();
+    AdsWorld::Options o = options(server_.url());
     o.engine.prefs_path = folder_ / "second-prefs.db";  // a fresh store, so the seeds are what must remain
     AdsWorld second(o);
     second.start();
@@ -315,8 +271,8 @@ struct BadResponseCase {
 class BadResponse : public ConfigServerTest, public ::testing::WithParamInterface<BadResponseCase> {};
 
 TEST_P(BadResponse, IsAFailedFetch) {
-    respond_with(GetParam().body);
-    AdsWorld world(options(url()));
+    server_.respond_with(GetParam().body);
+    AdsWorld world(options(server_.url()));
     world.start();
     ASSERT_TRUE(deliver(world));
     EXPECT_EQ(world.count_logged(kDefaultLine), 1);
@@ -332,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadResponseCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ConfigServerTest, ResponseThatNeverEndsTimesOut) {
-    respond([this](const httplib::Request&, httplib::Response& response) {
+    server_.respond([this](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink& sink) {
             sink.write("{", 1);
-            while (!release_) std::this_thread::sleep_for(5ms);
+            while (!server_.stopping()) std::this_thread::sleep_for(5ms);
             return false;
         });
     });
-    AdsWorld::Options o = options(url());
+    AdsWorld::Options o = options(server_.url());
     o.total_timeout = 1000ms;
     AdsWorld world(o);
     world.start();
@@ -349,9 +305,9 @@ TEST_F(ConfigServerTest, ResponseThatNeverEndsTimesOut) {
 }
 
 TEST_F(ConfigServerTest, SecondaryNetworkSwitchedOffLeavesOnlyPrimarySlotsShown) {
-    respond_with(R"({"AdsOnSetting": true, "AdmobOnSetting": true, "FacebookOnSetting": false,
+    server_.respond_with(R"({"AdsOnSetting": true, "AdmobOnSetting": true, "FacebookOnSetting": false,
                      "PrioritySetting": 2, "FirstAttemptIsOn": true})");
-    AdsWorld world(options(url()));
+    AdsWorld world(options(server_.url()));
     world.start();
     ASSERT_TRUE(deliver(world));
     AdsScript& a = *world.ads;
@@ -373,9 +329,9 @@ TEST_F(ConfigServerTest, SecondaryNetworkSwitchedOffLeavesOnlyPrimarySlotsShown)
 // Start-up
 
 TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
-    respond_with(R"({"AdsOnSetting": true, "AdmobOnSetting": true, "FacebookOnSetting": true,
+    server_.respond_with(R"({"AdsOnSetting": true, "AdmobOnSetting": true, "FacebookOnSetting": true,
                      "FirstAttemptIsOn": true, "BannerId": "banner-new"})");
-    AdsWorld world(options(url()));
+    AdsWorld world(options(server_.url()));
     world.start();
 
     const AdsScript& a = *world.ads;
@@ -420,13 +376,13 @@ TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
 }
 
 TEST_F(ConfigServerTest, SecondStartTakesTheIdsOfThePreviousResponse) {
-    respond_with(R"({"AdsOnSetting": true, "BannerId": "banner-new", "InterstitialID1": "interstitial-new"})");
+    server_.respond_with(R"({"AdsOnSetting": true, "BannerId": "banner-new", "InterstitialID1": "interstitial-new"})");
     {
-        AdsWorld first(options(url()));
+        AdsWorld first(options(server_.url()));
         first.start();
         ASSERT_TRUE(deliver(first));
     }
-    AdsWorld second(options(url()));
+    AdsWorld second(options(server_.url()));
     second.start();
     const AdsScript& a = *second.ads;
     EXPECT_EQ(second.engine.log().captured().front(), "1this is playerprefs values");
