@@ -1,5 +1,6 @@
 #include "platform/engine/prefs.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -45,7 +46,7 @@ int bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
                                SQLITE_UTF8);
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) { return fmt::format("'{}'", path.string()); }
 
 // A name beside `path` that neither the moved file nor its -wal/-shm companions would overwrite.
 fs::path damaged_name(const fs::path& path) {

@@ -118,18 +118,21 @@ std::vector<std::string> UiSystem::describe() const {
         std::string what;
         if (auto* b = o->get_component<Button>()) {
             std::string cmds;
-            for (auto& c : b->commands) cmds += " " + (c.argument.empty() ? c.name : c.name + "(" + c.argument + ")");
+            for (auto& c : b->commands)
+                cmds += c.argument.empty() ? fmt::format(" {}", c.name) : fmt::format(" {}({})", c.name, c.argument);
             what = fmt::format("button{} {}", cmds, b->interactable ? "clickable" : "not clickable");
         } else if (auto* p = o->get_component<Panel>()) {
             what = p->blocking ? "panel blocking" : "panel";
         } else if (auto* c = o->get_component<Canvas>()) {
             what = fmt::format("canvas {}", c->sort_order);
         }
-        if (auto* t = o->get_component<Text>(); t && t->enabled())
-            what += (what.empty() ? "" : " ") + fmt::format("text \"{}\"", t->text);
-        if (auto* i = o->get_component<Image>(); i && i->filled)
-            what += (what.empty() ? "" : " ") + fmt::format("fill {:.2f}", i->fill_amount());
-        if (takes_clicks(*o) && !o->get_component<Button>()) what += (what.empty() ? "" : " ") + std::string("receiver");
+        auto add = [&what](const std::string& part) {
+            if (!what.empty()) what += ' ';
+            what += part;
+        };
+        if (auto* t = o->get_component<Text>(); t && t->enabled()) add(fmt::format("text \"{}\"", t->text));
+        if (auto* i = o->get_component<Image>(); i && i->filled) add(fmt::format("fill {:.2f}", i->fill_amount()));
+        if (takes_clicks(*o) && !o->get_component<Button>()) add("receiver");
         if (what.empty()) continue;
         lines.push_back(fmt::format("{} [{}]", o->path(), what));
     }
