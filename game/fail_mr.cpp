@@ -1,5 +1,6 @@
 #include "game/fail_mr.h"
 
+#include "game/layers.h"
 #include "game/timer_text.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collision.h"
@@ -8,7 +9,6 @@
 namespace limo::game {
 
 namespace {
-constexpr int kCarLayer = 9;
 }
 
 void Fail_MR::on_started() { timerIsRunning = true; }

@@ -2,6 +2,7 @@
 
 #include "frontend/loading.h"
 #include "game/dialough.h"
+#include "game/layers.h"
 #include "game/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
@@ -9,7 +10,6 @@
 namespace limo::game {
 
 namespace {
-constexpr int kCarLayer = 9;
 constexpr std::size_t kWelcomePanel = 0;
 constexpr std::size_t kCompletePanel = 1;
 constexpr std::size_t kTimeOutPanel = 2;

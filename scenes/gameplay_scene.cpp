@@ -10,6 +10,7 @@
 #include "game/checkpoint_guide.h"
 #include "game/dialough.h"
 #include "game/game_manager.h"
+#include "game/layers.h"
 #include "game/level1_controller.h"
 #include "game/level2_controller.h"
 #include "game/level3_controller.h"
@@ -45,9 +46,9 @@ namespace {
 using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
+using game::kCarLayer;
 using game::GameManager;
 
-constexpr int kCarLayer = 9;
 constexpr int kHudOrder = 0;
 constexpr int kOnFootOrder = 1;
 constexpr int kMissionOrder = 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/layers.h"
 #include "frontend/loading.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
@@ -23,8 +24,8 @@ namespace {
 using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
+using game::kCarLayer;
 
-constexpr int kCarLayer = 9;
 constexpr int kHudOrder = 0;
 constexpr int kTrackCanvasOrder = 2;
 
