@@ -138,7 +138,9 @@ void Admob::HandleOnUnifiedNativeAdLoaded(const adnet::NativeAdEventArgs& args) 
     nativeLoaded.store(true, std::memory_order_release);
 }
 
-adnet::AdRequest Admob::AdRequestBuild() const { return adnet::AdRequest{}; }
+adnet::AdRequest Admob::AdRequestBuild() const {
+    return adnet::AdRequest{};
+}
 
 void Admob::RequestBannerAd() {
     adBanner = engine().service<adnet::PrimaryAdNetwork>().create_banner(idBanner, adnet::AdSize::Banner,

@@ -21,7 +21,7 @@ namespace limo::ads {
 // The native ad panel of a screen: loads one native ad when started and fills and shows the panel when it
 // has arrived; when enabled or disabled it rearranges the banners around the panel.
 class Admob : public engine::Component {
-public:
+  public:
     Admob() = default;
     // A copy takes the scene's fields; the ad, the flag and the loader are the original's own.
     Admob(const Admob& other);
@@ -58,7 +58,7 @@ public:
     void DestroyBannerAd();
     void Admobefun();
 
-private:
+  private:
     // Lets the network's thread reach this component only while it exists.
     struct Link {
         std::mutex mutex;

@@ -32,23 +32,29 @@ const std::array<AdsScript::StoredIdKey, 24>& AdsScript::stored_id_keys() {
         {"MainInterstitialID", &AdsScript::MainInterstitialID, &AdsScript::MainInterstitialID1},
         {"FbMainLeftBannerId", &AdsScript::FbMainLeftBannerId, &AdsScript::FbMainLeftBannerId1},
         {"FbMainRightBannerId", &AdsScript::FbMainRightBannerId, &AdsScript::FbMainRightBannerId1},
-        {"FbMainLeftLargeBannerId", &AdsScript::FbMainLeftLargeBannerId, &AdsScript::FbMainLeftLargeBannerId1},
-        {"FbMainRightLargeBannerId", &AdsScript::FbMainRightLargeBannerId, &AdsScript::FbMainRightLargeBannerId1},
+        {"FbMainLeftLargeBannerId", &AdsScript::FbMainLeftLargeBannerId,
+         &AdsScript::FbMainLeftLargeBannerId1},
+        {"FbMainRightLargeBannerId", &AdsScript::FbMainRightLargeBannerId,
+         &AdsScript::FbMainRightLargeBannerId1},
         {"FbMainInterstitialID", &AdsScript::FbMainInterstitialID, &AdsScript::FbMainInterstitialID1},
         {"FbMainRewardedId", &AdsScript::FbMainRewardedId, &AdsScript::FbMainRewardedId1},
         {"MainBannerId01", &AdsScript::MainBannerId01, &AdsScript::MainBannerId11},
         {"MainInterstitialID01", &AdsScript::MainInterstitialID01, &AdsScript::MainInterstitialID11},
         {"FbMainLeftBannerId01", &AdsScript::FbMainLeftBannerId01, &AdsScript::FbMainLeftBannerId11},
         {"FbMainRightBannerId01", &AdsScript::FbMainRightBannerId01, &AdsScript::FbMainRightBannerId11},
-        {"FbMainLeftLargeBannerId01", &AdsScript::FbMainLeftLargeBannerId01, &AdsScript::FbMainLeftLargeBannerId11},
-        {"FbMainRightLargeBannerId01", &AdsScript::FbMainRightLargeBannerId01, &AdsScript::FbMainRightLargeBannerId11},
+        {"FbMainLeftLargeBannerId01", &AdsScript::FbMainLeftLargeBannerId01,
+         &AdsScript::FbMainLeftLargeBannerId11},
+        {"FbMainRightLargeBannerId01", &AdsScript::FbMainRightLargeBannerId01,
+         &AdsScript::FbMainRightLargeBannerId11},
         {"FbMainInterstitialID01", &AdsScript::FbMainInterstitialID01, &AdsScript::FbMainInterstitialID11},
         {"MainBannerId02", &AdsScript::MainBannerId02, &AdsScript::MainBannerId12},
         {"MainInterstitialID02", &AdsScript::MainInterstitialID02, &AdsScript::MainInterstitialID12},
         {"FbMainLeftBannerId02", &AdsScript::FbMainLeftBannerId02, &AdsScript::FbMainLeftBannerId12},
         {"FbMainRightBannerId02", &AdsScript::FbMainRightBannerId02, &AdsScript::FbMainRightBannerId12},
-        {"FbMainLeftLargeBannerId02", &AdsScript::FbMainLeftLargeBannerId02, &AdsScript::FbMainLeftLargeBannerId12},
-        {"FbMainRightLargeBannerId02", &AdsScript::FbMainRightLargeBannerId02, &AdsScript::FbMainRightLargeBannerId12},
+        {"FbMainLeftLargeBannerId02", &AdsScript::FbMainLeftLargeBannerId02,
+         &AdsScript::FbMainLeftLargeBannerId12},
+        {"FbMainRightLargeBannerId02", &AdsScript::FbMainRightLargeBannerId02,
+         &AdsScript::FbMainRightLargeBannerId12},
         {"FbMainInterstitialID02", &AdsScript::FbMainInterstitialID02, &AdsScript::FbMainInterstitialID12},
         {"UnityId", &AdsScript::UnityId, &AdsScript::UnityId1},
     }};
@@ -68,10 +74,11 @@ void AdsScript::on_created() {
     if (GameTest) {
         FacebookOn = false;
     } else {
-        remote_config_ = std::make_shared<adnet::RemoteConfig>(remote_config_options, config_delivery(),
-                                                               engine().log());
+        remote_config_ =
+            std::make_shared<adnet::RemoteConfig>(remote_config_options, config_delivery(), engine().log());
         // The record outlives every scene and owns the client, so the handler can hold it plainly.
-        remote_config_->fetch({}, {}, [this](const adnet::ConfigResponse& response) { ConfigureBool(response); });
+        remote_config_->fetch({}, {},
+                              [this](const adnet::ConfigResponse& response) { ConfigureBool(response); });
     }
 
     instance = engine::GameObject::weak(this);
@@ -114,8 +121,8 @@ adnet::RemoteConfig::PostToMain AdsScript::config_delivery() {
     if (!e.options().deterministic_loads) return [&e](std::function<void()> fn) { e.post(std::move(fn)); };
 
     auto mailbox = std::make_shared<FetchMailbox>();
-    const auto longest = remote_config_options.connect_timeout + remote_config_options.total_timeout +
-                         std::chrono::seconds(2);
+    const auto longest =
+        remote_config_options.connect_timeout + remote_config_options.total_timeout + std::chrono::seconds(2);
     e.add_frame_end_listener([mailbox, longest, &e] {
         std::unique_lock lock(mailbox->mutex);
         if (!mailbox->waiting) return;
@@ -146,21 +153,43 @@ void AdsScript::report_slots() {
         const AdsScript* a = self.get();
         if (!a) return flags;
         flags = {
-            {"SBanner", a->SBanner}, {"TLBanner", a->TLBanner}, {"TLBanner1", a->TLBanner1},
-            {"TLBanner2", a->TLBanner2}, {"TRBanner", a->TRBanner}, {"TRBanner1", a->TRBanner1},
-            {"TRBanner2", a->TRBanner2}, {"TCBanner", a->TCBanner}, {"BLBanner", a->BLBanner},
-            {"BRBanner", a->BRBanner}, {"BCBanner", a->BCBanner}, {"TLLBanner", a->TLLBanner},
-            {"TRLBanner", a->TRLBanner}, {"BLLBanner", a->BLLBanner}, {"BLLBanner1", a->BLLBanner1},
-            {"BLLBanner2", a->BLLBanner2}, {"BRLBanner", a->BRLBanner}, {"BRLBanner1", a->BRLBanner1},
-            {"BRLBanner2", a->BRLBanner2}, {"FLBanner", a->FLBanner}, {"FLBanner1", a->FLBanner1},
-            {"FLBanner2", a->FLBanner2}, {"FRBanner", a->FRBanner}, {"FRBanner1", a->FRBanner1},
-            {"FRBanner2", a->FRBanner2}, {"FLLBanner", a->FLLBanner}, {"FLLBanner1", a->FLLBanner1},
-            {"FLLBanner2", a->FLLBanner2}, {"FRLBanner", a->FRLBanner}, {"FRLBanner1", a->FRLBanner1},
+            {"SBanner", a->SBanner},
+            {"TLBanner", a->TLBanner},
+            {"TLBanner1", a->TLBanner1},
+            {"TLBanner2", a->TLBanner2},
+            {"TRBanner", a->TRBanner},
+            {"TRBanner1", a->TRBanner1},
+            {"TRBanner2", a->TRBanner2},
+            {"TCBanner", a->TCBanner},
+            {"BLBanner", a->BLBanner},
+            {"BRBanner", a->BRBanner},
+            {"BCBanner", a->BCBanner},
+            {"TLLBanner", a->TLLBanner},
+            {"TRLBanner", a->TRLBanner},
+            {"BLLBanner", a->BLLBanner},
+            {"BLLBanner1", a->BLLBanner1},
+            {"BLLBanner2", a->BLLBanner2},
+            {"BRLBanner", a->BRLBanner},
+            {"BRLBanner1", a->BRLBanner1},
+            {"BRLBanner2", a->BRLBanner2},
+            {"FLBanner", a->FLBanner},
+            {"FLBanner1", a->FLBanner1},
+            {"FLBanner2", a->FLBanner2},
+            {"FRBanner", a->FRBanner},
+            {"FRBanner1", a->FRBanner1},
+            {"FRBanner2", a->FRBanner2},
+            {"FLLBanner", a->FLLBanner},
+            {"FLLBanner1", a->FLLBanner1},
+            {"FLLBanner2", a->FLLBanner2},
+            {"FRLBanner", a->FRLBanner},
+            {"FRLBanner1", a->FRLBanner1},
             {"FRLBanner2", a->FRLBanner2},
             {"Interstitial", a->primary_interstitial_loaded(a->Interstitial)},
             {"Interstitial1", a->primary_interstitial_loaded(a->Interstitial1)},
             {"Interstitial2", a->primary_interstitial_loaded(a->Interstitial2)},
-            {"isLoaded", a->isLoaded}, {"isLoaded1", a->isLoaded1}, {"isLoaded2", a->isLoaded2},
+            {"isLoaded", a->isLoaded},
+            {"isLoaded1", a->isLoaded1},
+            {"isLoaded2", a->isLoaded2},
         };
         return flags;
     });
@@ -244,14 +273,16 @@ void AdsScript::LoadAllAds() {
 
 void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
     switch (response.origin) {
-    case adnet::ConfigOrigin::Remote: break;
-    case adnet::ConfigOrigin::Cached:
-        log("No settings loaded this session; using cached values from a previous session.");
-        return;
-    case adnet::ConfigOrigin::Default:
-        log("No settings loaded this session; using default values.");
-        return;
-    default: return;
+        case adnet::ConfigOrigin::Remote:
+            break;
+        case adnet::ConfigOrigin::Cached:
+            log("No settings loaded this session; using cached values from a previous session.");
+            return;
+        case adnet::ConfigOrigin::Default:
+            log("No settings loaded this session; using default values.");
+            return;
+        default:
+            return;
     }
 
     log("New settings loaded this session; update values accordingly.");
@@ -303,8 +334,10 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
         UnityId1 = t.video_game;
         FbMainLeftBannerId1 = FbMainLeftBannerId11 = FbMainLeftBannerId12 = t.left_banner;
         FbMainRightBannerId1 = FbMainRightBannerId11 = FbMainRightBannerId12 = t.right_banner;
-        FbMainLeftLargeBannerId1 = FbMainLeftLargeBannerId11 = FbMainLeftLargeBannerId12 = t.left_large_banner;
-        FbMainRightLargeBannerId1 = FbMainRightLargeBannerId11 = FbMainRightLargeBannerId12 = t.right_large_banner;
+        FbMainLeftLargeBannerId1 = FbMainLeftLargeBannerId11 = FbMainLeftLargeBannerId12 =
+            t.left_large_banner;
+        FbMainRightLargeBannerId1 = FbMainRightLargeBannerId11 = FbMainRightLargeBannerId12 =
+            t.right_large_banner;
         FbMainInterstitialID1 = FbMainInterstitialID11 = FbMainInterstitialID12 = t.fb_interstitial;
         FbMainRewardedId1 = t.fb_rewarded;
         VehicleSelectAd = true;
@@ -323,27 +356,30 @@ using adnet::AdPosition;
 using adnet::AdSize;
 }  // namespace
 
-adnet::PrimaryAdNetwork& AdsScript::primary() const { return engine().service<adnet::PrimaryAdNetwork>(); }
+adnet::PrimaryAdNetwork& AdsScript::primary() const {
+    return engine().service<adnet::PrimaryAdNetwork>();
+}
 
 void AdsScript::request_primary_banner(PrimaryBanner& slot, const std::string& unit_id, adnet::AdSize size,
                                        adnet::AdPosition position, void (AdsScript::*handler)(),
                                        const char* line) {
     slot = primary().create_banner(unit_id, size, position);
-    slot->on_loaded.subscribe([self = engine::GameObject::weak(this), handler](adnet::PrimaryBanner&,
-                                                                                const adnet::AdEventArgs&) {
-        if (auto* record = self.get()) (record->*handler)();
-    });
+    slot->on_loaded.subscribe(
+        [self = engine::GameObject::weak(this), handler](adnet::PrimaryBanner&, const adnet::AdEventArgs&) {
+            if (auto* record = self.get()) (record->*handler)();
+        });
     slot->load(adnet::AdRequest{});
     if (line) log(line);
     slot->hide();
 }
 
 void AdsScript::RequestSmartBanner() {
-    request_primary_banner(SmartBanner, BannerId, AdSize::SmartBanner, AdPosition::Top, &AdsScript::HandleSBanner);
+    request_primary_banner(SmartBanner, BannerId, AdSize::SmartBanner, AdPosition::Top,
+                           &AdsScript::HandleSBanner);
 }
 void AdsScript::RequestTopLeftBanner() {
-    request_primary_banner(TopLeftBanner, BannerId, AdSize::Banner, AdPosition::TopLeft, &AdsScript::HandleTLBanner,
-                           "requestTopLeftBanner");
+    request_primary_banner(TopLeftBanner, BannerId, AdSize::Banner, AdPosition::TopLeft,
+                           &AdsScript::HandleTLBanner, "requestTopLeftBanner");
     request_primary_banner(TopLeftBanner1, BannerId1, AdSize::Banner, AdPosition::TopLeft,
                            &AdsScript::HandleTLBanner1);
     request_primary_banner(TopLeftBanner2, BannerId2, AdSize::Banner, AdPosition::TopLeft,
@@ -358,7 +394,8 @@ void AdsScript::RequestTopRightBanner() {
                            &AdsScript::HandleTRBanner2, "requestTopRightBanner2");
 }
 void AdsScript::RequestTopCenterBanner() {
-    request_primary_banner(TopCenterBanner, BannerId, AdSize::Banner, AdPosition::Top, &AdsScript::HandleTCBanner);
+    request_primary_banner(TopCenterBanner, BannerId, AdSize::Banner, AdPosition::Top,
+                           &AdsScript::HandleTCBanner);
 }
 void AdsScript::RequestBottomLeftBanner() {
     request_primary_banner(BottomLeftBanner, BannerId, AdSize::Banner, AdPosition::BottomLeft,
@@ -391,10 +428,10 @@ void AdsScript::RequestBottomLeftLargeBanner() {
 void AdsScript::RequestBottomRightLargeBanner() {
     request_primary_banner(BottomRightLargeBanner, BannerId, AdSize::MediumRectangle, AdPosition::BottomRight,
                            &AdsScript::HandleBRLBanner);
-    request_primary_banner(BottomRightLargeBanner1, BannerId1, AdSize::MediumRectangle, AdPosition::BottomRight,
-                           &AdsScript::HandleBRLBanner1);
-    request_primary_banner(BottomRightLargeBanner2, BannerId2, AdSize::MediumRectangle, AdPosition::BottomRight,
-                           &AdsScript::HandleBRLBanner2);
+    request_primary_banner(BottomRightLargeBanner1, BannerId1, AdSize::MediumRectangle,
+                           AdPosition::BottomRight, &AdsScript::HandleBRLBanner1);
+    request_primary_banner(BottomRightLargeBanner2, BannerId2, AdSize::MediumRectangle,
+                           AdPosition::BottomRight, &AdsScript::HandleBRLBanner2);
 }
 
 namespace {
@@ -406,19 +443,43 @@ void hide_banner(const PrimaryBanner& banner) {
 }
 }  // namespace
 
-void AdsScript::ShowSmartBanner() { show_banner(SmartBanner); }
-void AdsScript::ShowTopLeftBanner() { show_banner(TopLeftBanner); }
-void AdsScript::ShowTopRightBanner() { show_banner(TopRightBanner); }
-void AdsScript::ShowTopCenterBanner() { show_banner(TopCenterBanner); }
-void AdsScript::ShowBottomLeftBanner() { show_banner(BottomLeftBanner); }
-void AdsScript::ShowBottomRightBanner() { show_banner(BottomRightBanner); }
-void AdsScript::ShowBottomCenterBanner() { show_banner(BottomCenterBanner); }
-void AdsScript::ShowTopLeftLargeBanner() { show_banner(TopLeftLargeBanner); }
-void AdsScript::ShowTopRightLargeBanner() { show_banner(TopRightLargeBanner); }
-void AdsScript::ShowBottomLeftLargeBanner() { show_banner(BottomLeftLargeBanner); }
-void AdsScript::ShowBottomRightLargeBanner() { show_banner(BottomRightLargeBanner); }
+void AdsScript::ShowSmartBanner() {
+    show_banner(SmartBanner);
+}
+void AdsScript::ShowTopLeftBanner() {
+    show_banner(TopLeftBanner);
+}
+void AdsScript::ShowTopRightBanner() {
+    show_banner(TopRightBanner);
+}
+void AdsScript::ShowTopCenterBanner() {
+    show_banner(TopCenterBanner);
+}
+void AdsScript::ShowBottomLeftBanner() {
+    show_banner(BottomLeftBanner);
+}
+void AdsScript::ShowBottomRightBanner() {
+    show_banner(BottomRightBanner);
+}
+void AdsScript::ShowBottomCenterBanner() {
+    show_banner(BottomCenterBanner);
+}
+void AdsScript::ShowTopLeftLargeBanner() {
+    show_banner(TopLeftLargeBanner);
+}
+void AdsScript::ShowTopRightLargeBanner() {
+    show_banner(TopRightLargeBanner);
+}
+void AdsScript::ShowBottomLeftLargeBanner() {
+    show_banner(BottomLeftLargeBanner);
+}
+void AdsScript::ShowBottomRightLargeBanner() {
+    show_banner(BottomRightLargeBanner);
+}
 
-void AdsScript::HideSmartBanner() { hide_banner(SmartBanner); }
+void AdsScript::HideSmartBanner() {
+    hide_banner(SmartBanner);
+}
 void AdsScript::HideTopLeftBanner() {
     hide_banner(TopLeftBanner);
     hide_banner(TopLeftBanner1);
@@ -429,12 +490,24 @@ void AdsScript::HideTopRightBanner() {
     hide_banner(TopRightBanner1);
     hide_banner(TopRightBanner2);
 }
-void AdsScript::HideTopCenterBanner() { hide_banner(TopCenterBanner); }
-void AdsScript::HideBottomLeftBanner() { hide_banner(BottomLeftBanner); }
-void AdsScript::HideBottomRightBanner() { hide_banner(BottomRightBanner); }
-void AdsScript::HideBottomCenterBanner() { hide_banner(BottomCenterBanner); }
-void AdsScript::HideTopLeftLargeBanner() { hide_banner(TopLeftLargeBanner); }
-void AdsScript::HideTopRightLargeBanner() { hide_banner(TopRightLargeBanner); }
+void AdsScript::HideTopCenterBanner() {
+    hide_banner(TopCenterBanner);
+}
+void AdsScript::HideBottomLeftBanner() {
+    hide_banner(BottomLeftBanner);
+}
+void AdsScript::HideBottomRightBanner() {
+    hide_banner(BottomRightBanner);
+}
+void AdsScript::HideBottomCenterBanner() {
+    hide_banner(BottomCenterBanner);
+}
+void AdsScript::HideTopLeftLargeBanner() {
+    hide_banner(TopLeftLargeBanner);
+}
+void AdsScript::HideTopRightLargeBanner() {
+    hide_banner(TopRightLargeBanner);
+}
 void AdsScript::HideBottomLeftLargeBanner() {
     hide_banner(BottomLeftLargeBanner);
     hide_banner(BottomLeftLargeBanner1);
@@ -446,32 +519,76 @@ void AdsScript::HideBottomRightLargeBanner() {
     hide_banner(BottomRightLargeBanner2);
 }
 
-void AdsScript::HandleSBanner() { SBanner = true; }
-void AdsScript::HandleTLBanner() { TLBanner = true; }
-void AdsScript::HandleTLBanner1() { TLBanner1 = true; }
-void AdsScript::HandleTLBanner2() { TLBanner2 = true; }
-void AdsScript::HandleTRBanner() { TRBanner = true; }
-void AdsScript::HandleTRBanner1() { TRBanner1 = true; }
-void AdsScript::HandleTRBanner2() { TRBanner2 = true; }
-void AdsScript::HandleTCBanner() { TCBanner = true; }
-void AdsScript::HandleBLBanner() { BLBanner = true; }
-void AdsScript::HandleBRBanner() { BRBanner = true; }
-void AdsScript::HandleBCBanner() { BCBanner = true; }
-void AdsScript::HandleTLLBanner() { TLLBanner = true; }
-void AdsScript::HandleTRLBanner() { TRLBanner = true; }
-void AdsScript::HandleBLLBanner() { BLLBanner = true; }
-void AdsScript::HandleBLLBanner1() { BLLBanner1 = true; }
-void AdsScript::HandleBLLBanner2() { BLLBanner2 = true; }
-void AdsScript::HandleBRLBanner() { BRLBanner = true; }
-void AdsScript::HandleBRLBanner1() { BRLBanner1 = true; }
-void AdsScript::HandleBRLBanner2() { BRLBanner2 = true; }
+void AdsScript::HandleSBanner() {
+    SBanner = true;
+}
+void AdsScript::HandleTLBanner() {
+    TLBanner = true;
+}
+void AdsScript::HandleTLBanner1() {
+    TLBanner1 = true;
+}
+void AdsScript::HandleTLBanner2() {
+    TLBanner2 = true;
+}
+void AdsScript::HandleTRBanner() {
+    TRBanner = true;
+}
+void AdsScript::HandleTRBanner1() {
+    TRBanner1 = true;
+}
+void AdsScript::HandleTRBanner2() {
+    TRBanner2 = true;
+}
+void AdsScript::HandleTCBanner() {
+    TCBanner = true;
+}
+void AdsScript::HandleBLBanner() {
+    BLBanner = true;
+}
+void AdsScript::HandleBRBanner() {
+    BRBanner = true;
+}
+void AdsScript::HandleBCBanner() {
+    BCBanner = true;
+}
+void AdsScript::HandleTLLBanner() {
+    TLLBanner = true;
+}
+void AdsScript::HandleTRLBanner() {
+    TRLBanner = true;
+}
+void AdsScript::HandleBLLBanner() {
+    BLLBanner = true;
+}
+void AdsScript::HandleBLLBanner1() {
+    BLLBanner1 = true;
+}
+void AdsScript::HandleBLLBanner2() {
+    BLLBanner2 = true;
+}
+void AdsScript::HandleBRLBanner() {
+    BRLBanner = true;
+}
+void AdsScript::HandleBRLBanner1() {
+    BRLBanner1 = true;
+}
+void AdsScript::HandleBRLBanner2() {
+    BRLBanner2 = true;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Interstitials
 
-void AdsScript::LevelComplete() { Show_Interstitial(); }
-void AdsScript::LevelPause() { Show_Interstitial(); }
-void AdsScript::LevelFail() { Show_Interstitial(); }
+void AdsScript::LevelComplete() {
+    Show_Interstitial();
+}
+void AdsScript::LevelPause() {
+    Show_Interstitial();
+}
+void AdsScript::LevelFail() {
+    Show_Interstitial();
+}
 
 void AdsScript::Request_Interstitial() {
     RequestInterstitial();
@@ -529,11 +646,11 @@ void AdsScript::show_primary_interstitial(const PrimaryInterstitial& ad) {
     ad->show();
     if (!ad->is_showing()) return;
     shown_interstitial_ = ad;
-    ad->on_closed.subscribe(
-        [self = engine::GameObject::weak(this)](adnet::PrimaryInterstitial& closed, const adnet::AdEventArgs&) {
-            if (auto* record = self.get(); record && record->shown_interstitial_.get() == &closed)
-                record->shown_interstitial_.reset();
-        });
+    ad->on_closed.subscribe([self = engine::GameObject::weak(this)](adnet::PrimaryInterstitial& closed,
+                                                                    const adnet::AdEventArgs&) {
+        if (auto* record = self.get(); record && record->shown_interstitial_.get() == &closed)
+            record->shown_interstitial_.reset();
+    });
 }
 
 void AdsScript::ShowInterstitial() {
@@ -566,23 +683,31 @@ const AdsScript::FbInterstitialSlot& AdsScript::fb_interstitial_slot(int slot) {
          "Interstitial ad loaded.", "Interstitial ad failed to load with error: ",
          "Interstitial ad logged impression.", "Interstitial ad clicked.", "Interstitial ad did close.",
          "Interstitial activity destroyed without being closed first.", "Game should resume."},
-        {&AdsScript::interstitialAd1, &AdsScript::FbInterstitialID1, &AdsScript::isLoaded1, &AdsScript::didClose1,
-         "Interstitial1 ad loaded.", "Interstitial1 ad failed to load with error: ",
+        {&AdsScript::interstitialAd1, &AdsScript::FbInterstitialID1, &AdsScript::isLoaded1,
+         &AdsScript::didClose1, "Interstitial1 ad loaded.", "Interstitial1 ad failed to load with error: ",
          "Interstitial1 ad logged impression.", "Interstitial1 ad clicked.", "Interstitial ad did close.",
          "Interstitial1  activity destroyed without being closed first1.", "Game should resume.1"},
-        {&AdsScript::interstitialAd2, &AdsScript::FbInterstitialID2, &AdsScript::isLoaded2, &AdsScript::didClose2,
-         "Interstitial ad loaded.", "Interstitial2 ad failed to load with error: ",
+        {&AdsScript::interstitialAd2, &AdsScript::FbInterstitialID2, &AdsScript::isLoaded2,
+         &AdsScript::didClose2, "Interstitial ad loaded.", "Interstitial2 ad failed to load with error: ",
          "Interstitial2 ad logged impression.", "Interstitial2 ad clicked.", "Interstitial2 ad did close.",
          "Interstitial2 activity destroyed without being closed first.", "Game should resume."},
     };
     return slots[slot];
 }
 
-adnet::SecondaryAdNetwork& AdsScript::secondary() const { return engine().service<adnet::SecondaryAdNetwork>(); }
+adnet::SecondaryAdNetwork& AdsScript::secondary() const {
+    return engine().service<adnet::SecondaryAdNetwork>();
+}
 
-void AdsScript::RequestFbInterstitial() { request_fb_interstitial(0); }
-void AdsScript::RequestFbInterstitial1() { request_fb_interstitial(1); }
-void AdsScript::RequestFbInterstitial2() { request_fb_interstitial(2); }
+void AdsScript::RequestFbInterstitial() {
+    request_fb_interstitial(0);
+}
+void AdsScript::RequestFbInterstitial1() {
+    request_fb_interstitial(1);
+}
+void AdsScript::RequestFbInterstitial2() {
+    request_fb_interstitial(2);
+}
 
 void AdsScript::request_fb_interstitial(int slot) {
     const FbInterstitialSlot& s = fb_interstitial_slot(slot);
@@ -617,9 +742,15 @@ void AdsScript::show_secondary_interstitial(const SecondaryInterstitial& ad) {
     if (ad) ad->show();
 }
 
-void AdsScript::ShowFbInterstitial() { show_fb_interstitial(0); }
-void AdsScript::ShowFbInterstitial1() { show_fb_interstitial(1); }
-void AdsScript::ShowFbInterstitial2() { show_fb_interstitial(2); }
+void AdsScript::ShowFbInterstitial() {
+    show_fb_interstitial(0);
+}
+void AdsScript::ShowFbInterstitial1() {
+    show_fb_interstitial(1);
+}
+void AdsScript::ShowFbInterstitial2() {
+    show_fb_interstitial(2);
+}
 
 void AdsScript::show_fb_interstitial(int slot) {
     const FbInterstitialSlot& s = fb_interstitial_slot(slot);
@@ -697,13 +828,15 @@ const AdsScript::FbFamily& AdsScript::fb_family(Family family) {
          {"RequestFbRightBanner", "RequestFbRightBanner1", "RequestFbRightBanner2"},
          true},
         {{&AdsScript::FbLeftLargeBanner, &AdsScript::FbLeftLargeBanner1, &AdsScript::FbLeftLargeBanner2},
-         {&AdsScript::FbLeftLargeBannerId, &AdsScript::FbLeftLargeBannerId1, &AdsScript::FbLeftLargeBannerId2},
+         {&AdsScript::FbLeftLargeBannerId, &AdsScript::FbLeftLargeBannerId1,
+          &AdsScript::FbLeftLargeBannerId2},
          {&AdsScript::FLLBanner, &AdsScript::FLLBanner1, &AdsScript::FLLBanner2},
          Size::Rectangle250,
          {"RequestFbLeftLargeBanner", "RequestFbLeftLargeBanner1", "RequestFbLeftLargeBanner2"},
          true},
         {{&AdsScript::FbRightLargeBanner, &AdsScript::FbRightLargeBanner1, &AdsScript::FbRightLargeBanner2},
-         {&AdsScript::FbRightLargeBannerId, &AdsScript::FbRightLargeBannerId1, &AdsScript::FbRightLargeBannerId2},
+         {&AdsScript::FbRightLargeBannerId, &AdsScript::FbRightLargeBannerId1,
+          &AdsScript::FbRightLargeBannerId2},
          {&AdsScript::FRLBanner, &AdsScript::FRLBanner1, &AdsScript::FRLBanner2},
          Size::Rectangle250,
          {nullptr, nullptr, nullptr},
@@ -742,31 +875,57 @@ void AdsScript::remove_fb_family(Family family, int slots) {
     }
 }
 
-void AdsScript::RequestFbLeftBanner() { request_fb_family(Family::Left); }
-void AdsScript::RequestFbRightBanner() { request_fb_family(Family::Right); }
-void AdsScript::RequestFbLeftLargeBanner() { request_fb_family(Family::LeftLarge); }
-void AdsScript::RequestFbRightLargeBanner() { request_fb_family(Family::RightLarge); }
+void AdsScript::RequestFbLeftBanner() {
+    request_fb_family(Family::Left);
+}
+void AdsScript::RequestFbRightBanner() {
+    request_fb_family(Family::Right);
+}
+void AdsScript::RequestFbLeftLargeBanner() {
+    request_fb_family(Family::LeftLarge);
+}
+void AdsScript::RequestFbRightLargeBanner() {
+    request_fb_family(Family::RightLarge);
+}
 
-void AdsScript::RemoveFbLeftBanner() { remove_fb_family(Family::Left, 3); }
-void AdsScript::RemoveFbRightBanner() { remove_fb_family(Family::Right, 3); }
-void AdsScript::RemoveFbLeftLargeBanner() { remove_fb_family(Family::LeftLarge, 3); }
+void AdsScript::RemoveFbLeftBanner() {
+    remove_fb_family(Family::Left, 3);
+}
+void AdsScript::RemoveFbRightBanner() {
+    remove_fb_family(Family::Right, 3);
+}
+void AdsScript::RemoveFbLeftLargeBanner() {
+    remove_fb_family(Family::LeftLarge, 3);
+}
 // Only slot 0 of the right large family is looked at; the flags of slots 1 and 2 stay as they are.
-void AdsScript::RemoveFbRightLargeBanner() { remove_fb_family(Family::RightLarge, 1); }
+void AdsScript::RemoveFbRightLargeBanner() {
+    remove_fb_family(Family::RightLarge, 1);
+}
 
 AdsScript::LayoutRect AdsScript::fb_rect(Place place) const {
     const double banner_width = static_cast<double>(FbBannerWidth);
     const double banner_center = static_cast<double>(FbBannerCenter);
     switch (place) {
-    case Place::TopLeft: return {0, 0, banner_width, 50};
-    case Place::TopRight: return {width - banner_width, 0, banner_width, 50};
-    case Place::TopCenter: return {center - banner_center, 0, banner_width, 50};
-    case Place::BottomLeft: return {0, height - 50, banner_width, 50};
-    case Place::BottomRight: return {width - banner_width, height - 50, banner_width, 50};
-    case Place::BottomCenter: return {center - banner_center, height - 50, banner_width, 50};
-    case Place::TopLeftLarge: return {0, 0, 300, 250};
-    case Place::TopRightLarge: return {width - 300, 0, 300, 250};
-    case Place::BottomLeftLarge: return {0, height - 250, 300, 250};
-    case Place::BottomRightLarge: return {width - 300, height - 250, 300, 250};
+        case Place::TopLeft:
+            return {0, 0, banner_width, 50};
+        case Place::TopRight:
+            return {width - banner_width, 0, banner_width, 50};
+        case Place::TopCenter:
+            return {center - banner_center, 0, banner_width, 50};
+        case Place::BottomLeft:
+            return {0, height - 50, banner_width, 50};
+        case Place::BottomRight:
+            return {width - banner_width, height - 50, banner_width, 50};
+        case Place::BottomCenter:
+            return {center - banner_center, height - 50, banner_width, 50};
+        case Place::TopLeftLarge:
+            return {0, 0, 300, 250};
+        case Place::TopRightLarge:
+            return {width - 300, 0, 300, 250};
+        case Place::BottomLeftLarge:
+            return {0, height - 250, 300, 250};
+        case Place::BottomRightLarge:
+            return {width - 300, height - 250, 300, 250};
     }
     return {};
 }
@@ -781,16 +940,36 @@ void AdsScript::show_fb_banner(const SecondaryBanner& view, Place place) {
     if (FacebookOn) show_fb_view(view, place);
 }
 
-void AdsScript::ShowFbTopLeftBanner() { show_fb_banner(FbLeftBanner, Place::TopLeft); }
-void AdsScript::ShowFbTopRightBanner() { show_fb_banner(FbRightBanner, Place::TopRight); }
-void AdsScript::ShowFbTopCenterBanner() { show_fb_banner(FbLeftBanner, Place::TopCenter); }
-void AdsScript::ShowFbBottomLeftBanner() { show_fb_banner(FbLeftBanner, Place::BottomLeft); }
-void AdsScript::ShowFbBottomRightBanner() { show_fb_banner(FbRightBanner, Place::BottomRight); }
-void AdsScript::ShowFbBottomCenterBanner() { show_fb_banner(FbLeftBanner, Place::BottomCenter); }
-void AdsScript::ShowFbTopLeftLargeBanner() { show_fb_banner(FbLeftLargeBanner, Place::TopLeftLarge); }
-void AdsScript::ShowFbTopRightLargeBanner() { show_fb_banner(FbRightLargeBanner, Place::TopRightLarge); }
-void AdsScript::ShowFbBottomLeftLargeBanner() { show_fb_banner(FbLeftLargeBanner, Place::BottomLeftLarge); }
-void AdsScript::ShowFbBottomRightLargeBanner() { show_fb_banner(FbRightLargeBanner, Place::BottomRightLarge); }
+void AdsScript::ShowFbTopLeftBanner() {
+    show_fb_banner(FbLeftBanner, Place::TopLeft);
+}
+void AdsScript::ShowFbTopRightBanner() {
+    show_fb_banner(FbRightBanner, Place::TopRight);
+}
+void AdsScript::ShowFbTopCenterBanner() {
+    show_fb_banner(FbLeftBanner, Place::TopCenter);
+}
+void AdsScript::ShowFbBottomLeftBanner() {
+    show_fb_banner(FbLeftBanner, Place::BottomLeft);
+}
+void AdsScript::ShowFbBottomRightBanner() {
+    show_fb_banner(FbRightBanner, Place::BottomRight);
+}
+void AdsScript::ShowFbBottomCenterBanner() {
+    show_fb_banner(FbLeftBanner, Place::BottomCenter);
+}
+void AdsScript::ShowFbTopLeftLargeBanner() {
+    show_fb_banner(FbLeftLargeBanner, Place::TopLeftLarge);
+}
+void AdsScript::ShowFbTopRightLargeBanner() {
+    show_fb_banner(FbRightLargeBanner, Place::TopRightLarge);
+}
+void AdsScript::ShowFbBottomLeftLargeBanner() {
+    show_fb_banner(FbLeftLargeBanner, Place::BottomLeftLarge);
+}
+void AdsScript::ShowFbBottomRightLargeBanner() {
+    show_fb_banner(FbRightLargeBanner, Place::BottomRightLarge);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Banner placement commands
@@ -817,8 +996,8 @@ void AdsScript::three_attempts(Family family, Place place, const std::array<Prim
     }
 }
 
-void AdsScript::by_priority(const SecondaryBanner& view, bool view_loaded, Place place, const PrimaryBanner& banner,
-                            bool banner_loaded) {
+void AdsScript::by_priority(const SecondaryBanner& view, bool view_loaded, Place place,
+                            const PrimaryBanner& banner, bool banner_loaded) {
     if (!AdsOn) return;
     const bool secondary_ok = FacebookOn && view_loaded;
     const bool primary_ok = banner_loaded && AdmobOn;
@@ -871,7 +1050,9 @@ void AdsScript::Show_AdmobeOnlyTopBoth() {
     corner({&TopLeftBanner, &TopLeftBanner1, &TopLeftBanner2}, {TLBanner, TLBanner1, TLBanner2});
 }
 
-void AdsScript::Show_TopCenterB() { by_priority(FbLeftBanner, FLBanner, Place::TopCenter, TopCenterBanner, TCBanner); }
+void AdsScript::Show_TopCenterB() {
+    by_priority(FbLeftBanner, FLBanner, Place::TopCenter, TopCenterBanner, TCBanner);
+}
 void AdsScript::Show_BottomLeftB() {
     by_priority(FbLeftBanner, FLBanner, Place::BottomLeft, BottomLeftBanner, BLBanner);
 }
@@ -915,7 +1096,9 @@ void AdsScript::Request_BottomCenterB() {
     RequestBottomCenterBanner();
     RequestFbLeftBanner();
 }
-void AdsScript::Request_SmartB() { RequestSmartBanner(); }
+void AdsScript::Request_SmartB() {
+    RequestSmartBanner();
+}
 void AdsScript::Request_TopLeftLargeB() {
     RequestTopLeftLargeBanner();
     RequestFbLeftLargeBanner();
@@ -957,7 +1140,9 @@ void AdsScript::Hide_BottomCenterB() {
     HideBottomCenterBanner();
     RemoveFbLeftBanner();
 }
-void AdsScript::Hide_SmartB() { HideSmartBanner(); }
+void AdsScript::Hide_SmartB() {
+    HideSmartBanner();
+}
 void AdsScript::Hide_TopLeftLargeB() {
     HideTopLeftLargeBanner();
     RemoveFbLeftLargeBanner();
@@ -990,6 +1175,5 @@ void AdsScript::LoadScene() {
     Show_TopLeftB();
     engine().scenes().load(1);
 }
-
 
 }  // namespace limo::ads

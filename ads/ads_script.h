@@ -19,7 +19,7 @@ class UnityAdLoad;
 // It lives on the start-up scene's root object, runs the ad start-up when created and outlives every
 // later scene load. Every other component reaches it through `instance`.
 class AdsScript : public engine::Component {
-public:
+  public:
     // The fetch carries no attributes: both records are empty on purpose.
     struct userAttributes {};
     struct appAttributes {};
@@ -56,7 +56,8 @@ public:
     double height = 0;
     double center = 0;
 
-    // Stored sets: the scene's values seed a fresh install; afterwards start-up reloads them from stored settings.
+    // Stored sets: the scene's values seed a fresh install; afterwards start-up reloads them from stored
+    // settings.
     std::string MainAppId;
     std::string MainBannerId, MainBannerId01, MainBannerId02;
     std::string MainInterstitialID, MainInterstitialID01, MainInterstitialID02;
@@ -198,7 +199,7 @@ public:
     void RequestFbRewardedVideo();
     void ShowFbRewardedVideo();
 
-private:
+  private:
     friend struct AdsScriptInspector;  // tests read the working ids and the remote sets
     struct StoredIdKey;
     static const std::array<StoredIdKey, 24>& stored_id_keys();
@@ -206,8 +207,16 @@ private:
     // The secondary network's four banner families and the ten places its views are shown at.
     enum class Family { Left, Right, LeftLarge, RightLarge };
     enum class Place {
-        TopLeft, TopRight, TopCenter, BottomLeft, BottomRight, BottomCenter,
-        TopLeftLarge, TopRightLarge, BottomLeftLarge, BottomRightLarge,
+        TopLeft,
+        TopRight,
+        TopCenter,
+        BottomLeft,
+        BottomRight,
+        BottomCenter,
+        TopLeftLarge,
+        TopRightLarge,
+        BottomLeftLarge,
+        BottomRightLarge,
     };
     struct LayoutRect {
         double x, y, width, height;
@@ -304,7 +313,8 @@ private:
     void by_priority(const SecondaryBanner& view, bool view_loaded, Place place, const PrimaryBanner& banner,
                      bool banner_loaded);
 
-    // Working ids (filled at start-up) and remote sets (filled by a remote response, stored for the next start).
+    // Working ids (filled at start-up) and remote sets (filled by a remote response, stored for the next
+    // start).
     std::string AppId;
     std::string BannerId, BannerId1, BannerId2;
     std::string InterstitialID, InterstitialID1, InterstitialID2;

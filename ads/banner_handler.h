@@ -7,7 +7,7 @@ namespace limo::ads {
 // Takes the top banners down when its screen starts and, a moment later, puts them back in the
 // arrangement the configuration asks for.
 class BannerHandler : public engine::Component {
-public:
+  public:
     void on_started() override;
 
     // Puts the top banners back; the switches are read now, not when it was scheduled.

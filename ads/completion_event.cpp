@@ -26,7 +26,9 @@ void CompletionEvent::unsubscribe(Token token) {
     } while (!list_.compare_exchange_weak(current, next));
 }
 
-bool CompletionEvent::has_subscribers() const { return !list_.load()->empty(); }
+bool CompletionEvent::has_subscribers() const {
+    return !list_.load()->empty();
+}
 
 void CompletionEvent::raise() const {
     const auto snapshot = list_.load();

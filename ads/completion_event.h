@@ -12,7 +12,7 @@ namespace limo::ads {
 // unsubscribing swap in a whole new list with one compare-and-swap, so whichever thread subscribes or
 // raises never sees a list half changed, and a subscriber may subscribe or unsubscribe while being raised.
 class CompletionEvent {
-public:
+  public:
     using Callback = std::function<void()>;
     using Token = std::uint64_t;
 
@@ -23,7 +23,7 @@ public:
     // Calls every callback of the list as it stands when the raise begins.
     void raise() const;
 
-private:
+  private:
     struct Entry {
         Token token;
         Callback callback;

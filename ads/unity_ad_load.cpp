@@ -13,18 +13,26 @@ CompletionEvent UnityAdLoad::onRewardedVideoAdCompletedEvent3;
 CompletionEvent UnityAdLoad::onRewardedVideoAdCompletedEvent4;
 CompletionEvent UnityAdLoad::onRewardedVideoAdCompletedEvent5;
 
-adnet::VideoAdNetwork& UnityAdLoad::video() const { return engine().service<adnet::VideoAdNetwork>(); }
+adnet::VideoAdNetwork& UnityAdLoad::video() const {
+    return engine().service<adnet::VideoAdNetwork>();
+}
 
 void UnityAdLoad::on_created() {
     // Read once: the scene makes the loader after the record has taken its ids from stored settings.
     video().initialize(ads->UnityId, ads->isTest);
 }
 
-void UnityAdLoad::ShowUnityAd() { video().show(); }
+void UnityAdLoad::ShowUnityAd() {
+    video().show();
+}
 
-bool UnityAdLoad::CheckUnityAd() { return video().is_ready(); }
+bool UnityAdLoad::CheckUnityAd() {
+    return video().is_ready();
+}
 
-bool UnityAdLoad::RewardedReady() { return video().is_ready(myPlacementId); }
+bool UnityAdLoad::RewardedReady() {
+    return video().is_ready(myPlacementId);
+}
 
 void UnityAdLoad::ShowRewardedVideo(int a) {
     log("in ad show");
@@ -38,7 +46,9 @@ void UnityAdLoad::ShowRewardedVideo(int a) {
     if (video().is_ready()) video().show(myPlacementId, std::move(options));
 }
 
-void UnityAdLoad::OnUnityRewardedAdsReady(int a) { ShowRewardedVideo(a); }
+void UnityAdLoad::OnUnityRewardedAdsReady(int a) {
+    ShowRewardedVideo(a);
+}
 
 void UnityAdLoad::HandleShowResult(adnet::ShowResult result) {
     if (result != adnet::ShowResult::Finished) return;
@@ -58,10 +68,14 @@ void UnityAdLoad::HandleShowResult(adnet::ShowResult result) {
             onRewardedVideoAdCompletedEvent.raise();
         }
     }
-    if (Id == 2 && onRewardedVideoAdCompletedEvent2.has_subscribers()) onRewardedVideoAdCompletedEvent2.raise();
-    if (Id == 3 && onRewardedVideoAdCompletedEvent3.has_subscribers()) onRewardedVideoAdCompletedEvent3.raise();
-    if (Id == 4 && onRewardedVideoAdCompletedEvent4.has_subscribers()) onRewardedVideoAdCompletedEvent4.raise();
-    if (Id == 5 && onRewardedVideoAdCompletedEvent5.has_subscribers()) onRewardedVideoAdCompletedEvent5.raise();
+    if (Id == 2 && onRewardedVideoAdCompletedEvent2.has_subscribers())
+        onRewardedVideoAdCompletedEvent2.raise();
+    if (Id == 3 && onRewardedVideoAdCompletedEvent3.has_subscribers())
+        onRewardedVideoAdCompletedEvent3.raise();
+    if (Id == 4 && onRewardedVideoAdCompletedEvent4.has_subscribers())
+        onRewardedVideoAdCompletedEvent4.raise();
+    if (Id == 5 && onRewardedVideoAdCompletedEvent5.has_subscribers())
+        onRewardedVideoAdCompletedEvent5.raise();
 }
 
 CompletionEvent::Token UnityAdLoad::subscribe_completed(CompletionEvent::Callback callback) {

@@ -20,7 +20,7 @@ class AdsScript;
 // answers and shows plain videos for the interstitial waterfall, and shows rewarded videos whose finish
 // raises the completion event numbered by `Id`.
 class UnityAdLoad : public engine::Component {
-public:
+  public:
     // Never assigned: components reach the loader through AdsScript::unity.
     static engine::Weak<UnityAdLoad> instance;
 
@@ -60,7 +60,7 @@ public:
     static CompletionEvent::Token subscribe_completed5(CompletionEvent::Callback callback);
     static void unsubscribe_completed5(CompletionEvent::Token token);
 
-private:
+  private:
     void HandleShowResult(adnet::ShowResult result);
     adnet::VideoAdNetwork& video() const;
 };

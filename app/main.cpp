@@ -16,7 +16,8 @@
 namespace {
 
 std::filesystem::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "limo";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "limo";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "limo";
     return std::filesystem::current_path() / "limo-data";
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     bool headless = false, fresh = false;
     std::string script_path, data_dir, config_url;
     std::uint64_t seed = 1;
-    app.add_flag("--headless", headless, "Run with no window and no sound, reading commands from --script or stdin");
+    app.add_flag("--headless", headless,
+                 "Run with no window and no sound, reading commands from --script or stdin");
     app.add_option("--script", script_path, "Script of runner commands")->check(CLI::ExistingFile);
     app.add_option("--data", data_dir, "Folder for stored settings and caches");
     app.add_flag("--fresh", fresh, "Start from an empty store");

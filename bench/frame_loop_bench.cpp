@@ -8,7 +8,7 @@ namespace {
 using namespace limo::engine;
 
 class Spinner : public Component {
-public:
+  public:
     void on_frame() override { angle += 0.5f; }
     Routine idle() {
         for (;;) co_await wait_seconds(1000);
@@ -36,8 +36,9 @@ void BM_FrameLoop(benchmark::State& state) {
 
     for (auto _ : state) engine.frame(Engine::kHeadlessFrame);
 
-    state.counters["ns_per_component_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * components, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * components,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(spinners.front()->angle);
 }
 BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);

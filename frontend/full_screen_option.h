@@ -6,7 +6,7 @@ namespace limo::frontend {
 
 // F5 switches between full screen (at the screen's own resolution) and a 1280 x 720 window.
 class FullScreenOption : public engine::Component {
-public:
+  public:
     static constexpr int kWindowWidth = 1280;
     static constexpr int kWindowHeight = 720;
 

@@ -20,21 +20,41 @@ void LevelSelection::on_started() {
     }
 }
 
-void LevelSelection::SceneChange(const std::string& name) { loading->Scene(name); }
+void LevelSelection::SceneChange(const std::string& name) {
+    loading->Scene(name);
+}
 
 void LevelSelection::store_level_and_load(int level, const std::string& name) {
     engine().prefs().set_int("Level", level);
     loading->Scene(name);
 }
 
-void LevelSelection::SceneChange1(const std::string& name) { store_level_and_load(1, name); }
-void LevelSelection::SceneChange2(const std::string& name) { store_level_and_load(2, name); }
-void LevelSelection::SceneChange3(const std::string& name) { store_level_and_load(3, name); }
-void LevelSelection::SceneChange4(const std::string& name) { store_level_and_load(4, name); }
-void LevelSelection::SceneChange5(const std::string& name) { store_level_and_load(5, name); }
-void LevelSelection::SceneChange6(const std::string& name) { store_level_and_load(6, name); }
-void LevelSelection::SceneChange7(const std::string& name) { store_level_and_load(7, name); }
-void LevelSelection::SceneChange8(const std::string& name) { store_level_and_load(8, name); }
-void LevelSelection::SceneChange9(const std::string& name) { store_level_and_load(9, name); }
+void LevelSelection::SceneChange1(const std::string& name) {
+    store_level_and_load(1, name);
+}
+void LevelSelection::SceneChange2(const std::string& name) {
+    store_level_and_load(2, name);
+}
+void LevelSelection::SceneChange3(const std::string& name) {
+    store_level_and_load(3, name);
+}
+void LevelSelection::SceneChange4(const std::string& name) {
+    store_level_and_load(4, name);
+}
+void LevelSelection::SceneChange5(const std::string& name) {
+    store_level_and_load(5, name);
+}
+void LevelSelection::SceneChange6(const std::string& name) {
+    store_level_and_load(6, name);
+}
+void LevelSelection::SceneChange7(const std::string& name) {
+    store_level_and_load(7, name);
+}
+void LevelSelection::SceneChange8(const std::string& name) {
+    store_level_and_load(8, name);
+}
+void LevelSelection::SceneChange9(const std::string& name) {
+    store_level_and_load(9, name);
+}
 
 }  // namespace limo::frontend

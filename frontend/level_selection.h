@@ -16,7 +16,7 @@ class Loading;
 // The level selection screen: ten level buttons, clickable up to the unlocked level; a press stores the
 // chosen level and changes scene through the loading screen of the same object.
 class LevelSelection : public engine::Component {
-public:
+  public:
     // Replaced when the screen starts by the loading screen on this object.
     Loading* loading = nullptr;
 
@@ -41,7 +41,7 @@ public:
     void SceneChange8(const std::string& name);
     void SceneChange9(const std::string& name);
 
-private:
+  private:
     void store_level_and_load(int level, const std::string& name);
 
     std::vector<engine::GameObject*> levels;

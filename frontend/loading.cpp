@@ -1,7 +1,7 @@
 #include "frontend/loading.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <memory>
 
 #include "ads/ads_script.h"

@@ -18,7 +18,7 @@ namespace limo::frontend {
 // The loading screen: shows itself, loads the next scene in the background and fills a bar at 10% per
 // second of game time. The new scene is let in only once its load is ready and the bar is full.
 class Loading : public engine::Component {
-public:
+  public:
     // The screen; inactive until a load starts. It carries a blocking panel, so while it is up no tap
     // reaches the buttons under it (a second tap cannot start a second load).
     engine::GameObject* loadingScreen = nullptr;
@@ -43,7 +43,7 @@ public:
     // The percentage text for a bar fill (0..1): "<size=35>N%</size>", N rounded to a whole number.
     static std::string percent_text(float fill_amount);
 
-private:
+  private:
     engine::Routine LoadScene(std::string name);
 
     int loads_running_ = 0;

@@ -68,9 +68,15 @@ void UIHandler::ApplicationQuit() {
     engine().service<media::Application>().quit();
 }
 
-void UIHandler::MG() { open_page(pages_.more_games); }
-void UIHandler::RU() { open_page(pages_.rate_us); }
-void UIHandler::PP() { open_page(pages_.privacy); }
+void UIHandler::MG() {
+    open_page(pages_.more_games);
+}
+void UIHandler::RU() {
+    open_page(pages_.rate_us);
+}
+void UIHandler::PP() {
+    open_page(pages_.privacy);
+}
 
 void UIHandler::click_sound() {
     if (game::AppController::isSound) source->play();

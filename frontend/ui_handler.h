@@ -21,7 +21,7 @@ namespace limo::frontend {
 // sound on every button while sound is on, the three outside pages, and quitting. The back key opens the
 // quit panel.
 class UIHandler : public engine::Component {
-public:
+  public:
     // The addresses the menu opens (settings of the build).
     struct OutsidePages {
         std::string more_games;
@@ -52,7 +52,7 @@ public:
     // Opens the privacy page.
     void PP();
 
-private:
+  private:
     void click_sound();
     void open_page(const std::string& address);
 

@@ -7,7 +7,7 @@ namespace limo::game {
 // Process-wide switches: the menus' sound and music, and the stage flags of the checkpoint zone.
 // They live for the run of the process only (never stored), so every run starts from these defaults.
 class AppController : public engine::Component {
-public:
+  public:
     static inline bool isSound = true;
     static inline bool isMusic = true;
     static inline bool isFilled = false;

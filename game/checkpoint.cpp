@@ -165,12 +165,20 @@ void Checkpoint::run_stage(int level) {
     }
 }
 
-void Checkpoint::btn_interactable() { canv->child(2).child(1).set_active(true); }
+void Checkpoint::btn_interactable() {
+    canv->child(2).child(1).set_active(true);
+}
 
-void Checkpoint::_ISFilled() { AppController::isFilled = true; }
+void Checkpoint::_ISFilled() {
+    AppController::isFilled = true;
+}
 
-void Checkpoint::_ISFilled1() { AppController::isFilled1 = true; }
+void Checkpoint::_ISFilled1() {
+    AppController::isFilled1 = true;
+}
 
-void Checkpoint::_ISDroped() { AppController::isDroped = true; }
+void Checkpoint::_ISDroped() {
+    AppController::isDroped = true;
+}
 
 }  // namespace limo::game

@@ -17,14 +17,14 @@ namespace limo::game {
 // The checkpoint zone: while something stays inside, the shared gauge grows; a full gauge runs the stored
 // level's next stage (refuel, pick-up or drop).
 class Checkpoint : public engine::Component {
-public:
+  public:
     void on_started() override;
     void on_trigger_stay(physics::Collider& other) override;
 
     // Shows the refuel panel's button.
     void btn_interactable();
 
-private:
+  private:
     void _ISFilled();
     void _ISFilled1();
     void _ISDroped();

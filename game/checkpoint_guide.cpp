@@ -19,13 +19,20 @@ constexpr float kOuterSpinDegrees = -60.0f;
 // It stays hidden until a mission script shows it again.
 int CHECKPOINT::hide_counter(int level) {
     switch (level) {
-        case 1: return 6;
-        case 2: return 6;
-        case 5: return 8;
-        case 6: return 7;
-        case 7: return 3;
-        case 8: return 5;
-        default: return 0;
+        case 1:
+            return 6;
+        case 2:
+            return 6;
+        case 5:
+            return 8;
+        case 6:
+            return 7;
+        case 7:
+            return 3;
+        case 8:
+            return 5;
+        default:
+            return 0;
     }
 }
 

@@ -13,7 +13,7 @@ namespace limo::game {
 // The guide trigger: a marker that jumps along its route each time the player drives into it, hides
 // itself at a step of its level's route and is destroyed when the route runs out.
 class CHECKPOINT : public engine::Component {
-public:
+  public:
     void on_started() override;
     void on_frame() override;
     void on_trigger_enter(physics::Collider& other) override;
@@ -24,7 +24,7 @@ public:
     // The counter at which the trigger of a stored level hides itself, or 0 when it never does.
     static int hide_counter(int level);
 
-private:
+  private:
     std::vector<engine::GameObject*> trigger_Spawnpoint;
     int spawncounter = 2;
 };

@@ -14,7 +14,7 @@ namespace limo::game {
 
 // The dialogue bar: types one line, letter by letter, into the text element the caller has chosen.
 class Dialough : public engine::Component {
-public:
+  public:
     Dialough() = default;
     // A clone starts idle: the typing routine belongs to the original.
     Dialough(const Dialough& other)
@@ -23,11 +23,11 @@ public:
     // Seconds of game time between two letters; the default ends each wait on the next frame.
     float TimePause = 0.0001f;
 
-private:
+  private:
     std::string Complete_Text;
     std::vector<char> CharText;
 
-public:
+  public:
     // Where the line is typed; callers point it at their panel's text before each ShowDlgBar.
     ui::Text* DlgBar_Text = nullptr;
 
@@ -36,7 +36,7 @@ public:
     // The typing routine over the current fields (letters, typed text, pause and element read at each step).
     engine::Routine typeText();
 
-private:
+  private:
     engine::RoutineId typing_ = 0;
 };
 

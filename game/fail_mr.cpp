@@ -8,10 +8,11 @@
 
 namespace limo::game {
 
-namespace {
-}
+namespace {}
 
-void Fail_MR::on_started() { timerIsRunning = true; }
+void Fail_MR::on_started() {
+    timerIsRunning = true;
+}
 
 void Fail_MR::on_frame() {
     if (!timerIsRunning) return;

@@ -15,10 +15,10 @@ namespace limo::game {
 // track-day canvas comes up; when a car (physics layer 9) runs into the object carrying this, the crash
 // panel does. No ad is asked for.
 class Fail_MR : public engine::Component {
-private:
+  private:
     float timeRemaining = 300.0f;
 
-public:
+  public:
     bool timerIsRunning = false;
     // Shows the time left.
     ui::Text* timeText = nullptr;

@@ -7,9 +7,6 @@
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
 #include "game/dialough.h"
-#include "game/level_fail.h"
-#include "game/outside_pages.h"
-#include "game/progress.h"
 #include "game/level1_controller.h"
 #include "game/level2_controller.h"
 #include "game/level3_controller.h"
@@ -17,6 +14,9 @@
 #include "game/level7_controller.h"
 #include "game/level8_controller.h"
 #include "game/level9_controller.h"
+#include "game/level_fail.h"
+#include "game/outside_pages.h"
+#include "game/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
@@ -50,11 +50,17 @@ constexpr Offer kOffers[] = {
     {8, "Call For picnic", "Hi there we am going for outing if you could pick us up"},
 };
 
-bool has_layout(int level) { return level >= 0 && level <= 9 && level != 3; }
+bool has_layout(int level) {
+    return level >= 0 && level <= 9 && level != 3;
+}
 
-media::Animator* animator_of(engine::GameObject* object) { return object->get_component<media::Animator>(); }
+media::Animator* animator_of(engine::GameObject* object) {
+    return object->get_component<media::Animator>();
+}
 
-void set_running(media::Animator* animator, bool running) { animator->set_bool("IsRunning", running); }
+void set_running(media::Animator* animator, bool running) {
+    animator->set_bool("IsRunning", running);
+}
 
 }  // namespace
 
@@ -62,15 +68,39 @@ engine::Weak<GameManager> GameManager::_Instance;
 
 GameManager::GameManager(const GameManager& other)
     : engine::Component(other),
-      gg(other.gg), ggg(other.ggg), ff(other.ff), fff(other.fff), hh(other.hh), hhh(other.hhh),
-      aim(other.aim), aim1(other.aim1), aim2(other.aim2), aim3(other.aim3), aim4(other.aim4), aim5(other.aim5),
-      aim6(other.aim6), aim7(other.aim7), aim8(other.aim8), aim9(other.aim9),
-      instruction(other.instruction), intrect(other.intrect), checkPoint(other.checkPoint),
-      CheckPoint_Spawnlocation(other.CheckPoint_Spawnlocation), players_Spawnlocation(other.players_Spawnlocation),
-      trigger(other.trigger), triggers_Spawnlocation(other.triggers_Spawnlocation), players(other.players),
-      controller_Buttons(other.controller_Buttons), canves(other.canves), canvesTavik(other.canvesTavik),
-      fadeEffect(other.fadeEffect), pause(other.pause), car_Camera(other.car_Camera),
-      car_SceneManager(other.car_SceneManager), filler(other.filler), phone(other.phone) {}
+      gg(other.gg),
+      ggg(other.ggg),
+      ff(other.ff),
+      fff(other.fff),
+      hh(other.hh),
+      hhh(other.hhh),
+      aim(other.aim),
+      aim1(other.aim1),
+      aim2(other.aim2),
+      aim3(other.aim3),
+      aim4(other.aim4),
+      aim5(other.aim5),
+      aim6(other.aim6),
+      aim7(other.aim7),
+      aim8(other.aim8),
+      aim9(other.aim9),
+      instruction(other.instruction),
+      intrect(other.intrect),
+      checkPoint(other.checkPoint),
+      CheckPoint_Spawnlocation(other.CheckPoint_Spawnlocation),
+      players_Spawnlocation(other.players_Spawnlocation),
+      trigger(other.trigger),
+      triggers_Spawnlocation(other.triggers_Spawnlocation),
+      players(other.players),
+      controller_Buttons(other.controller_Buttons),
+      canves(other.canves),
+      canvesTavik(other.canvesTavik),
+      fadeEffect(other.fadeEffect),
+      pause(other.pause),
+      car_Camera(other.car_Camera),
+      car_SceneManager(other.car_SceneManager),
+      filler(other.filler),
+      phone(other.phone) {}
 
 GameManager* GameManager::Instance(engine::Engine& engine) {
     // A manager of an unloaded scene (or of another engine) reads as absent and is found again.
@@ -82,7 +112,9 @@ GameManager* GameManager::Instance(engine::Engine& engine) {
     return cached;
 }
 
-bool GameManager::ringing_routine_running() const { return ringing_ != 0 && routine_running(ringing_); }
+bool GameManager::ringing_routine_running() const {
+    return ringing_ != 0 && routine_running(ringing_);
+}
 
 // ---- set-up, when the scene is created -------------------------------------------------------------------
 
@@ -95,8 +127,12 @@ void GameManager::set_up_level() {
     auto clone = [this](engine::GameObject* original, engine::GameObject& at) {
         engine().instantiate(*original, at.position(), at.rotation());
     };
-    auto take_route_group = [this](std::size_t group) { triggers_Spawnlocation = &triggers_Spawnlocation->child(group); };
-    auto car_at = [&](std::size_t entry, std::size_t spawn) { clone(players[entry], players_Spawnlocation->child(spawn)); };
+    auto take_route_group = [this](std::size_t group) {
+        triggers_Spawnlocation = &triggers_Spawnlocation->child(group);
+    };
+    auto car_at = [&](std::size_t entry, std::size_t spawn) {
+        clone(players[entry], players_Spawnlocation->child(spawn));
+    };
     auto zone_and_trigger = [&](std::size_t spawn) {
         clone(checkPoint, CheckPoint_Spawnlocation->child(spawn));
         clone(trigger, triggers_Spawnlocation->child(0));
@@ -203,7 +239,8 @@ void GameManager::on_started() {
         return;
     }
     if (level != 0) {
-        if (auto* canvas = world.find_first<packages::OnFootControlCanvas>()) canvas->object().set_active(false);
+        if (auto* canvas = world.find_first<packages::OnFootControlCanvas>())
+            canvas->object().set_active(false);
         if (auto* manager = packages::EnterExitManager::instance(world)) manager->object().set_active(false);
         if (level != 9) ringing_ = start_routine(WaitForCall());
         checkPoint->set_active(false);
@@ -274,7 +311,9 @@ void GameManager::_levelfail(const std::string& nam) {
     canvesTavik->set_active(false);
 }
 
-void GameManager::RU() { engine().service<media::Application>().open_url(kOutsidePages.rate_us); }
+void GameManager::RU() {
+    engine().service<media::Application>().open_url(kOutsidePages.rate_us);
+}
 
 void GameManager::_Intrect() {
     intrect->set_active(true);
@@ -301,9 +340,13 @@ void GameManager::_startMissionDialouge() {
     level1Controller->StartMission_Dialouge();
 }
 
-void GameManager::__refillingDialouge() { type_on_panel(2, "Fill the gas"); }
+void GameManager::__refillingDialouge() {
+    type_on_panel(2, "Fill the gas");
+}
 
-void GameManager::__passengerDialouge() { type_on_panel(3, kWelcomeLine); }
+void GameManager::__passengerDialouge() {
+    type_on_panel(3, kWelcomeLine);
+}
 
 void GameManager::_StopAnim() {
     set_running(aim, false);
@@ -311,9 +354,13 @@ void GameManager::_StopAnim() {
     level2Controller->Pickpessanger();
 }
 
-void GameManager::_Refuel() { level2Controller->Refuel(); }
+void GameManager::_Refuel() {
+    level2Controller->Refuel();
+}
 
-void GameManager::_Droppessanger() { level2Controller->Droppessanger(); }
+void GameManager::_Droppessanger() {
+    level2Controller->Droppessanger();
+}
 
 void GameManager::_StopAnim3() {
     set_running(aim2, false);
@@ -329,23 +376,31 @@ void GameManager::_passengerDialouge3() {
     type_on_panel(4, kWelcomeLine);
 }
 
-void GameManager::_DropPassenger3() { level3Controller->DropPassengers(); }
+void GameManager::_DropPassenger3() {
+    level3Controller->DropPassengers();
+}
 
 void GameManager::_StopAnim6() {
     log("965841");
     level6Controller->PassangerWelcome();
 }
 
-void GameManager::_passengerDialouge6() { type_on_panel(7, kWelcomeLine); }
+void GameManager::_passengerDialouge6() {
+    type_on_panel(7, kWelcomeLine);
+}
 
-void GameManager::_DropPassenger6() { level6Controller->DropPassengers(); }
+void GameManager::_DropPassenger6() {
+    level6Controller->DropPassengers();
+}
 
 void GameManager::_StopAnim7() {
     log("965841321");
     level7Controller->PassangerWelcome();
 }
 
-void GameManager::_passengerDialouge7() { type_on_panel(9, kWelcomeLine); }
+void GameManager::_passengerDialouge7() {
+    type_on_panel(9, kWelcomeLine);
+}
 
 void GameManager::_DropPassenger7() {
     level7Controller->DropPassengers();
@@ -357,7 +412,9 @@ void GameManager::_StopAnim8() {
     level8Controller->PassangerWelcome();
 }
 
-void GameManager::_passengerDialouge8() { type_on_panel(10, kWelcomeLine); }
+void GameManager::_passengerDialouge8() {
+    type_on_panel(10, kWelcomeLine);
+}
 
 void GameManager::_DropPassenger8() {
     level8Controller->DropPassengers();
@@ -369,7 +426,9 @@ void GameManager::_StopAnim9() {
     level9Controller->PassangerWelcome();
 }
 
-void GameManager::_passengerDialouge9() { type_on_panel(11, kWelcomeLine); }
+void GameManager::_passengerDialouge9() {
+    type_on_panel(11, kWelcomeLine);
+}
 
 void GameManager::_DropPassenger9() {
     level9Controller->DropPassengers();

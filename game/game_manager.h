@@ -43,7 +43,7 @@ class Level9Controller;
 // The hub of the gameplay scene: builds the stored level's layout when created, finds the live objects
 // when started, and carries the scene's button commands (pause, tutorial, phone call, mission relays).
 class GameManager : public engine::Component {
-public:
+  public:
     // Passenger walkers of stored levels 1, 2 and 5, and their animators (taken by the set-up).
     engine::GameObject* gg = nullptr;
     engine::GameObject* ggg = nullptr;
@@ -94,14 +94,14 @@ public:
     ui::Image* filler = nullptr;
     ui::Button* phone = nullptr;
 
-private:
+  private:
     media::Animator* phoneAnimator = nullptr;
     bool isRinging = false;
     bool isRingingDone = true;
     int totalLevels = 5;
     static engine::Weak<GameManager> _Instance;
 
-public:
+  public:
     GameManager() = default;
     // A clone starts without a ringing routine and with the phone state of a fresh scene.
     GameManager(const GameManager& other);
@@ -158,7 +158,7 @@ public:
     // True while the ringing routine runs.
     bool ringing_routine_running() const;
 
-private:
+  private:
     engine::Routine WaitForCall();
     void set_up_level();
     // Points the dialogue bar at the text of mission canvas child `panel`'s child 0 and types `line`.

@@ -1,7 +1,7 @@
 #include "game/level1_controller.h"
 
-#include "game/game_manager.h"
 #include "game/checkpoint_guide.h"
+#include "game/game_manager.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -10,7 +10,9 @@
 
 namespace limo::game {
 
-void Level1Controller::on_started() { canv = GameManager::Instance(engine())->canves; }
+void Level1Controller::on_started() {
+    canv = GameManager::Instance(engine())->canves;
+}
 
 void Level1Controller::StartMission_Dialouge() {
     canv->set_active(true);
@@ -19,6 +21,8 @@ void Level1Controller::StartMission_Dialouge() {
     invoke("btn_interactable", 4.1, [this] { btn_interactable(); });
 }
 
-void Level1Controller::btn_interactable() { canv->child(0).child(1).set_active(true); }
+void Level1Controller::btn_interactable() {
+    canv->child(0).child(1).set_active(true);
+}
 
 }  // namespace limo::game

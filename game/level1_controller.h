@@ -10,7 +10,7 @@ namespace limo::game {
 
 // The mission script of stored level 0: the intro once the walking character has boarded the car.
 class Level1Controller : public engine::Component {
-public:
+  public:
     void on_started() override;
 
     // Shows the intro panel and, 4.1 seconds later, its button.
@@ -18,7 +18,7 @@ public:
     // Shows the intro panel's button.
     void btn_interactable();
 
-private:
+  private:
     engine::GameObject* canv = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "game/level2_controller.h"
 
-#include "game/game_manager.h"
 #include "game/checkpoint_guide.h"
+#include "game/game_manager.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -55,6 +55,8 @@ void Level2Controller::Droppessanger() {
     canv->set_active(false);
 }
 
-void Level2Controller::_falsefadeEffect() { GameManager::Instance(engine())->fadeEffect->set_active(false); }
+void Level2Controller::_falsefadeEffect() {
+    GameManager::Instance(engine())->fadeEffect->set_active(false);
+}
 
 }  // namespace limo::game

@@ -10,7 +10,7 @@ namespace limo::game {
 
 // The mission script of stored level 1: refuel, then two passengers, then the drop.
 class Level2Controller : public engine::Component {
-public:
+  public:
     void on_started() override;
 
     // The refuel panel's button: fade, car and zone to the pick-up place.
@@ -20,7 +20,7 @@ public:
     // The welcome panel's button: fade, car and zone to the drop place.
     void Droppessanger();
 
-private:
+  private:
     engine::GameObject* canv = nullptr;
     engine::GameObject* chk_Point = nullptr;
     engine::GameObject* chkPoint_Spawnlocation = nullptr;

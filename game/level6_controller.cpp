@@ -1,7 +1,7 @@
 #include "game/level6_controller.h"
 
-#include "game/game_manager.h"
 #include "game/checkpoint_guide.h"
+#include "game/game_manager.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -44,6 +44,8 @@ void Level6Controller::DropPassengers() {
     canv->set_active(false);
 }
 
-void Level6Controller::_falsefadeEffect() { GameManager::Instance(engine())->fadeEffect->set_active(false); }
+void Level6Controller::_falsefadeEffect() {
+    GameManager::Instance(engine())->fadeEffect->set_active(false);
+}
 
 }  // namespace limo::game

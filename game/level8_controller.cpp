@@ -1,7 +1,7 @@
 #include "game/level8_controller.h"
 
-#include "game/game_manager.h"
 #include "game/checkpoint_guide.h"
+#include "game/game_manager.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"

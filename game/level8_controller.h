@@ -10,7 +10,7 @@ namespace limo::game {
 
 // The mission script of stored level 7: one passenger, then the drop.
 class Level8Controller : public engine::Component {
-public:
+  public:
     void on_started() override;
 
     // The passengers have reached the car: welcome panel and line.
@@ -18,7 +18,7 @@ public:
     // The welcome panel's button: zone (and car) to the drop place.
     void DropPassengers();
 
-private:
+  private:
     engine::GameObject* canv = nullptr;
     engine::GameObject* chk_Point = nullptr;
     engine::GameObject* chkPoint_Spawnlocation = nullptr;

@@ -15,19 +15,19 @@ namespace limo::game {
 // (tagged "Player") runs into the object carrying this, the failure panel of the mission canvas comes up
 // and the ad layer is asked for an interstitial.
 class LevelFail : public engine::Component {
-private:
+  private:
     float timeRemaining = 600.0f;
 
-public:
+  public:
     // Whether the count-down advances; the game manager's pause and the outcome commands switch it.
     bool timerIsRunning = false;
     // Shows the time left.
     ui::Text* timeText = nullptr;
 
-private:
+  private:
     engine::GameObject* cnv = nullptr;
 
-public:
+  public:
     // Seconds left (zero once timed out).
     float time_remaining() const { return timeRemaining; }
 
@@ -35,7 +35,7 @@ public:
     void on_frame() override;
     void on_collision(const physics::Collision& collision) override;
 
-private:
+  private:
     // The failure panel over the mission canvas, with the enter-exit controls hidden.
     void show_failure_panel();
     void request_interstitial();

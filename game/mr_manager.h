@@ -18,15 +18,15 @@ class Dialough;
 // Runs the track day from the finish volume it sits on: the welcome line, the finish, pause and resume,
 // retry, and the move on to the next stored level with the progress update.
 class MR_Manager : public engine::Component {
-public:
+  public:
     MR_Manager() = default;
     // `canvas` is the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause.
     explicit MR_Manager(engine::GameObject* canvas) : canv(canvas) {}
 
-private:
+  private:
     engine::GameObject* canv = nullptr;
 
-public:
+  public:
     // The dialogue bar that types the welcome line; its text target comes with the scene.
     Dialough* dialough = nullptr;
     // Replaced when started by the Loading on this object.

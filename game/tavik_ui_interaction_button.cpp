@@ -32,7 +32,8 @@ void Tavik_UIInteractionButton::on_pointer_click() {
 void Tavik_UIInteractionButton::on_trigger_enter(physics::Collider& other) {
     if (!other.object().compare_tag("NearCar")) return;
     log("djkdhgfdjhsfgs");
-    packages::MoveTween::move_to(object(), {{"x", 1.2f}, {"y", 1.2f}, {"speed", 4}, {"looptype", "pingpong"}});
+    packages::MoveTween::move_to(object(),
+                                 {{"x", 1.2f}, {"y", 1.2f}, {"speed", 4}, {"looptype", "pingpong"}});
 }
 
 void Tavik_UIInteractionButton::interact(packages::EnterExitManager& manager) {
@@ -58,8 +59,8 @@ void Tavik_UIInteractionButton::probe(packages::EnterExitManager& manager) {
     }
     physics::RaycastOptions options;
     options.ignore = &walker->object();
-    auto hit = manager.engine().service<physics::PhysicsWorld>().raycast(walker->probe_origin(),
-                                                                         walker->probe_direction(), kProbeLength, options);
+    auto hit = manager.engine().service<physics::PhysicsWorld>().raycast(
+        walker->probe_origin(), walker->probe_direction(), kProbeLength, options);
     if (!hit) {
         manager.get_in_hint = false;
         manager.target_vehicle.reset();

@@ -13,7 +13,7 @@ namespace limo::game {
 // meeting the "NearCar" zone sets the button swinging. When it starts it plugs the game's forward probe
 // and interact operation into the scene's enter-exit manager.
 class Tavik_UIInteractionButton : public engine::Component, public ui::PointerClickHandler {
-public:
+  public:
     void on_started() override;
     void on_trigger_enter(physics::Collider& other) override;
     void on_pointer_click() override;

@@ -1,7 +1,7 @@
 #include "game/timer_text.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace limo::game {
 

@@ -73,7 +73,8 @@ std::vector<MapPlace> places(const json& root, const char* key) {
 }
 
 std::vector<engine::Vec3> points(const json& list, std::string_view where) {
-    if (!list.is_array()) throw std::runtime_error(fmt::format("map data: {} is not a list of points", where));
+    if (!list.is_array())
+        throw std::runtime_error(fmt::format("map data: {} is not a list of points", where));
     std::vector<engine::Vec3> out;
     for (const json& p : list) out.push_back(vec3(p, where));
     return out;
@@ -83,7 +84,9 @@ bool overlaps(const MapArea& a, const MapArea& b) {
     return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_z <= b.max_z && b.min_z <= a.max_z;
 }
 
-std::string show(engine::Vec3 p) { return fmt::format("({}, {}, {})", p.x, p.y, p.z); }
+std::string show(engine::Vec3 p) {
+    return fmt::format("({}, {}, {})", p.x, p.y, p.z);
+}
 
 }  // namespace
 
@@ -116,11 +119,12 @@ GameplayMap parse_gameplay_map(std::string_view json_text) {
         const json& item = root["walkers"][i];
         std::string where = fmt::format("walkers {}", i);
         const json& name = field(item, "name", where);
-        if (!name.is_string()) throw std::runtime_error(fmt::format("map data: {} has a name that is no text", where));
+        if (!name.is_string())
+            throw std::runtime_error(fmt::format("map data: {} has a name that is no text", where));
         map.walkers.push_back({name.get<std::string>(), points(field(item, "path", where), where)});
         if (map.walkers.back().path.size() < 2)
-            throw std::runtime_error(fmt::format("map data: walker \"{}\" needs a start and a point to walk to",
-                                                 map.walkers.back().name));
+            throw std::runtime_error(fmt::format(
+                "map data: walker \"{}\" needs a start and a point to walk to", map.walkers.back().name));
     }
 
     if (map.player_spawns.size() < kPlayerSpawnCount)
@@ -130,8 +134,8 @@ GameplayMap parse_gameplay_map(std::string_view json_text) {
         throw std::runtime_error(fmt::format("map data: {} checkpoint spawn points, the levels need {}",
                                              map.checkpoint_spawns.size(), kCheckpointSpawnCount));
     if (map.route_groups.size() < kRouteGroupCount)
-        throw std::runtime_error(fmt::format("map data: {} route groups, the levels need {}", map.route_groups.size(),
-                                             kRouteGroupCount));
+        throw std::runtime_error(fmt::format("map data: {} route groups, the levels need {}",
+                                             map.route_groups.size(), kRouteGroupCount));
     for (const char* name : kWalkerNames)
         if (!map.walker(name)) throw std::runtime_error(fmt::format("map data: no walker \"{}\"", name));
     return map;
@@ -184,7 +188,8 @@ bool roads_connected(const GameplayMap& map) {
 std::vector<std::string> check_gameplay_map(const GameplayMap& map) {
     std::vector<std::string> problems;
     auto check = [&](engine::Vec3 p, const std::string& what) {
-        if (!on_open_road(map, p)) problems.push_back(fmt::format("{} at {} is not on open road", what, show(p)));
+        if (!on_open_road(map, p))
+            problems.push_back(fmt::format("{} at {} is not on open road", what, show(p)));
     };
     for (std::size_t i = 0; i < map.player_spawns.size(); ++i)
         check(map.player_spawns[i].position, fmt::format("player spawn point {}", i));
@@ -196,7 +201,8 @@ std::vector<std::string> check_gameplay_map(const GameplayMap& map) {
             check(map.route_groups[g].points[i], fmt::format("route group {} point {}", g, i + 1));
     }
     for (const MapWalker& w : map.walkers)
-        for (std::size_t i = 0; i < w.path.size(); ++i) check(w.path[i], fmt::format("walker {} point {}", w.name, i));
+        for (std::size_t i = 0; i < w.path.size(); ++i)
+            check(w.path[i], fmt::format("walker {} point {}", w.name, i));
     check(map.near_car_position, "the NearCar zone");
     for (const MapArea& road : map.roads)
         for (const MapArea& building : map.buildings)

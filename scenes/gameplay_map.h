@@ -21,7 +21,9 @@ struct MapArea {
     float min_x = 0, min_z = 0, max_x = 0, max_z = 0;
     float height = 0;  // buildings only
 
-    bool contains(engine::Vec3 p) const { return p.x >= min_x && p.x <= max_x && p.z >= min_z && p.z <= max_z; }
+    bool contains(engine::Vec3 p) const {
+        return p.x >= min_x && p.x <= max_x && p.z >= min_z && p.z <= max_z;
+    }
 };
 
 // One route of the guide trigger: the group's own place, then its points in order.
@@ -55,8 +57,8 @@ inline constexpr std::size_t kCheckpointSpawnCount = 16;
 inline constexpr std::size_t kPlayerSpawnCount = 7;
 inline constexpr std::size_t kRouteGroupCount = 9;
 // The walkers the gameplay scene places, by name.
-inline constexpr const char* kWalkerNames[] = {"gg",        "ggg",       "ff",        "fff",      "hh",
-                                               "hhh",       "players10", "players13", "players15", "players16"};
+inline constexpr const char* kWalkerNames[] = {"gg",  "ggg",       "ff",        "fff",       "hh",
+                                               "hhh", "players10", "players13", "players15", "players16"};
 
 // Reads map data from JSON text; throws std::runtime_error naming what is missing or malformed.
 GameplayMap parse_gameplay_map(std::string_view json_text);

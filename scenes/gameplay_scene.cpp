@@ -46,8 +46,8 @@ namespace {
 using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
-using game::kCarLayer;
 using game::GameManager;
+using game::kCarLayer;
 
 constexpr int kHudOrder = 0;
 constexpr int kOnFootOrder = 1;
@@ -64,10 +64,12 @@ constexpr float kBarrierGap = 3.0f;
 constexpr float kBarrierThickness = 2.0f;
 constexpr float kBarrierHeight = 1.5f;
 
-// ---- UI helpers --------------------------------------------------------------------------------------------
+// ---- UI helpers
+// --------------------------------------------------------------------------------------------
 
 // A welcome panel: the line at child 0, the button that drives on to the drop at child 1.
-GameObject& welcome_panel(GameObject& mission, std::string name, std::string relay, std::function<void()> action) {
+GameObject& welcome_panel(GameObject& mission, std::string name, std::string relay,
+                          std::function<void()> action) {
     auto& p = panel(mission, std::move(name), {340, 180, 600, 300}, true);
     text(p, "Text", {370, 210, 540, 150});
     button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton).bind(std::move(relay), std::move(action));
@@ -75,9 +77,12 @@ GameObject& welcome_panel(GameObject& mission, std::string name, std::string rel
     return p;
 }
 
-// ---- world helpers -----------------------------------------------------------------------------------------
+// ---- world helpers
+// -----------------------------------------------------------------------------------------
 
-Quat facing(float yaw) { return Quat::yaw(yaw); }
+Quat facing(float yaw) {
+    return Quat::yaw(yaw);
+}
 
 GameObject& place(GameObject& parent, std::string name, Vec3 position, Quat rotation = {}) {
     auto& o = parent.create_child(std::move(name));
@@ -233,7 +238,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& near_car = world.create_child("NearCar");
     near_car.set_tag("NearCar");
     near_car.set_position(map.near_car_position);
-    near_car.add_component<physics::BoxCollider>(map.near_car_size, Vec3{0, map.near_car_size.y / 2 + 0.1f, 0})
+    near_car
+        .add_component<physics::BoxCollider>(map.near_car_size, Vec3{0, map.near_car_size.y / 2 + 0.1f, 0})
         .is_trigger = true;
 
     // ---- spawn points and routes ----
@@ -251,7 +257,10 @@ void build_gameplay_scene(engine::Scene& scene) {
         auto& group = place(route_groups, fmt::format("Route ({})", g), route.position);
         for (std::size_t i = 0; i < route.points.size(); ++i) {
             // Each point faces the next one, so the marker points the way on.
-            Vec3 next = i + 1 < route.points.size() ? route.points[i + 1] : route.points[i] + (route.points[i] - (i ? route.points[i - 1] : route.position));
+            Vec3 next =
+                i + 1 < route.points.size()
+                    ? route.points[i + 1]
+                    : route.points[i] + (route.points[i] - (i ? route.points[i - 1] : route.position));
             Vec3 along = next - route.points[i];
             place(group, fmt::format("Point ({})", i + 1), route.points[i],
                   along.length() > 0 ? Quat::look_along(along) : Quat{});
@@ -294,7 +303,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- the HUD: driving controls, gauge, timer, pause, phone, level 0 instruction ----
     auto& hud = canvas(scene, "HUD", kHudOrder);
     auto& controls = ui_object(hud, "Controls", {0, 520, 1280, 200});
-    for (auto [name, x] : {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
+    for (auto [name, x] :
+         {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
         button(controls, name, {x, 560, 140, 140}, name);
     auto& gauge = ui_object(hud, "Filler", {540, 20, 200, 24});
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
@@ -376,8 +386,12 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& call_box = panel(call, "Box", {340, 140, 600, 440}, false);
     text(call_box, "Message", {370, 230, 540, 180});
     text(call_box, "Caller", {370, 160, 540, 60}, {}, 36);
-    button(call_box, "Accept", {390, 470, 220, 80}, "Accept").bind("_ConfirmCall", [&gm] { gm._ConfirmCall(); });
-    button(call_box, "Decline", {670, 470, 220, 80}, "Decline").bind("_CancelCall", [&gm] { gm._CancelCall(); });
+    button(call_box, "Accept", {390, 470, 220, 80}, "Accept").bind("_ConfirmCall", [&gm] {
+        gm._ConfirmCall();
+    });
+    button(call_box, "Decline", {670, 470, 220, 80}, "Decline").bind("_CancelCall", [&gm] {
+        gm._CancelCall();
+    });
     call.set_active(false);
 
     welcome_panel(mission, "Welcome7", "_DropPassenger7", [&gm] { gm._DropPassenger7(); });
@@ -442,8 +456,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.trigger = &guide;
     gm.triggers_Spawnlocation = &route_groups;
     // Entries 6 and 7 have no use; the cars of the levels are all the same limousine.
-    gm.players = {&parked_car, &driver,  &car,  &attendant, &pump,    &car,     nullptr,  nullptr,  &car,
-                  &car,    &banker,  &car,  &car,       &shopper, &car,     &picnic1, &picnic2, &car};
+    gm.players = {&parked_car, &driver, &car, &attendant, &pump,    &car, nullptr,  nullptr,  &car,
+                  &car,        &banker, &car, &car,       &shopper, &car, &picnic1, &picnic2, &car};
     gm.controller_Buttons = &controls;
     gm.canves = &mission;
     gm.canvesTavik = &on_foot;
@@ -457,7 +471,8 @@ void build_gameplay_scene(engine::Scene& scene) {
 }
 
 engine::SceneDefinition gameplay_scene_definition(std::filesystem::path asset_dir) {
-    return {"GamePlay", build_gameplay_scene, [dir = std::move(asset_dir)] { return prepare_gameplay_scene(dir); }};
+    return {"GamePlay", build_gameplay_scene,
+            [dir = std::move(asset_dir)] { return prepare_gameplay_scene(dir); }};
 }
 
 packages::TeleportTargets gameplay_teleport_targets() {
@@ -473,7 +488,8 @@ packages::TeleportTargets gameplay_teleport_targets() {
     };
     targets.spawn = [at](engine::Engine& engine, int index) -> std::optional<packages::Placement> {
         GameManager* manager = GameManager::Instance(engine);
-        if (!manager || index < 0 || static_cast<std::size_t>(index) >= manager->players_Spawnlocation->child_count())
+        if (!manager || index < 0 ||
+            static_cast<std::size_t>(index) >= manager->players_Spawnlocation->child_count())
             return std::nullopt;
         return at(manager->players_Spawnlocation->child(static_cast<std::size_t>(index)));
     };

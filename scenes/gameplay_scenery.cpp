@@ -48,7 +48,8 @@ std::vector<DrawItem> map_scenery(const GameplayMap& map) {
         // A flat roof of a darker shade, a little inset.
         ui::Color roof = facade(b.name, i);
         roof = {roof.r * 0.6f, roof.g * 0.6f, roof.b * 0.6f, 1};
-        out.push_back(flat_box({centre.x, size.y + 0.15f, centre.z}, {size.x * 0.9f, 0.3f, size.z * 0.9f}, roof));
+        out.push_back(
+            flat_box({centre.x, size.y + 0.15f, centre.z}, {size.x * 0.9f, 0.3f, size.z * 0.9f}, roof));
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #include "scenes/level_selection_scene.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 #include <functional>
 #include <vector>
 

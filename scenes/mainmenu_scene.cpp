@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "ads/admob.h"
-#include "game/outside_pages.h"
 #include "frontend/full_screen_option.h"
 #include "frontend/loading.h"
 #include "frontend/sound_manager.h"
 #include "frontend/ui_handler.h"
+#include "game/outside_pages.h"
 #include "platform/engine/scene.h"
 #include "platform/media/audio.h"
 #include "platform/ui/elements.h"
@@ -93,7 +93,8 @@ void build_mainmenu_scene(engine::Scene& scene) {
 
     auto& handler = menu.add_component<UIHandler>(
         &bottom_buttons, &top_bar, &panels, &bg, std::array<std::string, 2>{"bg_panels", "bg_menu"},
-        UIHandler::OutsidePages{game::kOutsidePages.more_games, game::kOutsidePages.rate_us, game::kOutsidePages.privacy});
+        UIHandler::OutsidePages{game::kOutsidePages.more_games, game::kOutsidePages.rate_us,
+                                game::kOutsidePages.privacy});
     menu.add_component<frontend::FullScreenOption>();
     auto& loading = add_loading_screen(scene, menu);
 

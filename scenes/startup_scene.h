@@ -25,7 +25,8 @@ struct StartupSettings {
 // Where the last good remote configuration is kept for `data_dir` (empty when there is no data folder).
 std::filesystem::path config_cache_file(const std::filesystem::path& data_dir);
 
-// The start-up scene: the ad record and, after it, the video ad loader, on one object that outlives the scene.
+// The start-up scene: the ad record and, after it, the video ad loader, on one object that outlives the
+// scene.
 void build_startup_scene(engine::Scene& scene, const StartupSettings& settings);
 // Stands in for the main menu until it exists: a title and the banner handler.
 void build_mainmenu_placeholder(engine::Scene& scene);

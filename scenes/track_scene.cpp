@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "game/layers.h"
 #include "frontend/loading.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
+#include "game/layers.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/vehicle_controller.h"
@@ -56,7 +56,8 @@ GameObject& outcome_panel(GameObject& canvas, std::string name, std::string titl
 // ---- world helpers ----
 
 // A static deck whose top face is at `top`, spanning [z0, z1] along the course.
-GameObject& deck(GameObject& parent, std::string name, float z0, float z1, float top, float width = kRoadWidth) {
+GameObject& deck(GameObject& parent, std::string name, float z0, float z1, float top,
+                 float width = kRoadWidth) {
     auto& o = parent.create_child(std::move(name));
     o.set_position({0, top - kSlab / 2, (z0 + z1) / 2});
     o.add_component<physics::BoxCollider>(Vec3{width, kSlab, z1 - z0});

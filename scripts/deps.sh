@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [window]   ("window" adds what the SDL2 window and its tests need)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config ccache
+packages=(cmake ninja-build g++ pkg-config ccache clang-format
           libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
 if [[ "${1:-}" == window ]]; then

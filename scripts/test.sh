@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh window
 jobs=$(nproc)
 
+# The tree stays in one format; a file that differs from .clang-format fails the run here.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target ads_tests adnet_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"

@@ -12,7 +12,7 @@ namespace limo::adnet {
 // record's object) that runs the network's queued handlers in its frame tick, so they run on the main
 // thread at a fixed point of the frame. While its object is inactive or it is disabled, handlers wait.
 class AdCallbackDispatcher : public engine::Component {
-public:
+  public:
     AdCallbackDispatcher() = default;
     // A copy (a cloned template) starts with an empty queue.
     AdCallbackDispatcher(const AdCallbackDispatcher& other) : engine::Component(other) {}
@@ -23,7 +23,7 @@ public:
 
     void on_frame() override;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
 };

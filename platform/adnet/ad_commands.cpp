@@ -19,7 +19,8 @@ using runner::CommandError;
 using runner::Runner;
 
 void expect_count(const Runner::Args& args, std::size_t count) {
-    if (args.size() != count) throw CommandError(args.size() < count ? "missing argument" : "too many arguments");
+    if (args.size() != count)
+        throw CommandError(args.size() < count ? "missing argument" : "too many arguments");
 }
 
 void set_inventory(Runner& r, const std::string& network, const std::string& what, double value) {
@@ -73,7 +74,8 @@ void add_ad_commands(runner::Runner& runner) {
                            double value = 0;
                            if (what == "fill") {
                                value = Runner::to_number(a[2], "RATE");
-                               if (!(value >= 0 && value <= 1)) throw CommandError("RATE must be between 0 and 1");
+                               if (!(value >= 0 && value <= 1))
+                                   throw CommandError("RATE must be between 0 and 1");
                            } else if (what == "delay") {
                                value = Runner::to_number(a[2], "SECONDS");
                                if (!(value >= 0) || !std::isfinite(value))

@@ -12,7 +12,7 @@ namespace limo::adnet {
 // the raising thread, outside the lock, so a subscriber may subscribe further handlers.
 template <class... Args>
 class AdEvent {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     void subscribe(Handler handler) {
@@ -33,7 +33,7 @@ public:
         for (auto& handler : copy) handler(args...);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Handler> handlers_;
 };

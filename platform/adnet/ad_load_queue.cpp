@@ -9,7 +9,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
-AdLoadQueue::AdLoadQueue(AdInventory inventory) : inventory_(std::move(inventory)), rng_state_(inventory_.seed) {}
+AdLoadQueue::AdLoadQueue(AdInventory inventory)
+    : inventory_(std::move(inventory)), rng_state_(inventory_.seed) {}
 
 void AdLoadQueue::set_inventory(AdInventory inventory) {
     inventory_ = std::move(inventory);
@@ -52,7 +53,8 @@ void AdLoadQueue::run_due(double now) {
     pending_ = std::move(later);
     // Loads requested with a shorter delay after a change of delay may overtake earlier ones, as on a real
     // network; the same due time keeps the order of the requests.
-    std::stable_sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Pending& a, const Pending& b) { return a.due < b.due; });
     for (auto& p : due) p.deliver(p.outcome);
 }
 

@@ -19,7 +19,7 @@ struct LoadOutcome {
 // request from the inventory's seed, so a run is repeatable request by request; the outcome is handed over
 // once the inventory's load delay has passed.
 class AdLoadQueue {
-public:
+  public:
     explicit AdLoadQueue(AdInventory inventory = {});
 
     const AdInventory& inventory() const { return inventory_; }
@@ -36,7 +36,7 @@ public:
     void run_due(double now);
     std::size_t pending() const { return pending_.size(); }
 
-private:
+  private:
     struct Pending {
         double due;
         LoadOutcome outcome;

@@ -13,14 +13,19 @@ namespace limo::adnet {
 namespace {
 const char* kind_name(AdScreen::FullScreenKind kind) {
     switch (kind) {
-        case AdScreen::FullScreenKind::Interstitial: return "interstitial";
-        case AdScreen::FullScreenKind::RewardedVideo: return "rewarded-video";
-        case AdScreen::FullScreenKind::Video: return "video";
+        case AdScreen::FullScreenKind::Interstitial:
+            return "interstitial";
+        case AdScreen::FullScreenKind::RewardedVideo:
+            return "rewarded-video";
+        case AdScreen::FullScreenKind::Video:
+            return "video";
     }
     return "?";
 }
 
-std::string rect_text(const ui::Rect& r) { return fmt::format("{},{} {}x{}", r.x, r.y, r.w, r.h); }
+std::string rect_text(const ui::Rect& r) {
+    return fmt::format("{},{} {}x{}", r.x, r.y, r.w, r.h);
+}
 
 // Timing slack, so a close exactly at the length counts as after it.
 constexpr double kTimeSlack = 1e-9;
@@ -54,14 +59,17 @@ std::vector<AdScreen::FullScreen> AdScreen::full_screen() const {
 }
 
 bool AdScreen::covered_by(AdNetworkKind network) const {
-    return std::any_of(covers_.begin(), covers_.end(), [&](const CoverEntry& e) { return e.ad.network == network; });
+    return std::any_of(covers_.begin(), covers_.end(),
+                       [&](const CoverEntry& e) { return e.ad.network == network; });
 }
 
 bool AdScreen::close_shown(const CoverEntry& e) const {
     return engine_.time().unscaled_time + kTimeSlack >= e.shown_at + e.ad.close_delay;
 }
 
-bool AdScreen::close_shown() const { return !covers_.empty() && close_shown(covers_.back()); }
+bool AdScreen::close_shown() const {
+    return !covers_.empty() && close_shown(covers_.back());
+}
 
 double AdScreen::close_shown_at() const {
     return covers_.empty() ? 0 : covers_.back().shown_at + covers_.back().ad.close_delay;
@@ -92,11 +100,11 @@ std::vector<std::string> AdScreen::describe() const {
     for (auto& e : banners_) {
         const Banner& b = e.banner;
         if (b.network == AdNetworkKind::Secondary)
-            lines.push_back(fmt::format("banner {} {} layout={} id={}", network_name(b.network), rect_text(b.rect),
-                                        rect_text(b.layout), b.unit_id));
+            lines.push_back(fmt::format("banner {} {} layout={} id={}", network_name(b.network),
+                                        rect_text(b.rect), rect_text(b.layout), b.unit_id));
         else
-            lines.push_back(
-                fmt::format("banner {} {} {} id={}", network_name(b.network), b.where, rect_text(b.rect), b.unit_id));
+            lines.push_back(fmt::format("banner {} {} {} id={}", network_name(b.network), b.where,
+                                        rect_text(b.rect), b.unit_id));
     }
     for (auto& e : covers_)
         lines.push_back(fmt::format("cover {} {} id={}{}", network_name(e.ad.network), kind_name(e.ad.kind),
@@ -129,7 +137,8 @@ bool AdScreen::banner_shown(const void* key) const {
 void AdScreen::push_full_screen(const void* key, FullScreen ad, std::function<void(CloseReason)> on_close,
                                 std::function<void()> on_click) {
     const engine::Time& t = engine_.time();
-    covers_.push_back({key, std::move(ad), std::move(on_close), std::move(on_click), t.unscaled_time, t.frame});
+    covers_.push_back(
+        {key, std::move(ad), std::move(on_close), std::move(on_click), t.unscaled_time, t.frame});
 }
 
 void AdScreen::remove_full_screen(const void* key) {

@@ -26,7 +26,7 @@ namespace limo::adnet {
 // video's only once it has run its length (unscaled engine time), and until then there is no button to
 // click: the player can only leave it with the back key (Escape), which skips it.
 class AdScreen {
-public:
+  public:
     // Why a full-screen ad went away.
     enum class CloseReason {
         CloseButton,  // the player clicked its close button (only possible while it is shown)
@@ -95,7 +95,7 @@ public:
                           std::function<void()> on_click);
     void remove_full_screen(const void* key);
 
-private:
+  private:
     struct BannerEntry {
         const void* key;
         Banner banner;
@@ -105,7 +105,7 @@ private:
         FullScreen ad;
         std::function<void(CloseReason)> on_close;
         std::function<void()> on_click;
-        double shown_at = 0;         // unscaled engine time
+        double shown_at = 0;  // unscaled engine time
         std::uint64_t shown_frame = 0;
     };
     bool take_click(float x, float y);

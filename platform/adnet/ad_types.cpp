@@ -4,21 +4,30 @@ namespace limo::adnet {
 
 const char* network_name(AdNetworkKind kind) {
     switch (kind) {
-        case AdNetworkKind::Primary: return "primary";
-        case AdNetworkKind::Secondary: return "secondary";
-        case AdNetworkKind::Video: return "video";
+        case AdNetworkKind::Primary:
+            return "primary";
+        case AdNetworkKind::Secondary:
+            return "secondary";
+        case AdNetworkKind::Video:
+            return "video";
     }
     return "?";
 }
 
 const char* position_name(AdPosition position) {
     switch (position) {
-        case AdPosition::Top: return "top";
-        case AdPosition::Bottom: return "bottom";
-        case AdPosition::TopLeft: return "top-left";
-        case AdPosition::TopRight: return "top-right";
-        case AdPosition::BottomLeft: return "bottom-left";
-        case AdPosition::BottomRight: return "bottom-right";
+        case AdPosition::Top:
+            return "top";
+        case AdPosition::Bottom:
+            return "bottom";
+        case AdPosition::TopLeft:
+            return "top-left";
+        case AdPosition::TopRight:
+            return "top-right";
+        case AdPosition::BottomLeft:
+            return "bottom-left";
+        case AdPosition::BottomRight:
+            return "bottom-right";
     }
     return "?";
 }

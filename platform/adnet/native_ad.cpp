@@ -21,11 +21,15 @@ bool NativeAd::register_part(const char* part, engine::GameObject& object) {
     return true;
 }
 
-bool NativeAd::register_icon_image_object(engine::GameObject& object) { return register_part("icon", object); }
+bool NativeAd::register_icon_image_object(engine::GameObject& object) {
+    return register_part("icon", object);
+}
 bool NativeAd::register_ad_choices_logo_object(engine::GameObject& object) {
     return register_part("ad-choices", object);
 }
-bool NativeAd::register_headline_text_object(engine::GameObject& object) { return register_part("headline", object); }
+bool NativeAd::register_headline_text_object(engine::GameObject& object) {
+    return register_part("headline", object);
+}
 bool NativeAd::register_call_to_action_text_object(engine::GameObject& object) {
     return register_part("call-to-action", object);
 }

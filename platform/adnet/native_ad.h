@@ -27,7 +27,7 @@ struct NativeAdContent {
 // its own and registers the panel's objects, so that the network counts an impression (the first frame on
 // which a registered object is active) and clicks on them. Use it on the main thread.
 class NativeAd : public std::enable_shared_from_this<NativeAd> {
-public:
+  public:
     NativeAd(std::string unit_id, NativeAdContent content);
 
     const std::string& unit_id() const { return unit_id_; }
@@ -56,7 +56,7 @@ public:
     void track_impression();
     void record_click() { ++clicks_; }
 
-private:
+  private:
     struct Registered {
         std::string part;
         engine::Weak<engine::GameObject> object;

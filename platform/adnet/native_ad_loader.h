@@ -21,7 +21,7 @@ struct NativeAdEventArgs {
 // Loads native ads of the primary network in the unified format. Made by
 // PrimaryAdNetwork::create_native_ad_loader.
 class NativeAdLoader : public std::enable_shared_from_this<NativeAdLoader> {
-public:
+  public:
     NativeAdLoader(PrimaryAdNetwork& network, std::string unit_id);
     NativeAdLoader(const NativeAdLoader&) = delete;
     NativeAdLoader& operator=(const NativeAdLoader&) = delete;
@@ -36,7 +36,7 @@ public:
     // Main thread, from the engine's main-thread queue.
     AdEvent<NativeAdLoader&, const AdFailedToLoadArgs&> on_failed_to_load;
 
-private:
+  private:
     friend class PrimaryAdNetwork;
     void complete_load(const LoadOutcome& outcome);
 

@@ -36,7 +36,8 @@ void PrimaryAdNetwork::initialize(std::function<void(const InitializationStatus&
     if (on_complete) post([on_complete = std::move(on_complete)] { on_complete(InitializationStatus{}); });
 }
 
-std::shared_ptr<PrimaryBanner> PrimaryAdNetwork::create_banner(std::string unit_id, AdSize size, AdPosition position) {
+std::shared_ptr<PrimaryBanner> PrimaryAdNetwork::create_banner(std::string unit_id, AdSize size,
+                                                               AdPosition position) {
     return std::make_shared<PrimaryBanner>(*this, std::move(unit_id), size, position);
 }
 
@@ -58,7 +59,8 @@ NativeAdContent PrimaryAdNetwork::native_content() const {
     return native_content_;
 }
 
-void PrimaryAdNetwork::schedule_load(const std::string& unit_id, std::function<void(const LoadOutcome&)> deliver) {
+void PrimaryAdNetwork::schedule_load(const std::string& unit_id,
+                                     std::function<void(const LoadOutcome&)> deliver) {
     loads_.schedule(unit_id, is_primary_test_id(unit_id), engine_.time().unscaled_time, std::move(deliver));
 }
 
@@ -68,7 +70,8 @@ void PrimaryAdNetwork::post(std::function<void()> fn) {
     });
 }
 
-void PrimaryAdNetwork::raise_native_loaded(std::shared_ptr<NativeAdLoader> loader, std::shared_ptr<NativeAd> ad) {
+void PrimaryAdNetwork::raise_native_loaded(std::shared_ptr<NativeAdLoader> loader,
+                                           std::shared_ptr<NativeAd> ad) {
     native_ads_.push_back(ad);
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([loader, ad, done] {

@@ -29,7 +29,7 @@ class AdScreen;
 // Loads take the inventory's delay in unscaled engine time and are settled at the end of a frame; their
 // events arrive during the next frame.
 class PrimaryAdNetwork {
-public:
+  public:
     // When the main thread waits for a native ad's event thread.
     enum class NativeThreading {
         // At once, where the load is settled (end of a frame): the handler has run before anything else
@@ -74,7 +74,7 @@ public:
     void raise_native_loaded(std::shared_ptr<NativeAdLoader> loader, std::shared_ptr<NativeAd> ad);
     NativeAdContent native_content() const;
 
-private:
+  private:
     struct EventThread {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;

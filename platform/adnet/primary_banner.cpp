@@ -7,7 +7,10 @@
 namespace limo::adnet {
 
 PrimaryBanner::PrimaryBanner(PrimaryAdNetwork& network, std::string unit_id, AdSize size, AdPosition position)
-    : network_(&network), network_alive_(network.alive()), unit_id_(std::move(unit_id)), size_(size),
+    : network_(&network),
+      network_alive_(network.alive()),
+      unit_id_(std::move(unit_id)),
+      size_(size),
       position_(position) {}
 
 PrimaryBanner::~PrimaryBanner() {
@@ -21,12 +24,18 @@ ui::Rect PrimaryBanner::rect() const {
     const float right = ui::kReferenceWidth - w;
     const float bottom = ui::kReferenceHeight - h;
     switch (position_) {
-        case AdPosition::Top: return {right / 2, 0, w, h};
-        case AdPosition::Bottom: return {right / 2, bottom, w, h};
-        case AdPosition::TopLeft: return {0, 0, w, h};
-        case AdPosition::TopRight: return {right, 0, w, h};
-        case AdPosition::BottomLeft: return {0, bottom, w, h};
-        case AdPosition::BottomRight: return {right, bottom, w, h};
+        case AdPosition::Top:
+            return {right / 2, 0, w, h};
+        case AdPosition::Bottom:
+            return {right / 2, bottom, w, h};
+        case AdPosition::TopLeft:
+            return {0, 0, w, h};
+        case AdPosition::TopRight:
+            return {right, 0, w, h};
+        case AdPosition::BottomLeft:
+            return {0, bottom, w, h};
+        case AdPosition::BottomRight:
+            return {right, bottom, w, h};
     }
     return {0, 0, w, h};
 }
@@ -71,13 +80,16 @@ void PrimaryBanner::destroy() {
     update_screen();
 }
 
-bool PrimaryBanner::on_screen() const { return loaded_ && visible_ && !destroyed_; }
+bool PrimaryBanner::on_screen() const {
+    return loaded_ && visible_ && !destroyed_;
+}
 
 void PrimaryBanner::update_screen() {
     if (network_alive_.expired()) return;
     AdScreen& screen = network_->screen();
     if (on_screen())
-        screen.show_banner(this, {AdNetworkKind::Primary, unit_id_, position_name(position_), rect(), rect()});
+        screen.show_banner(this,
+                           {AdNetworkKind::Primary, unit_id_, position_name(position_), rect(), rect()});
     else
         screen.remove_banner(this);
 }

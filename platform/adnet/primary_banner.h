@@ -17,7 +17,7 @@ class PrimaryAdNetwork;
 // appears once an ad has loaded) until hidden; hidden, it keeps its ad. Made by
 // PrimaryAdNetwork::create_banner; dropping the last reference destroys it.
 class PrimaryBanner : public std::enable_shared_from_this<PrimaryBanner> {
-public:
+  public:
     PrimaryBanner(PrimaryAdNetwork& network, std::string unit_id, AdSize size, AdPosition position);
     ~PrimaryBanner();
     PrimaryBanner(const PrimaryBanner&) = delete;
@@ -47,7 +47,7 @@ public:
     AdEvent<PrimaryBanner&, const AdEventArgs&> on_loaded;
     AdEvent<PrimaryBanner&, const AdFailedToLoadArgs&> on_failed_to_load;
 
-private:
+  private:
     void complete_load(std::uint64_t serial, const LoadOutcome& outcome);
     void update_screen();
 

@@ -61,7 +61,8 @@ void PrimaryInterstitial::destroy() {
     }
 }
 
-void PrimaryInterstitial::raise_later(AdEvent<PrimaryInterstitial&, const AdEventArgs&> PrimaryInterstitial::*event) {
+void PrimaryInterstitial::raise_later(
+    AdEvent<PrimaryInterstitial&, const AdEventArgs&> PrimaryInterstitial::*event) {
     // The queued event keeps the ad alive, so a close is reported even for an ad the game has dropped.
     network_->post([self = shared_from_this(), event] { (self.get()->*event).raise(*self, AdEventArgs{}); });
 }

@@ -16,7 +16,7 @@ class PrimaryAdNetwork;
 // PrimaryAdNetwork::create_interstitial; dropping the last reference destroys it (and closes it, silently,
 // if it is on screen).
 class PrimaryInterstitial : public std::enable_shared_from_this<PrimaryInterstitial> {
-public:
+  public:
     PrimaryInterstitial(PrimaryAdNetwork& network, std::string unit_id);
     ~PrimaryInterstitial();
     PrimaryInterstitial(const PrimaryInterstitial&) = delete;
@@ -40,7 +40,7 @@ public:
     AdEvent<PrimaryInterstitial&, const AdEventArgs&> on_clicked;
     AdEvent<PrimaryInterstitial&, const AdEventArgs&> on_closed;
 
-private:
+  private:
     void complete_load(std::uint64_t serial, const LoadOutcome& outcome);
     void raise_later(AdEvent<PrimaryInterstitial&, const AdEventArgs&> PrimaryInterstitial::*event);
 

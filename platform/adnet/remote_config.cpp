@@ -22,7 +22,9 @@ namespace {
 
 using nlohmann::json;
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 std::string seconds_text(std::chrono::milliseconds duration) {
     char buffer[32];
@@ -182,8 +184,9 @@ Download download(const RemoteConfigOptions& options, const std::string& post_bo
     if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
         result.failure = "response larger than " + size_text(options.max_body_bytes);
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        result.failure = (connect_seconds == 0 && !is_file) ? "no connection within " + seconds_text(options.connect_timeout)
-                                                           : "timeout after " + seconds_text(options.total_timeout);
+        result.failure = (connect_seconds == 0 && !is_file)
+                             ? "no connection within " + seconds_text(options.connect_timeout)
+                             : "timeout after " + seconds_text(options.total_timeout);
     } else if (code != CURLE_OK) {
         result.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
     } else if (!is_file && (status < 200 || status > 299)) {
@@ -197,8 +200,10 @@ Download download(const RemoteConfigOptions& options, const std::string& post_bo
 }  // namespace
 
 std::string default_config_url(const std::filesystem::path& assets_dir) {
-    std::string path = std::filesystem::absolute(assets_dir / "remote-config.json").lexically_normal().string();
-    // Percent-encode everything but the plain path characters, so a folder with spaces still makes an address.
+    std::string path =
+        std::filesystem::absolute(assets_dir / "remote-config.json").lexically_normal().string();
+    // Percent-encode everything but the plain path characters, so a folder with spaces still makes an
+    // address.
     std::string url = "file://";
     for (unsigned char c : path) {
         if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
@@ -250,8 +255,8 @@ RemoteConfig::Outcome RemoteConfig::run(const std::string& body, std::stop_token
                 if (!options_.cache_file.empty()) {
                     std::string error = write_atomically(options_.cache_file, got.body);
                     if (!error.empty())
-                        log_.write("Remote config: could not save the cache file " + options_.cache_file.string() +
-                                   " (" + error + ")");
+                        log_.write("Remote config: could not save the cache file " +
+                                   options_.cache_file.string() + " (" + error + ")");
                 }
                 return outcome;
             }
@@ -294,8 +299,8 @@ bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& ap
             });
         } catch (const std::exception& error) {
             state_->in_flight = false;
-            log_.write(std::string("Remote config: could not hand the outcome to the main thread (") + error.what() +
-                       ")");
+            log_.write(std::string("Remote config: could not hand the outcome to the main thread (") +
+                       error.what() + ")");
         }
     });
     return true;
@@ -325,12 +330,14 @@ int RemoteConfig::get_int(std::string_view key, int fallback) const {
     if (!value) return fallback;
     if (value->is_number_unsigned()) {
         auto n = value->get<std::uint64_t>();
-        return n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(n) : fallback;
+        return n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(n)
+                                                                                : fallback;
     }
     if (value->is_number_integer()) {
         auto n = value->get<std::int64_t>();
-        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? static_cast<int>(n)
-                                                                                            : fallback;
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(n)
+                   : fallback;
     }
     return fallback;
 }

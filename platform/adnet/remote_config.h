@@ -43,7 +43,7 @@ std::string default_config_url(const std::filesystem::path& assets_dir);
 // disk and offers typed reads. fetch() works on a worker thread and hands the outcome to the main thread
 // through the post function; values, origin() and the reads belong to the main thread.
 class RemoteConfig {
-public:
+  public:
     using Attributes = std::map<std::string, std::string>;
     using PostToMain = std::function<void(std::function<void()>)>;
     using CompletedHandler = std::function<void(const ConfigResponse&)>;
@@ -57,7 +57,8 @@ public:
 
     // Starts a fetch; on the main thread it then sets the values and origin and calls `on_completed`.
     // Returns false (and logs) when a fetch is still in flight.
-    bool fetch(const Attributes& user_attributes, const Attributes& app_attributes, CompletedHandler on_completed);
+    bool fetch(const Attributes& user_attributes, const Attributes& app_attributes,
+               CompletedHandler on_completed);
     // The same fetch on the calling thread, applied before it returns (for tests and tools).
     ConfigResponse fetch_now(const Attributes& user_attributes, const Attributes& app_attributes);
     // True from fetch() until its outcome has been applied on the main thread.
@@ -73,7 +74,7 @@ public:
     float get_float(std::string_view key, float fallback) const;
     std::string get_string(std::string_view key, std::string fallback) const;
 
-private:
+  private:
     struct State {
         ConfigOrigin origin = ConfigOrigin::Default;
         nlohmann::json values = nlohmann::json::object();
@@ -87,7 +88,8 @@ private:
     RemoteConfigOptions options_;
     PostToMain post_;
     engine::Log& log_;
-    // Shared with posted closures through a weak pointer, so a closure that outlives this object does nothing.
+    // Shared with posted closures through a weak pointer, so a closure that outlives this object does
+    // nothing.
     std::shared_ptr<State> state_;
     std::jthread worker_;
 };

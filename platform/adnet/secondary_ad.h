@@ -20,7 +20,7 @@ class SecondaryAdNetwork;
 // Its handlers are plain callbacks set by the game (one each) and run by the dispatcher in its frame tick;
 // events raised before a dispatcher is attached wait for one.
 class SecondaryAd : public std::enable_shared_from_this<SecondaryAd> {
-public:
+  public:
     SecondaryAd(SecondaryAdNetwork& network, std::string placement_id);
     virtual ~SecondaryAd();
     SecondaryAd(const SecondaryAd&) = delete;
@@ -35,7 +35,7 @@ public:
     void dispose();
     bool is_disposed() const { return disposed_; }
 
-protected:
+  protected:
     // Queues `call` on the dispatcher (dropped if the ad is disposed by the time it runs).
     void dispatch(std::function<void()> call);
     virtual void on_dispose() {}
@@ -43,7 +43,7 @@ protected:
 
     SecondaryAdNetwork* network_;
 
-private:
+  private:
     std::weak_ptr<void> network_alive_;
     std::string placement_id_;
     engine::Weak<AdCallbackDispatcher> dispatcher_;

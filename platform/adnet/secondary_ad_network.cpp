@@ -25,7 +25,9 @@ SecondaryAdNetwork::SecondaryAdNetwork(engine::Engine& engine)
     });
 }
 
-SecondaryAdNetwork::~SecondaryAdNetwork() { alive_.reset(); }
+SecondaryAdNetwork::~SecondaryAdNetwork() {
+    alive_.reset();
+}
 
 void SecondaryAdNetwork::set_layout_size(double width, double height) {
     if (width > 0 && height > 0) {
@@ -41,7 +43,7 @@ ui::Rect SecondaryAdNetwork::to_reference(const ui::Rect& layout) const {
 }
 
 std::shared_ptr<SecondaryBannerView> SecondaryAdNetwork::create_banner_view(std::string placement_id,
-                                                                           SecondaryBannerSize size) {
+                                                                            SecondaryBannerSize size) {
     return std::make_shared<SecondaryBannerView>(*this, std::move(placement_id), size);
 }
 
@@ -59,9 +61,12 @@ bool SecondaryAdNetwork::destroy_activity() {
     return true;
 }
 
-double SecondaryAdNetwork::now() const { return engine_.time().unscaled_time; }
+double SecondaryAdNetwork::now() const {
+    return engine_.time().unscaled_time;
+}
 
-void SecondaryAdNetwork::schedule_load(const std::string& unit_id, std::function<void(const LoadOutcome&)> deliver) {
+void SecondaryAdNetwork::schedule_load(const std::string& unit_id,
+                                       std::function<void(const LoadOutcome&)> deliver) {
     loads_.schedule(unit_id, is_secondary_test_id(unit_id), now(), std::move(deliver));
 }
 

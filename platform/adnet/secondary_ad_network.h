@@ -22,7 +22,7 @@ class AdScreen;
 // callback dispatcher the game attaches to its ads (AdCallbackDispatcher), in that component's frame tick.
 // Loads take the inventory's delay in unscaled engine time and are settled at the end of a frame.
 class SecondaryAdNetwork {
-public:
+  public:
     explicit SecondaryAdNetwork(engine::Engine& engine);
     ~SecondaryAdNetwork();
     SecondaryAdNetwork(const SecondaryAdNetwork&) = delete;
@@ -32,7 +32,8 @@ public:
     bool initialized() const { return initialized_; }
 
     // The screen in the network's layout units: 1280 x 720, one unit a reference pixel, so its 320 x 50
-    // banner is as large on screen as the primary network's and its 300 x 250 rectangle leaves the menus usable.
+    // banner is as large on screen as the primary network's and its 300 x 250 rectangle leaves the menus
+    // usable.
     double screen_width() const { return layout_width_; }
     double screen_height() const { return layout_height_; }
     // A device with another layout size; the reference screen is stretched over it.
@@ -40,7 +41,8 @@ public:
     // A rectangle in layout units on the reference screen.
     ui::Rect to_reference(const ui::Rect& layout) const;
 
-    std::shared_ptr<SecondaryBannerView> create_banner_view(std::string placement_id, SecondaryBannerSize size);
+    std::shared_ptr<SecondaryBannerView> create_banner_view(std::string placement_id,
+                                                            SecondaryBannerSize size);
     std::shared_ptr<SecondaryInterstitial> create_interstitial(std::string placement_id);
     std::shared_ptr<SecondaryRewardedVideo> create_rewarded_video(std::string placement_id);
 
@@ -70,7 +72,7 @@ public:
     void set_showing(SecondaryFullScreenAd* ad) { showing_ = ad; }
     SecondaryFullScreenAd* showing() const { return showing_; }
 
-private:
+  private:
     engine::Engine& engine_;
     AdScreen& screen_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

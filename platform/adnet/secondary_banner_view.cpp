@@ -18,7 +18,8 @@ void SecondaryBannerView::load() {
     const std::uint64_t serial = ++load_serial_;
     std::weak_ptr<SecondaryAd> weak = weak_from_this();
     network_->schedule_load(placement_id(), [weak, serial](const LoadOutcome& outcome) {
-        if (auto self = std::static_pointer_cast<SecondaryBannerView>(weak.lock())) self->complete_load(serial, outcome);
+        if (auto self = std::static_pointer_cast<SecondaryBannerView>(weak.lock()))
+            self->complete_load(serial, outcome);
     });
 }
 
@@ -45,7 +46,8 @@ bool SecondaryBannerView::show(double x, double y) {
 bool SecondaryBannerView::show(double x, double y, double width, double height) {
     if (!loaded_ || is_disposed() || !network_alive()) return false;
     shown_ = true;
-    layout_ = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height)};
+    layout_ = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+               static_cast<float>(height)};
     network_->screen().show_banner(
         this, {AdNetworkKind::Secondary, placement_id(), "", network_->to_reference(layout_), layout_});
     if (!impression_) {
@@ -57,7 +59,9 @@ bool SecondaryBannerView::show(double x, double y, double width, double height) 
     return true;
 }
 
-bool SecondaryBannerView::on_screen() const { return shown_ && !is_disposed(); }
+bool SecondaryBannerView::on_screen() const {
+    return shown_ && !is_disposed();
+}
 
 void SecondaryBannerView::on_dispose() {
     shown_ = false;

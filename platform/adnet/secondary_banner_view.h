@@ -16,7 +16,7 @@ namespace limo::adnet {
 // The network has no hide: disposing of the view takes it off the screen. Made by
 // SecondaryAdNetwork::create_banner_view.
 class SecondaryBannerView : public SecondaryAd {
-public:
+  public:
     SecondaryBannerView(SecondaryAdNetwork& network, std::string placement_id, SecondaryBannerSize size);
     ~SecondaryBannerView() override;
 
@@ -39,7 +39,7 @@ public:
     // Where it is shown, in layout units (meaningful while on_screen()).
     ui::Rect layout_rect() const { return layout_; }
 
-private:
+  private:
     void complete_load(std::uint64_t serial, const LoadOutcome& outcome);
     void on_dispose() override;
 

@@ -71,8 +71,8 @@ void SecondaryFullScreenAd::close(AdScreen::CloseReason reason) {
     auto keep = shared_from_this();
     showing_ = false;
     if (network_->showing() == this) network_->set_showing(nullptr);
-    const bool watched =
-        reason == AdScreen::CloseReason::Command || network_->now() - shown_at_ + 1e-9 >= network_->video_length();
+    const bool watched = reason == AdScreen::CloseReason::Command ||
+                         network_->now() - shown_at_ + 1e-9 >= network_->video_length();
     on_close(watched);
     dispatch([this] {
         if (on_closed) on_closed();

@@ -15,8 +15,9 @@ namespace limo::adnet {
 // on_activity_destroyed. If its screen goes without a close (SecondaryAdNetwork::destroy_activity), only
 // on_activity_destroyed is raised.
 class SecondaryFullScreenAd : public SecondaryAd {
-public:
-    SecondaryFullScreenAd(SecondaryAdNetwork& network, std::string placement_id, AdScreen::FullScreenKind kind);
+  public:
+    SecondaryFullScreenAd(SecondaryAdNetwork& network, std::string placement_id,
+                          AdScreen::FullScreenKind kind);
     ~SecondaryFullScreenAd() override;
 
     // Handlers, run by the dispatcher.
@@ -39,12 +40,12 @@ public:
     // For the network: its screen went without a close.
     void end_without_close();
 
-protected:
+  protected:
     // Called when it closes, before on_closed is queued; `watched` tells whether it ran to its end.
     virtual void on_close(bool /*watched*/) {}
     double shown_at() const { return shown_at_; }
 
-private:
+  private:
     void complete_load(std::uint64_t serial, const LoadOutcome& outcome);
     void close(AdScreen::CloseReason reason);
     void on_dispose() override;

@@ -8,7 +8,7 @@ namespace limo::adnet {
 
 // An interstitial of the secondary network. Made by SecondaryAdNetwork::create_interstitial.
 class SecondaryInterstitial : public SecondaryFullScreenAd {
-public:
+  public:
     SecondaryInterstitial(SecondaryAdNetwork& network, std::string placement_id);
 };
 

@@ -11,13 +11,13 @@ namespace limo::adnet {
 // runner's close-ad), the network's server checks the reward: on_reward_validated or
 // on_reward_not_validated comes before on_closed. Made by SecondaryAdNetwork::create_rewarded_video.
 class SecondaryRewardedVideo : public SecondaryFullScreenAd {
-public:
+  public:
     SecondaryRewardedVideo(SecondaryAdNetwork& network, std::string placement_id);
 
     std::function<void()> on_reward_validated;
     std::function<void()> on_reward_not_validated;
 
-private:
+  private:
     void on_close(bool watched) override;
 };
 

@@ -40,14 +40,18 @@ void VideoAdNetwork::initialize(std::string game_id, bool test_mode) {
     for (auto& [name, placement] : placements_) load_placement(name);
 }
 
-bool VideoAdNetwork::is_ready() const { return is_ready(video_placements::kDefault); }
+bool VideoAdNetwork::is_ready() const {
+    return is_ready(video_placements::kDefault);
+}
 
 bool VideoAdNetwork::is_ready(const std::string& placement) const {
     auto it = placements_.find(placement);
     return it != placements_.end() && it->second.ready;
 }
 
-void VideoAdNetwork::show() { show(video_placements::kDefault, {}); }
+void VideoAdNetwork::show() {
+    show(video_placements::kDefault, {});
+}
 
 void VideoAdNetwork::show(const std::string& placement, ShowOptions options) {
     if (showing_.active) return;
@@ -99,6 +103,8 @@ void VideoAdNetwork::load_placement(const std::string& name) {
     });
 }
 
-double VideoAdNetwork::now() const { return engine_.time().unscaled_time; }
+double VideoAdNetwork::now() const {
+    return engine_.time().unscaled_time;
+}
 
 }  // namespace limo::adnet

@@ -29,7 +29,7 @@ struct ShowOptions {
 // shows once it has run its length), it is Finished; left earlier with the back key it is Skipped; a show
 // of a placement that is not ready is Failed at once.
 class VideoAdNetwork {
-public:
+  public:
     explicit VideoAdNetwork(engine::Engine& engine);
     ~VideoAdNetwork();
     VideoAdNetwork(const VideoAdNetwork&) = delete;
@@ -61,7 +61,7 @@ public:
     double video_length() const { return video_length_; }
     void set_video_length(double seconds) { video_length_ = seconds; }
 
-private:
+  private:
     struct Placement {
         bool ready = false;
         bool loading = false;

@@ -9,7 +9,7 @@ namespace limo::engine {
 
 // Cached assets by key. Whoever holds the shared pointer keeps the asset; release_unused drops the rest.
 class AssetCache {
-public:
+  public:
     // The cached asset under `key`, loading it with `load` the first time (or after it was released).
     template <class T>
     std::shared_ptr<T> get(const std::string& key, const std::function<std::shared_ptr<T>()>& load) {
@@ -25,7 +25,7 @@ public:
     // Drops every cached asset that nothing outside the cache holds; returns how many went.
     std::size_t release_unused();
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<void>> entries_;
 };
 

@@ -22,7 +22,7 @@ using RoutineId = std::uint64_t;
 // order written down in engine.h. Copying a component (when a template is cloned) copies its fields and
 // its enabled switch, never its runtime state.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
@@ -69,7 +69,7 @@ public:
     // Writes one line to the debug log.
     void log(std::string_view line) const;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
 

@@ -1,7 +1,7 @@
 #include "platform/engine/engine.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 namespace limo::engine {
 
@@ -29,7 +29,9 @@ Engine::~Engine() {
     while (!service_order_.empty()) service_order_.pop_back();
 }
 
-void Engine::set_time_scale(float scale) { time_.time_scale = std::max(0.0f, scale); }
+void Engine::set_time_scale(float scale) {
+    time_.time_scale = std::max(0.0f, scale);
+}
 
 void Engine::run_frames(int count) {
     for (int i = 0; i < count; ++i) frame(kHeadlessFrame);
@@ -80,9 +82,13 @@ void Engine::post(std::function<void()> fn) {
     queue_.push_back(std::move(fn));
 }
 
-void Engine::add_fixed_step_listener(std::function<void(double)> fn) { fixed_listeners_.push_back(std::move(fn)); }
+void Engine::add_fixed_step_listener(std::function<void(double)> fn) {
+    fixed_listeners_.push_back(std::move(fn));
+}
 
-void Engine::add_frame_end_listener(std::function<void()> fn) { frame_end_listeners_.push_back(std::move(fn)); }
+void Engine::add_frame_end_listener(std::function<void()> fn) {
+    frame_end_listeners_.push_back(std::move(fn));
+}
 
 // ---- lifecycle -------------------------------------------------------------------------------------------
 
@@ -97,7 +103,8 @@ void Engine::create_component(Component& c) {
 
 void Engine::on_component_attached(Component& c) {
     GameObject& obj = c.object();
-    if (constructing_ > 0 || !obj.scene().loaded() || obj.destroy_pending() || !obj.active_in_hierarchy()) return;
+    if (constructing_ > 0 || !obj.scene().loaded() || obj.destroy_pending() || !obj.active_in_hierarchy())
+        return;
     create_component(c);
     if (c.enabled_ && obj.active_in_hierarchy()) c.on_enabled();
 }
@@ -251,10 +258,10 @@ void Engine::destroy_pending_objects() {
         std::vector<Scene*> scenes;
         for (auto* r : roots) {
             if (r->parent_) std::erase(r->parent_->children_, r);
-            if (std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end()) scenes.push_back(r->scene_);
+            if (std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end())
+                scenes.push_back(r->scene_);
         }
-        for (Scene* scene : scenes)
-            std::erase_if(scene->objects_, [](const auto& o) { return !o->alive_; });
+        for (Scene* scene : scenes) std::erase_if(scene->objects_, [](const auto& o) { return !o->alive_; });
     }
 }
 
@@ -312,7 +319,8 @@ void Engine::run_delayed() {
             due.emplace_back(d.due, d.seq);
     std::sort(due.begin(), due.end());
     for (auto [when, seq] : due) {
-        auto it = std::find_if(delayed_.begin(), delayed_.end(), [seq](const Delayed& d) { return d.seq == seq; });
+        auto it =
+            std::find_if(delayed_.begin(), delayed_.end(), [seq](const Delayed& d) { return d.seq == seq; });
         if (it == delayed_.end() || it->cancelled || it->owner->destroyed_) continue;
         it->cancelled = true;  // consumed: the call may schedule the same name again
         auto fn = std::move(it->fn);

@@ -24,12 +24,12 @@ namespace limo::engine {
 struct Time {
     static constexpr double kFixedStep = 0.02;
 
-    double delta = 0;             // game seconds of this frame
-    double unscaled_delta = 0;    // real seconds of this frame
-    double time = 0;              // game seconds since the engine started
-    double unscaled_time = 0;     // real seconds since the engine started
+    double delta = 0;           // game seconds of this frame
+    double unscaled_delta = 0;  // real seconds of this frame
+    double time = 0;            // game seconds since the engine started
+    double unscaled_time = 0;   // real seconds since the engine started
     float time_scale = 1;
-    std::uint64_t frame = 0;      // number of the frame being run (the first frame is 1)
+    std::uint64_t frame = 0;  // number of the frame being run (the first frame is 1)
 };
 
 struct EngineOptions {
@@ -53,7 +53,7 @@ struct EngineOptions {
 //   6. delayed calls that are due, then routines that are due
 //   7. end of frame: destroy what was destroyed
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -117,7 +117,7 @@ public:
     bool routine_running(RoutineId id) const;
     void wait_routine(RoutineId id, double seconds, bool next_frame_only);
 
-private:
+  private:
     struct Delayed {
         std::uint64_t seq;
         Component* owner;
@@ -163,7 +163,7 @@ private:
     std::uint64_t next_seq_ = 1;
     RoutineId next_routine_id_ = 1;
 
-    std::vector<Component*> created_;   // every created component, in creation order
+    std::vector<Component*> created_;  // every created component, in creation order
     std::vector<Component*> to_start_;
     std::vector<Component*> ticking_;
     bool lists_dirty_ = false;

@@ -8,7 +8,7 @@ namespace limo::engine {
 // Made from a GameObject or a component (see GameObject::handle and weak()).
 template <class T>
 class Weak {
-public:
+  public:
     Weak() = default;
     Weak(std::weak_ptr<const void> alive, T* target) : alive_(std::move(alive)), target_(target) {}
 
@@ -17,7 +17,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = {}; }
 
-private:
+  private:
     std::weak_ptr<const void> alive_;
     T* target_ = nullptr;
 };

@@ -13,7 +13,7 @@ namespace limo::engine {
 // The debug log: one line per call, written exactly as given (no levels, no prefixes).
 // Safe to call from any thread; sinks see whole lines in the order the calls were made.
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view line)>;
 
     // Writes one line to every sink.
@@ -33,7 +33,7 @@ public:
     std::vector<std::string> captured() const;
     void clear_captured();
 
-private:
+  private:
     struct Entry {
         int id;
         Sink sink;

@@ -27,10 +27,18 @@ struct Vec3 {
     }
 };
 
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-constexpr Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+constexpr Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 // A rotation as a unit quaternion.
 struct Quat {
@@ -62,7 +70,8 @@ struct Quat {
     static Quat yaw(float degrees) { return axis_angle({0, 1, 0}, degrees * kDegToRad); }
     // Euler angles in degrees, applied Z, then X, then Y.
     static Quat euler(float pitch, float yaw_deg, float roll) {
-        return yaw(yaw_deg) * axis_angle({1, 0, 0}, pitch * kDegToRad) * axis_angle({0, 0, 1}, roll * kDegToRad);
+        return yaw(yaw_deg) * axis_angle({1, 0, 0}, pitch * kDegToRad) *
+               axis_angle({0, 0, 1}, roll * kDegToRad);
     }
     // A rotation whose forward axis points along `dir` (Y stays up).
     static Quat look_along(Vec3 dir) {

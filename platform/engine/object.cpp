@@ -12,7 +12,9 @@ GameObject::GameObject(Scene& scene, std::string name, bool is_template)
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return scene_->engine(); }
+Engine& GameObject::engine() const {
+    return scene_->engine();
+}
 
 void GameObject::set_layer(int layer) {
     assert(layer >= 0 && layer <= 31 && "layers are numbered 0 to 31");
@@ -43,7 +45,9 @@ Vec3 GameObject::position() const {
     return parent_ ? parent_->position() + parent_->rotation().rotate(local_position_) : local_position_;
 }
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+Quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+}
 
 void GameObject::set_position(Vec3 world) {
     local_position_ = parent_ ? parent_->rotation().inverse().rotate(world - parent_->position()) : world;
@@ -70,7 +74,9 @@ void GameObject::set_local_rotation(Quat q) {
     bump_transform();
 }
 
-void GameObject::bump_transform() { ++transform_version_; }
+void GameObject::bump_transform() {
+    ++transform_version_;
+}
 
 std::uint64_t GameObject::transform_version() const {
     std::uint64_t v = 0;
@@ -79,7 +85,8 @@ std::uint64_t GameObject::transform_version() const {
 }
 
 GameObject& GameObject::child(std::size_t index) const {
-    assert(index < children_.size() && "child index out of range: the scene does not have the layout the code expects");
+    assert(index < children_.size() &&
+           "child index out of range: the scene does not have the layout the code expects");
     return *children_[index];
 }
 

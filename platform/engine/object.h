@@ -18,7 +18,7 @@ class Scene;
 // An object of a scene (or a template: an asset that is cloned into scenes and never runs itself).
 // It is active in the scene when it and all its parents are active.
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -91,7 +91,7 @@ public:
     // Path of names from the scene root, for messages.
     std::string path() const;
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
     friend class Component;

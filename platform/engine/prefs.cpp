@@ -22,7 +22,7 @@ constexpr int kBusyTimeoutMs = 250;
 // Leaves a cached statement reset and unbound on every way out of a call, so no read stays open and no
 // key is remembered between calls.
 class StatementScope {
-public:
+  public:
     explicit StatementScope(sqlite3_stmt* statement) : statement_(statement) {}
     ~StatementScope() {
         sqlite3_reset(statement_);
@@ -31,7 +31,7 @@ public:
     StatementScope(const StatementScope&) = delete;
     StatementScope& operator=(const StatementScope&) = delete;
 
-private:
+  private:
     sqlite3_stmt* statement_;
 };
 
@@ -46,7 +46,9 @@ int bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
                                SQLITE_UTF8);
 }
 
-std::string quoted(const fs::path& path) { return fmt::format("'{}'", path.string()); }
+std::string quoted(const fs::path& path) {
+    return fmt::format("'{}'", path.string());
+}
 
 // A name beside `path` that neither the moved file nor its -wal/-shm companions would overwrite.
 fs::path damaged_name(const fs::path& path) {
@@ -89,12 +91,15 @@ Prefs::Prefs(const std::filesystem::path& path, Log& log) : path_(path), log_(lo
     }
 }
 
-Prefs::~Prefs() { close_store(); }
+Prefs::~Prefs() {
+    close_store();
+}
 
 Prefs::OpenResult Prefs::open_store(const std::string& target, std::string& error) {
     int code = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const auto fail = [&](int failed_code, std::string message) {
-        error = message.empty() ? (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(failed_code)) : std::move(message);
+        error =
+            message.empty() ? (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(failed_code)) : std::move(message);
         close_store();
         return is_damage(failed_code) ? OpenResult::damaged : OpenResult::failed;
     };
@@ -132,8 +137,9 @@ Prefs::OpenResult Prefs::open_store(const std::string& target, std::string& erro
     const bool table_exists = code == SQLITE_ROW;
     if (table_exists && (code = prepare_statements()) != SQLITE_OK) {
         return fail(code == SQLITE_ERROR ? SQLITE_CORRUPT : code,
-                    code == SQLITE_ERROR ? std::string("table prefs has another layout: ") + sqlite3_errmsg(db_)
-                                         : std::string());
+                    code == SQLITE_ERROR
+                        ? std::string("table prefs has another layout: ") + sqlite3_errmsg(db_)
+                        : std::string());
     }
 
     code = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -159,13 +165,15 @@ int Prefs::prepare_statements() {
         sqlite3_stmt** statement;
     } statements[] = {
         {"SELECT value FROM prefs WHERE key = ?1", &select_},
-        {"INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        {"INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+         "excluded.value",
          &upsert_},
         {"DELETE FROM prefs WHERE key = ?1", &delete_one_},
         {"DELETE FROM prefs", &delete_all_},
     };
     for (const auto& entry : statements) {
-        const int code = sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
+        const int code =
+            sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
         if (code != SQLITE_OK) return code;
     }
     return SQLITE_OK;
@@ -190,7 +198,8 @@ void Prefs::start_fresh_after_damage(const std::string& error) {
                             "); settings last only until the game closes");
         return;
     }
-    // The journal files belong to the damaged store; left behind, SQLite would try to replay them into the new one.
+    // The journal files belong to the damaged store; left behind, SQLite would try to replay them into the
+    // new one.
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path companion = path_.string() + suffix;
         std::error_code companion_ec;
@@ -198,13 +207,13 @@ void Prefs::start_fresh_after_damage(const std::string& error) {
     }
     std::string fresh_error;
     if (open_store(path_.string(), fresh_error) != OpenResult::ok) {
-        fall_back_to_memory("Prefs: the store " + quoted(path_) + " is damaged (" + error + "); moved it to " +
-                            quoted(moved) + " but cannot start a fresh one (" + fresh_error +
-                            "); settings last only until the game closes");
+        fall_back_to_memory("Prefs: the store " + quoted(path_) + " is damaged (" + error +
+                            "); moved it to " + quoted(moved) + " but cannot start a fresh one (" +
+                            fresh_error + "); settings last only until the game closes");
         return;
     }
-    log_.write("Prefs: the store " + quoted(path_) + " is damaged (" + error + "); moved it to " + quoted(moved) +
-               " and started a fresh store");
+    log_.write("Prefs: the store " + quoted(path_) + " is damaged (" + error + "); moved it to " +
+               quoted(moved) + " and started a fresh store");
 }
 
 void Prefs::fall_back_to_memory(const std::string& line) {

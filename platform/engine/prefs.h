@@ -17,7 +17,7 @@ class Log;
 // Every write is durable when the call returns. An absent key, or one that holds another type,
 // reads 0, 0.0 or the empty text.
 class Prefs {
-public:
+  public:
     using Value = std::variant<int, float, std::string>;
 
     // Opens the store file at `path`, creating it and its folder when missing. A file that is not a
@@ -43,7 +43,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     enum class OpenResult { ok, damaged, failed };
 
     OpenResult open_store(const std::string& target, std::string& error);

@@ -13,12 +13,14 @@ using RoutineId = std::uint64_t;
 // A timed routine: a coroutine started by a component (Component::start_routine), resumed by the frame loop.
 //   Routine WaitForCall() { co_await wait_seconds(5); ...; co_await next_frame(); }
 class Routine {
-public:
+  public:
     struct promise_type {
         Engine* engine = nullptr;
         RoutineId id = 0;
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -36,7 +38,7 @@ public:
     // Hands the coroutine over to whoever runs it (the engine).
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };
@@ -56,7 +58,11 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
-inline NextFrame next_frame() { return {}; }
+inline WaitSeconds wait_seconds(double seconds) {
+    return {seconds};
+}
+inline NextFrame next_frame() {
+    return {};
+}
 
 }  // namespace limo::engine

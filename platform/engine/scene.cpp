@@ -11,9 +11,13 @@ Scene::Scene(Engine& engine, std::string name, int build_index)
 
 Scene::~Scene() = default;
 
-GameObject& Scene::create(std::string name, GameObject* parent) { return make(std::move(name), parent, false); }
+GameObject& Scene::create(std::string name, GameObject* parent) {
+    return make(std::move(name), parent, false);
+}
 
-GameObject& Scene::create_template(std::string name) { return make(std::move(name), nullptr, true); }
+GameObject& Scene::create_template(std::string name) {
+    return make(std::move(name), nullptr, true);
+}
 
 GameObject& Scene::make(std::string name, GameObject* parent, bool is_template) {
     assert((!parent || &parent->scene() == this) && "a child is made in its parent's scene");
@@ -63,10 +67,13 @@ std::optional<int> SceneManager::index_of(std::string_view name) const {
     return std::nullopt;
 }
 
-std::string SceneManager::active_name() const { return active_ ? active_->name() : std::string{}; }
+std::string SceneManager::active_name() const {
+    return active_ ? active_->name() : std::string{};
+}
 
 void SceneManager::refuse(std::string_view what) {
-    engine_.log().write(fmt::format("Scene {} is not in the build list; staying in \"{}\"", what, active_name()));
+    engine_.log().write(
+        fmt::format("Scene {} is not in the build list; staying in \"{}\"", what, active_name()));
 }
 
 bool SceneManager::load(std::string_view name) {
@@ -136,8 +143,8 @@ void SceneManager::activate_pending() {
             op->data_ = op->future_.get();
             op->prepared_ = true;
         } catch (const std::exception& e) {
-            engine_.log().write(fmt::format("Scene \"{}\" could not be prepared ({}); staying in \"{}\"", op->name_,
-                                            e.what(), active_name()));
+            engine_.log().write(fmt::format("Scene \"{}\" could not be prepared ({}); staying in \"{}\"",
+                                            op->name_, e.what(), active_name()));
             op->failed_ = true;
         }
     }
@@ -165,8 +172,8 @@ void SceneManager::swap_to(int index, std::any prepared) {
     try {
         if (def.build) def.build(*next);
     } catch (const std::exception& e) {
-        engine_.log().write(fmt::format("Scene \"{}\" could not be built ({}); staying in \"{}\"", def.name, e.what(),
-                                        active_name()));
+        engine_.log().write(fmt::format("Scene \"{}\" could not be built ({}); staying in \"{}\"", def.name,
+                                        e.what(), active_name()));
         return;
     }
     if (active_) {
@@ -186,7 +193,8 @@ void SceneManager::keep_alive(GameObject& root) {
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (auto* c : subtree[i]->children()) subtree.push_back(c);
     for (auto* o : subtree) {
-        auto it = std::find_if(from.objects_.begin(), from.objects_.end(), [o](auto& p) { return p.get() == o; });
+        auto it =
+            std::find_if(from.objects_.begin(), from.objects_.end(), [o](auto& p) { return p.get() == o; });
         if (it == from.objects_.end()) continue;
         persistent_->objects_.push_back(std::move(*it));
         from.objects_.erase(it);

@@ -18,7 +18,7 @@ class Engine;
 
 // A loaded scene: its objects in the order they were made, and the templates it owns.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name, int build_index);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -48,7 +48,7 @@ public:
         return std::any_cast<T>(&prepared_);
     }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class SceneManager;
@@ -76,7 +76,7 @@ struct SceneDefinition {
 // activation is allowed; then the scene replaces the current one on a later frame, progress reads 1
 // and done turns true.
 class AsyncLoad {
-public:
+  public:
     float progress() const { return progress_.load(); }
     bool is_done() const { return done_; }
     bool allow_activation() const { return allow_activation_; }
@@ -85,7 +85,7 @@ public:
     bool failed() const { return failed_; }
     const std::string& scene_name() const { return name_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string name_;
     int index_ = -1;
@@ -100,7 +100,7 @@ private:
 
 // The build list and the scene changes. Every change takes effect at the start of a frame.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
@@ -130,7 +130,7 @@ public:
     // Destroys every scene (engine shut-down).
     void unload_all();
 
-private:
+  private:
     void swap_to(int index, std::any prepared);
     void refuse(std::string_view what);
 

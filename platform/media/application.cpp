@@ -3,8 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/engine/engine.h"
 
@@ -40,7 +40,8 @@ Application::Application(engine::Engine& engine)
 
 bool Application::is_openable(std::string_view url) {
     if (url.empty() || url.size() > 2048) return false;
-    if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }))
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; }))
         return false;
     for (std::string_view scheme : {"https://", "http://", "market://", "itms-apps://"})
         if (starts_with_ci(url, scheme) && url.size() > scheme.size()) return true;
@@ -49,8 +50,8 @@ bool Application::is_openable(std::string_view url) {
 
 bool Application::open_url(std::string_view url) {
     if (!is_openable(url)) {
-        engine_.log().write(
-            fmt::format("Application: refused to open \"{}\" (only http, https and store addresses open)", url));
+        engine_.log().write(fmt::format(
+            "Application: refused to open \"{}\" (only http, https and store addresses open)", url));
         return false;
     }
     opened_.emplace_back(url);

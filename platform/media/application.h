@@ -13,7 +13,7 @@ namespace limo::media {
 
 // The application: opens outside addresses and quits.
 class Application {
-public:
+  public:
     // Starts a program with an argument list (never through a shell); returns whether it started.
     using Opener = std::function<bool(const std::vector<std::string>& argv)>;
 
@@ -32,7 +32,7 @@ public:
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
 
-private:
+  private:
     engine::Engine& engine_;
     Opener opener_;
     std::vector<std::string> opened_;

@@ -6,7 +6,7 @@ namespace limo::media {
 
 namespace {
 class SilentBackend final : public AudioBackend {
-public:
+  public:
     void play(AudioSource&) override {}
     void pause(AudioSource&) override {}
     void stop(AudioSource&) override {}
@@ -53,6 +53,8 @@ void AudioSource::on_frame() {
     }
 }
 
-void AudioSource::on_disabled() { stop(); }
+void AudioSource::on_disabled() {
+    stop();
+}
 
 }  // namespace limo::media

@@ -15,7 +15,7 @@ class AudioSource;
 
 // Where sound goes. The default backend is silent (headless runs); a window installs a real one.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void play(AudioSource& source) = 0;
     virtual void pause(AudioSource& source) = 0;
@@ -24,19 +24,19 @@ public:
 
 // The engine's audio service: holds the backend every audio source talks to.
 class Audio {
-public:
+  public:
     Audio();
     AudioBackend& backend() { return *backend_; }
     void set_backend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
 
-private:
+  private:
     std::unique_ptr<AudioBackend> backend_;
 };
 
 // An audio source: a clip that plays, pauses and stops. A clip with a length stops by itself after
 // that many real seconds unless it loops; a clip of length 0 plays until stopped.
 class AudioSource : public engine::Component {
-public:
+  public:
     std::string clip;
     float clip_length = 0;
     bool loop = false;
@@ -56,7 +56,7 @@ public:
     void on_frame() override;
     void on_disabled() override;
 
-private:
+  private:
     bool playing_ = false;
     bool paused_ = false;
     float position_ = 0;

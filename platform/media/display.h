@@ -11,7 +11,7 @@ struct Resolution {
 
 // The display: full-screen flag, the screen's current resolution and the window's size.
 class Display {
-public:
+  public:
     bool full_screen() const { return full_screen_; }
     // The screen's own resolution (what full screen uses).
     Resolution current_resolution() const { return screen_; }
@@ -25,7 +25,7 @@ public:
     void set_window_size(Resolution size) { size_ = size; }
     void on_change(std::function<void(Resolution, bool)> apply) { apply_ = std::move(apply); }
 
-private:
+  private:
     bool full_screen_ = false;
     Resolution screen_{1920, 1080};
     Resolution size_{1280, 720};

@@ -9,7 +9,7 @@ namespace limo::media {
 // window feeds it (and also presses the matching keys, so keyboard-only code follows a controller);
 // headless runs leave it at rest.
 class Gamepad {
-public:
+  public:
     enum class Axis { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
 
     // Sticks never rest exactly at zero; below this they count as untouched.
@@ -27,7 +27,7 @@ public:
     void set_connected(bool connected);
     void set_axis(Axis a, float value);
 
-private:
+  private:
     static std::size_t index(Axis a) { return static_cast<std::size_t>(a); }
     bool connected_ = false;
     std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};

@@ -5,7 +5,7 @@
 namespace limo::media {
 
 namespace {
-constexpr std::string_view kNames[] = {"escape", "f5", "w",     "a",     "s",      "d", "e",
+constexpr std::string_view kNames[] = {"escape", "f5",   "w",    "a",     "s",     "d",      "e",
                                        "up",     "down", "left", "right", "space", "return", "p"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
@@ -16,7 +16,9 @@ std::optional<Key> key_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view key_name(Key key) { return kNames[static_cast<std::size_t>(key)]; }
+std::string_view key_name(Key key) {
+    return kNames[static_cast<std::size_t>(key)];
+}
 
 Keyboard::Keyboard(engine::Engine& engine) {
     engine.add_frame_end_listener([this] {

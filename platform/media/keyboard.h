@@ -3,8 +3,8 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace limo::engine {
 class Engine;
@@ -21,7 +21,7 @@ std::string_view key_name(Key key);
 // Keyboard state: held keys, and which went down or up during the current frame. Fed by the runner or the
 // window between frames; the edges are cleared at the end of every frame.
 class Keyboard {
-public:
+  public:
     explicit Keyboard(engine::Engine& engine);
 
     bool held(Key key) const { return held_[index(key)]; }
@@ -37,7 +37,7 @@ public:
     int add_press_filter(std::function<bool(Key)> filter);
     void remove_press_filter(int id);
 
-private:
+  private:
     static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
     static constexpr std::size_t kCount = static_cast<std::size_t>(Key::Count);
     std::array<bool, kCount> held_{};

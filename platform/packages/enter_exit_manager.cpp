@@ -18,9 +18,13 @@ void EnterExitManager::register_character(WalkingCharacter& walker) {
     record = CharacterRecord{engine::GameObject::weak(&walker), {}};
 }
 
-WalkingCharacter* EnterExitManager::character() const { return record ? record->character.get() : nullptr; }
+WalkingCharacter* EnterExitManager::character() const {
+    return record ? record->character.get() : nullptr;
+}
 
-VehicleController* EnterExitManager::current_vehicle() const { return record ? record->vehicle.get() : nullptr; }
+VehicleController* EnterExitManager::current_vehicle() const {
+    return record ? record->vehicle.get() : nullptr;
+}
 
 bool EnterExitManager::request_get_in(VehicleController& vehicle) {
     WalkingCharacter* walker = character();
@@ -48,7 +52,8 @@ bool EnterExitManager::request_get_out() {
     vehicle->can_control = false;
     if (vehicle->camera) vehicle->camera->set_active(false);
     const engine::GameObject& car = vehicle->object();
-    walker->object().set_position_and_rotation(car.position() + car.rotation().rotate(exit_offset), car.rotation());
+    walker->object().set_position_and_rotation(car.position() + car.rotation().rotate(exit_offset),
+                                               car.rotation());
     walker->object().set_active(true);
     if (walker->camera) walker->camera->set_active(true);
     if (auto* canvas = on_foot_canvas_.get()) canvas->set_active(true);
@@ -95,8 +100,8 @@ void EnterExitManager::default_probe() {
     }
     physics::RaycastOptions options;
     options.ignore = &walker->object();
-    auto hit = engine().service<physics::PhysicsWorld>().raycast(walker->probe_origin(), walker->probe_direction(),
-                                                                 probe_length, options);
+    auto hit = engine().service<physics::PhysicsWorld>().raycast(
+        walker->probe_origin(), walker->probe_direction(), probe_length, options);
     VehicleController* found = hit ? vehicle_of(hit->collider->object()) : nullptr;
     target_vehicle = engine::GameObject::weak(found);
     get_in_hint = found != nullptr;

@@ -5,8 +5,8 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
-#include "platform/engine/object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/character_record.h"
 
@@ -28,7 +28,7 @@ class WalkingCharacter;
 // grown) and the interact operation (the on-screen enter button). Each has a default; a hook set with
 // set_probe_hook / set_interact_hook runs instead of it.
 class EnterExitManager : public engine::Component {
-public:
+  public:
     using Hook = std::function<void(EnterExitManager&)>;
 
     media::Key exit_key = media::Key::E;
@@ -74,7 +74,7 @@ public:
 
     void on_frame() override;
 
-private:
+  private:
     Hook probe_hook_;
     Hook interact_hook_;
     engine::Weak<engine::GameObject> on_foot_canvas_;  // hidden while driving, shown again on foot

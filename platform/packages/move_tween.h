@@ -24,7 +24,7 @@ using TweenArgs = std::vector<std::pair<std::string, TweenValue>>;
 // (seconds), "looptype" ("none", "loop": jump back and go again, "pingpong": back and forth forever).
 // A malformed argument is logged once and ignored.
 class MoveTween : public engine::Component {
-public:
+  public:
     enum class LoopType { None, Loop, PingPong };
 
     // Starts a move tween on `object` from where it stands now; an earlier tween of the object is replaced.
@@ -39,7 +39,7 @@ public:
 
     void on_frame() override;
 
-private:
+  private:
     void configure(const TweenArgs& args);
 
     engine::Vec3 from_;

@@ -20,7 +20,9 @@ void PathFollower::start() {
     next_ = 0;
 }
 
-void PathFollower::stop() { running_ = false; }
+void PathFollower::stop() {
+    running_ = false;
+}
 
 void PathFollower::on_enabled() {
     if (start_on_enable && !running_ && !finished_) start();

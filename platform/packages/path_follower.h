@@ -16,14 +16,14 @@ namespace limo::packages {
 // Walks its object along a path of world points at `speed` once started, facing along the path, and
 // raises its end-of-path event once when it reaches the last point.
 class PathFollower : public engine::Component {
-public:
+  public:
     struct Command {
         std::string name;
         std::function<void()> action;
     };
 
     std::vector<engine::Vec3> points;
-    float speed = 2.0f;        // units per second of game time
+    float speed = 2.0f;  // units per second of game time
     bool face_along_path = true;
     bool start_on_enable = false;
     std::vector<Command> on_path_end;  // commands bound by the scene
@@ -44,7 +44,7 @@ public:
     void on_enabled() override;
     void on_frame() override;
 
-private:
+  private:
     bool running_ = false;
     bool finished_ = false;
     std::size_t next_ = 0;

@@ -64,7 +64,8 @@ std::optional<Placement> beside_car_door(engine::Engine& engine) {
     // Stand on whatever is under the door, not at the height of the car's origin.
     physics::RaycastOptions options;
     options.ignore = &o;
-    if (auto ground = engine.service<physics::PhysicsWorld>().raycast(at + engine::Vec3{0, 2, 0}, {0, -1, 0}, 10, options))
+    if (auto ground = engine.service<physics::PhysicsWorld>().raycast(at + engine::Vec3{0, 2, 0}, {0, -1, 0},
+                                                                      10, options))
         at.y = ground->point.y;
     return Placement{at, engine::Quat::look_along(-left)};
 }
@@ -75,12 +76,14 @@ void add_teleport_command(runner::Runner& runner, TeleportTargets targets) {
         [targets](runner::Runner& r, const runner::Runner::Args& args) {
             if (args.size() < 2) throw runner::CommandError("teleport needs a subject and a target");
             const std::string& who = args[0];
-            if (who != "car" && who != "walker") throw runner::CommandError("teleport subject must be car or walker");
+            if (who != "car" && who != "walker")
+                throw runner::CommandError("teleport subject must be car or walker");
             engine::Engine& engine = r.engine();
             const std::string& target = args[1];
             std::optional<Placement> place;
             auto from = [&](const std::function<std::optional<Placement>(engine::Engine&)>& fn) {
-                if (args.size() != 2) throw runner::CommandError("teleport " + who + " " + target + " takes no more words");
+                if (args.size() != 2)
+                    throw runner::CommandError("teleport " + who + " " + target + " takes no more words");
                 return fn ? fn(engine) : std::nullopt;
             };
             if (target == "zone") {
@@ -94,12 +97,16 @@ void add_teleport_command(runner::Runner& runner, TeleportTargets targets) {
                 int index = runner::Runner::to_int(args[2], "spawn index");
                 place = targets.spawn ? targets.spawn(engine, index) : std::nullopt;
             } else if (target == "car") {
-                if (who != "walker") throw runner::CommandError("only the walker can be teleported to the car");
+                if (who != "walker")
+                    throw runner::CommandError("only the walker can be teleported to the car");
                 if (args.size() != 2) throw runner::CommandError("teleport walker car takes no more words");
                 place = beside_car_door(engine);
             } else {
-                if (args.size() != 4) throw runner::CommandError("teleport target must be zone, trigger, finish, spawn K, car or X Y Z");
-                place = Placement{{float(runner::Runner::to_number(args[1], "X")), float(runner::Runner::to_number(args[2], "Y")),
+                if (args.size() != 4)
+                    throw runner::CommandError(
+                        "teleport target must be zone, trigger, finish, spawn K, car or X Y Z");
+                place = Placement{{float(runner::Runner::to_number(args[1], "X")),
+                                   float(runner::Runner::to_number(args[2], "Y")),
                                    float(runner::Runner::to_number(args[3], "Z"))},
                                   {}};
                 // Keep the heading of what is moved.

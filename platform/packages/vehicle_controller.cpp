@@ -19,8 +19,9 @@ namespace {
 
 // Wheel rays see solid ground only: never the car's own chassis, never a trigger volume.
 class GroundRaycaster : public btVehicleRaycaster {
-public:
-    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
+  public:
+    GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
+        : world_(world), chassis_(chassis) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -28,7 +29,8 @@ public:
                 : ClosestRayResultCallback(f, t), self_(self) {}
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+                if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+                    return false;
                 return ClosestRayResultCallback::needsCollision(proxy);
             }
             const btCollisionObject* self_;
@@ -43,19 +45,21 @@ public:
         return const_cast<btCollisionObject*>(callback.m_collisionObject);
     }
 
-private:
+  private:
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
 };
 
-float clamp_unit(float v) { return std::clamp(v, -1.0f, 1.0f); }
+float clamp_unit(float v) {
+    return std::clamp(v, -1.0f, 1.0f);
+}
 
 }  // namespace
 
 // The car's presence in the Bullet world: an action run inside every physics step, which applies the
 // current input (with the top speed) and then moves Bullet's ray-cast vehicle.
 class VehicleRig : public btActionInterface {
-public:
+  public:
     VehicleRig(VehicleController& owner, btDiscreteDynamicsWorld& world) : owner_(owner), world_(world) {
         world_.addAction(this);
     }
@@ -82,7 +86,7 @@ public:
         return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_isInContact;
     }
 
-private:
+  private:
     void build(btRigidBody& chassis) {
         chassis_ = &chassis;
         const VehicleController& c = owner_;
@@ -103,7 +107,8 @@ private:
                                      {-c.half_track, c.mount_height, c.rear_axle},
                                      {c.half_track, c.mount_height, c.rear_axle}};
         for (int i = 0; i < 4; ++i) {
-            btWheelInfo& w = vehicle_->addWheel(mounts[i], down, axle, c.suspension_rest, c.wheel_radius, tuning, i < 2);
+            btWheelInfo& w =
+                vehicle_->addWheel(mounts[i], down, axle, c.suspension_rest, c.wheel_radius, tuning, i < 2);
             w.m_rollInfluence = 0.1f;
         }
         chassis.setActivationState(DISABLE_DEACTIVATION);
@@ -177,29 +182,40 @@ VehicleController::VehicleController(const VehicleController& other)
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() = default;
 
-float VehicleController::speed() const { return rig_ ? velocity().length() : 0.0f; }
+float VehicleController::speed() const {
+    return rig_ ? velocity().length() : 0.0f;
+}
 
-float VehicleController::forward_speed() const { return rig_ ? engine::dot(velocity(), object().forward()) : 0.0f; }
+float VehicleController::forward_speed() const {
+    return rig_ ? engine::dot(velocity(), object().forward()) : 0.0f;
+}
 
 engine::Vec3 VehicleController::velocity() const {
     return step_velocity_;
 }
 
-bool VehicleController::wheel_on_ground(int wheel) const { return rig_ && rig_->wheel_on_ground(wheel); }
+bool VehicleController::wheel_on_ground(int wheel) const {
+    return rig_ && rig_->wheel_on_ground(wheel);
+}
 
 void VehicleController::on_enabled() {
     rig_ = std::make_unique<VehicleRig>(*this, engine().service<physics::PhysicsWorld>().bullet_world());
 }
 
-void VehicleController::on_disabled() { rig_.reset(); }
+void VehicleController::on_disabled() {
+    rig_.reset();
+}
 
-void VehicleController::on_frame() { wanted_ = read_input(); }
+void VehicleController::on_frame() {
+    wanted_ = read_input();
+}
 
 VehicleInput VehicleController::read_input() const {
     if (autopilot_) return autopilot_(*this);
     if (!keyboard_input) return {};
     // With a scene manager, only the player's car listens to the player (the others are parked).
-    if (auto* manager = VehicleSceneManager::find(engine()); manager && manager->player_vehicle() != this) return {};
+    if (auto* manager = VehicleSceneManager::find(engine()); manager && manager->player_vehicle() != this)
+        return {};
     // A controller in use drives on its analogue values; its mirrored keys would only give full locks.
     if (auto* pad = engine().find_service<media::Gamepad>(); pad && pad->has_input()) {
         using Axis = media::Gamepad::Axis;

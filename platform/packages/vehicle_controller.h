@@ -22,7 +22,7 @@ class VehicleRig;
 // trigger throttle, left trigger brake, stick pulled back reverses) or the keyboard (arrows or WASD,
 // space to brake).
 class VehicleController : public engine::Component {
-public:
+  public:
     using Autopilot = std::function<VehicleInput(const VehicleController&)>;
 
     VehicleController();
@@ -31,10 +31,10 @@ public:
 
     bool can_control = true;
     bool keyboard_input = true;
-    float top_speed = 20.0f;          // units per second
-    float max_engine_force = 6000.0f; // newtons, over all driven wheels
-    float max_brake_force = 150.0f;   // per wheel, Bullet brake units
-    float idle_brake = 5.0f;          // rolling resistance when nothing is pressed
+    float top_speed = 20.0f;           // units per second
+    float max_engine_force = 6000.0f;  // newtons, over all driven wheels
+    float max_brake_force = 150.0f;    // per wheel, Bullet brake units
+    float idle_brake = 5.0f;           // rolling resistance when nothing is pressed
     float max_steer_degrees = 30.0f;
     // Wheel layout in the car's local space: half the track, front and rear axle, height of the mounts.
     float half_track = 0.8f;
@@ -44,7 +44,7 @@ public:
     float wheel_radius = 0.4f;
     float suspension_rest = 0.3f;
     float suspension_stiffness = 40.0f;
-    float suspension_damping = 7.0f;      // relaxation; about critical for the stiffness
+    float suspension_damping = 7.0f;  // relaxation; about critical for the stiffness
     float suspension_compression = 5.0f;
     float friction_slip = 1.5f;
     // The car's camera, shown while a driver sits in it (optional).
@@ -68,12 +68,12 @@ public:
     void on_frame() override;
     void on_disabled() override;
 
-private:
+  private:
     friend class VehicleRig;
     VehicleInput read_input() const;
 
     Autopilot autopilot_;
-    VehicleInput wanted_;   // from the last frame tick, applied at each following step
+    VehicleInput wanted_;  // from the last frame tick, applied at each following step
     VehicleInput applied_;
     engine::Vec3 step_velocity_;
     std::unique_ptr<VehicleRig> rig_;

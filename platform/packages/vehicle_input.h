@@ -6,7 +6,7 @@ namespace limo::packages {
 struct VehicleInput {
     float throttle = 0;  // forward > 0, reverse < 0
     float brake = 0;
-    float steer = 0;     // right > 0
+    float steer = 0;  // right > 0
 };
 
 }  // namespace limo::packages

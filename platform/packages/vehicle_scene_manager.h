@@ -14,7 +14,7 @@ class VehicleController;
 // Knows which vehicle is the player's. With `register_first_vehicle_as_player` on, the first active
 // vehicle of the scene becomes the player's at the first frame tick that finds none.
 class VehicleSceneManager : public engine::Component {
-public:
+  public:
     bool register_first_vehicle_as_player = true;
 
     // The first active scene manager of the engine, or null.
@@ -26,7 +26,7 @@ public:
 
     void on_frame() override;
 
-private:
+  private:
     engine::Weak<VehicleController> player_;
 };
 

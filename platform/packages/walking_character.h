@@ -14,11 +14,11 @@ namespace limo::packages {
 // long as `keyboard_input` is on. Registers itself with the enter-exit manager when it starts. It does
 // not walk into solid colliders ahead of it.
 class WalkingCharacter : public engine::Component {
-public:
-    float walk_speed = 3.0f;     // units per second
-    float turn_speed = 120.0f;   // degrees per second
-    float radius = 0.3f;         // keeps this far from what is ahead
-    float probe_height = 1.0f;   // height of the forward probe's origin above the character
+  public:
+    float walk_speed = 3.0f;    // units per second
+    float turn_speed = 120.0f;  // degrees per second
+    float radius = 0.3f;        // keeps this far from what is ahead
+    float probe_height = 1.0f;  // height of the forward probe's origin above the character
     bool keyboard_input = true;
     // The character's camera (optional); the forward probe starts from it when set.
     engine::GameObject* camera = nullptr;

@@ -6,7 +6,7 @@ namespace limo::physics {
 
 // An upright capsule (along the object's Y axis) of `radius` and total `height` around `center`.
 class CapsuleCollider : public Collider {
-public:
+  public:
     CapsuleCollider() = default;
     CapsuleCollider(float capsule_radius, float capsule_height, engine::Vec3 capsule_center = {})
         : radius(capsule_radius), height(capsule_height) {

@@ -27,12 +27,16 @@ engine::GameObject& Collider::attached_object() const {
     return body ? body->object() : object();
 }
 
-void Collider::on_enabled() { engine().service<PhysicsWorld>().add_collider(*this); }
+void Collider::on_enabled() {
+    engine().service<PhysicsWorld>().add_collider(*this);
+}
 
 void Collider::on_disabled() {
     if (auto* world = engine().find_service<PhysicsWorld>()) world->remove_collider(*this);
 }
 
-void Collider::on_destroyed() { on_disabled(); }
+void Collider::on_destroyed() {
+    on_disabled();
+}
 
 }  // namespace limo::physics

@@ -19,7 +19,7 @@ class Rigidbody;
 // Events (on_trigger_enter/stay/exit, on_collision) go to every component of the collider's object and,
 // for a child collider of a body, of the body's object too.
 class Collider : public engine::Component {
-public:
+  public:
     enum class Kind { Box, Sphere, Capsule };
 
     // Offset of the shape from the object's origin, in the object's local space.
@@ -40,12 +40,12 @@ public:
     void on_disabled() override;
     void on_destroyed() override;
 
-protected:
+  protected:
     Collider() = default;
     // A clone copies the shape settings, never the membership of a world.
     Collider(const Collider& other) : Component(other), center(other.center), is_trigger(other.is_trigger) {}
 
-private:
+  private:
     friend class PhysicsWorld;
     std::uint64_t serial_ = 0;  // registration number in the world; 0 while not in it
 };

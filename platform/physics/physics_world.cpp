@@ -35,12 +35,22 @@ constexpr int kMaskAll = -1;
 // Contact points this close count as touching; resting contacts hover around zero.
 constexpr btScalar kTouchDistance = 0.01f;
 
-btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 from_bt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat from_bt(const btQuaternion& q) { return Quat{float(q.w()), float(q.x()), float(q.y()), float(q.z())}.normalized(); }
+btVector3 to_bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 from_bt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+btQuaternion to_bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat from_bt(const btQuaternion& q) {
+    return Quat{float(q.w()), float(q.x()), float(q.y()), float(q.z())}.normalized();
+}
 
-btTransform pose_of(const GameObject& o) { return btTransform(to_bt(o.rotation().normalized()), to_bt(o.position())); }
+btTransform pose_of(const GameObject& o) {
+    return btTransform(to_bt(o.rotation().normalized()), to_bt(o.position()));
+}
 
 Vec3 world_scale(const GameObject& o) {
     Vec3 s{1, 1, 1};
@@ -56,9 +66,9 @@ std::unique_ptr<btCollisionShape> make_shape(const Collider& c) {
     switch (c.kind()) {
         case Collider::Kind::Box: {
             Vec3 size = static_cast<const BoxCollider&>(c).size;
-            return std::make_unique<btBoxShape>(
-                btVector3(std::max(size.x * s.x * 0.5f, 0.005f), std::max(size.y * s.y * 0.5f, 0.005f),
-                          std::max(size.z * s.z * 0.5f, 0.005f)));
+            return std::make_unique<btBoxShape>(btVector3(std::max(size.x * s.x * 0.5f, 0.005f),
+                                                          std::max(size.y * s.y * 0.5f, 0.005f),
+                                                          std::max(size.z * s.z * 0.5f, 0.005f)));
         }
         case Collider::Kind::Sphere: {
             float r = static_cast<const SphereCollider&>(c).radius * std::max({s.x, s.y, s.z});
@@ -113,7 +123,7 @@ struct Touch {
     std::uint64_t serial_a = 0, serial_b = 0;
     bool trigger = false;
     Vec3 point;
-    Vec3 normal_on_b;     // from b towards a
+    Vec3 normal_on_b;  // from b towards a
     float relative_speed = 0;
     bool has_body = false;
 };
@@ -139,10 +149,10 @@ struct PhysicsWorld::Impl {
 
     std::uint64_t next_serial = 1;
     std::uint64_t steps = 0;
-    std::map<std::uint64_t, Collider*> colliders;         // registered, by serial
-    std::map<std::uint64_t, Rigidbody*> bodies;           // registered, by serial
+    std::map<std::uint64_t, Collider*> colliders;  // registered, by serial
+    std::map<std::uint64_t, Rigidbody*> bodies;    // registered, by serial
     std::map<const Rigidbody*, std::uint64_t> body_serial;
-    std::map<std::uint64_t, std::unique_ptr<Entry>> singles;  // by collider serial
+    std::map<std::uint64_t, std::unique_ptr<Entry>> singles;       // by collider serial
     std::map<std::uint64_t, std::unique_ptr<Entry>> body_entries;  // by body serial
     std::map<PairKey, Touch> touching;
     bool dirty = false;
@@ -178,18 +188,21 @@ struct PhysicsWorld::Impl {
         info.m_friction = 0.5f;
         e->rb = std::make_unique<btRigidBody>(info);
         if (c.is_trigger) {
-            e->rb->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            e->rb->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
             e->rb->setActivationState(DISABLE_DEACTIVATION);
         } else {
             e->rb->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         }
         place_single(*e);
-        add_to_world(*e, c.is_trigger ? kGroupTrigger : kGroupStatic, c.is_trigger ? kMaskAll : ~kGroupStatic);
+        add_to_world(*e, c.is_trigger ? kGroupTrigger : kGroupStatic,
+                     c.is_trigger ? kMaskAll : ~kGroupStatic);
         return e;
     }
 
     void place_single(Entry& e) {
-        btTransform t = pose_of(e.single->object()) * btTransform(btQuaternion::getIdentity(), to_bt(scaled_center(*e.single)));
+        btTransform t = pose_of(e.single->object()) *
+                        btTransform(btQuaternion::getIdentity(), to_bt(scaled_center(*e.single)));
         e.rb->setWorldTransform(t);
         e.rb->setInterpolationWorldTransform(t);
         e.seen_version = e.single->object().transform_version();
@@ -344,10 +357,18 @@ struct PhysicsWorld::Impl {
             engine::Component& c = o.component(i);
             if (!c.was_created()) continue;
             switch (ev.kind) {
-                case EventKind::Enter: c.on_trigger_enter(*ev.other); break;
-                case EventKind::Stay: c.on_trigger_stay(*ev.other); break;
-                case EventKind::Exit: c.on_trigger_exit(*ev.other); break;
-                case EventKind::Collide: c.on_collision(ev.collision); break;
+                case EventKind::Enter:
+                    c.on_trigger_enter(*ev.other);
+                    break;
+                case EventKind::Stay:
+                    c.on_trigger_stay(*ev.other);
+                    break;
+                case EventKind::Exit:
+                    c.on_trigger_exit(*ev.other);
+                    break;
+                case EventKind::Collide:
+                    c.on_collision(ev.collision);
+                    break;
             }
         }
     }
@@ -404,12 +425,22 @@ PhysicsWorld::PhysicsWorld(engine::Engine& engine) : impl_(std::make_unique<Impl
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::step(double seconds) { impl_->step(seconds); }
-void PhysicsWorld::sync() { impl_->sync(); }
-std::uint64_t PhysicsWorld::steps() const { return impl_->steps; }
-btDiscreteDynamicsWorld& PhysicsWorld::bullet_world() { return impl_->world; }
+void PhysicsWorld::step(double seconds) {
+    impl_->step(seconds);
+}
+void PhysicsWorld::sync() {
+    impl_->sync();
+}
+std::uint64_t PhysicsWorld::steps() const {
+    return impl_->steps;
+}
+btDiscreteDynamicsWorld& PhysicsWorld::bullet_world() {
+    return impl_->world;
+}
 
-engine::Vec3 PhysicsWorld::gravity() const { return from_bt(impl_->world.getGravity()); }
+engine::Vec3 PhysicsWorld::gravity() const {
+    return from_bt(impl_->world.getGravity());
+}
 
 void PhysicsWorld::set_gravity(engine::Vec3 g) {
     impl_->world.setGravity(to_bt(g));
@@ -524,7 +555,8 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float length, std::uint32_t layer_mask) {
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float length,
+                                                std::uint32_t layer_mask) {
     RaycastOptions options;
     options.layer_mask = layer_mask;
     return raycast(origin, direction, length, options);

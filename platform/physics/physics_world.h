@@ -22,7 +22,9 @@ class Rigidbody;
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 // Bit mask of one physics layer (0-31), for ray casts.
-constexpr std::uint32_t layer_bit(int layer) { return 1u << static_cast<unsigned>(layer); }
+constexpr std::uint32_t layer_bit(int layer) {
+    return 1u << static_cast<unsigned>(layer);
+}
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -45,7 +47,7 @@ struct RaycastOptions {
 // exits, collisions (pairs of solid colliders that start touching, at least one of them on a body).
 // Within each kind, events go in the order in which the colliders joined the world.
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(engine::Engine& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -77,7 +79,7 @@ public:
     void remove_body(Rigidbody& body);
     btRigidBody* bullet_body(const Rigidbody& body);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,8 +8,12 @@
 namespace limo::physics {
 
 namespace {
-btVector3 to_bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
-engine::Vec3 from_bt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+btVector3 to_bt(engine::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+engine::Vec3 from_bt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
 }  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
@@ -62,12 +66,16 @@ void Rigidbody::add_force(engine::Vec3 force) {
     }
 }
 
-void Rigidbody::on_enabled() { engine().service<PhysicsWorld>().add_body(*this); }
+void Rigidbody::on_enabled() {
+    engine().service<PhysicsWorld>().add_body(*this);
+}
 
 void Rigidbody::on_disabled() {
     if (auto* world = engine().find_service<PhysicsWorld>()) world->remove_body(*this);
 }
 
-void Rigidbody::on_destroyed() { on_disabled(); }
+void Rigidbody::on_destroyed() {
+    on_disabled();
+}
 
 }  // namespace limo::physics

@@ -12,7 +12,7 @@ namespace limo::physics {
 // the solid colliders of its object and of its children that have no rigidbody of their own.
 // Objects without a rigidbody are static. Setting the object's transform moves the body on the next step.
 class Rigidbody : public engine::Component {
-public:
+  public:
     Rigidbody() = default;
     explicit Rigidbody(float body_mass, bool kinematic = false) : mass(body_mass), is_kinematic(kinematic) {}
     Rigidbody(const Rigidbody& other);
@@ -31,7 +31,10 @@ public:
     engine::Vec3 angular_velocity() const;
     void set_angular_velocity(engine::Vec3 w);
     // Stops the body at once: linear and angular velocity zero.
-    void stop() { set_velocity({}); set_angular_velocity({}); }
+    void stop() {
+        set_velocity({});
+        set_angular_velocity({});
+    }
     // Length of the linear velocity, in units per second.
     float speed() const { return velocity().length(); }
     // Adds a force (newtons) at the centre of mass, applied over the next step.
@@ -44,7 +47,7 @@ public:
     void on_disabled() override;
     void on_destroyed() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
     bool in_world_ = false;

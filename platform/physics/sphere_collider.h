@@ -6,7 +6,7 @@ namespace limo::physics {
 
 // A sphere of `radius` around `center`.
 class SphereCollider : public Collider {
-public:
+  public:
     SphereCollider() = default;
     explicit SphereCollider(float sphere_radius, engine::Vec3 sphere_center = {}) : radius(sphere_radius) {
         center = sphere_center;

@@ -15,7 +15,7 @@ struct CameraPose {
 // A camera behind and above what it follows, catching up smoothly. Tells a car (further back, higher)
 // from a walker. With nothing to follow it looks over the map's centre.
 class ChaseCamera {
-public:
+  public:
     // Shortens a camera ray from `from` to `to` that would end inside something solid: returns the
     // fraction 0..1 of the way that is free. Empty: nothing is in the way.
     using Obstacles = std::function<float(engine::Vec3 from, engine::Vec3 to)>;
@@ -32,7 +32,7 @@ public:
     // Forgets the target, so the next one snaps (after a scene change).
     void reset() { following_ = false; }
 
-private:
+  private:
     CameraPose pose_;
     bool following_ = false;
     Obstacles obstacles_;

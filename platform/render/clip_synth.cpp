@@ -11,7 +11,9 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-std::int16_t to_sample(double v) { return static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 32000.0); }
+std::int16_t to_sample(double v) {
+    return static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 32000.0);
+}
 
 // Adds a tone with a short attack and release into `out` from sample `start`.
 void tone(std::vector<double>& out, std::size_t start, double seconds, double hz, double gain) {
@@ -24,7 +26,9 @@ void tone(std::vector<double>& out, std::size_t start, double seconds, double hz
     }
 }
 
-std::size_t at(double seconds) { return static_cast<std::size_t>(seconds * kSampleRate); }
+std::size_t at(double seconds) {
+    return static_cast<std::size_t>(seconds * kSampleRate);
+}
 
 std::vector<double> ringtone() {
     // Two-tone trill for a second, then a second of quiet: loops as a phone ringing.
@@ -45,12 +49,14 @@ std::vector<double> click() {
 std::vector<double> menu_music() {
     // Eight bars of a calm arpeggio over a bass note, C - A minor - F - G, four notes to a bar.
     const double beat = 0.25;
-    const double chords[4][3] = {{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
+    const double chords[4][3] = {
+        {261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
     std::vector<double> v(at(beat * 4 * 8));
     for (int bar = 0; bar < 8; ++bar) {
         const auto& c = chords[bar % 4];
         tone(v, at(bar * beat * 4), beat * 4, c[0] / 2, 0.18);
-        for (int n = 0; n < 4; ++n) tone(v, at((bar * 4 + n) * beat), beat * 0.9, c[n % 3] * (n == 3 ? 2 : 1), 0.16);
+        for (int n = 0; n < 4; ++n)
+            tone(v, at((bar * 4 + n) * beat), beat * 0.9, c[n % 3] * (n == 3 ? 2 : 1), 0.16);
     }
     return v;
 }
@@ -61,23 +67,33 @@ std::vector<double> engine_hum() {
     std::vector<double> v(at(1.0));
     for (std::size_t i = 0; i < v.size(); ++i) {
         double t = static_cast<double>(i) / kSampleRate;
-        v[i] = 0.30 * std::sin(kTau * hz * t) + 0.18 * std::sin(kTau * 2 * hz * t) + 0.10 * std::sin(kTau * 3 * hz * t) +
-               0.05 * std::sin(kTau * 5 * hz * t);
+        v[i] = 0.30 * std::sin(kTau * hz * t) + 0.18 * std::sin(kTau * 2 * hz * t) +
+               0.10 * std::sin(kTau * 3 * hz * t) + 0.05 * std::sin(kTau * 5 * hz * t);
     }
     return v;
 }
 
-bool contains(const std::string& haystack, std::string_view needle) { return haystack.find(needle) != std::string::npos; }
+bool contains(const std::string& haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string::npos;
+}
 
 }  // namespace
 
 std::vector<std::int16_t> synthesise(ClipKind kind) {
     std::vector<double> v;
     switch (kind) {
-        case ClipKind::Ringtone: v = ringtone(); break;
-        case ClipKind::Click: v = click(); break;
-        case ClipKind::MenuMusic: v = menu_music(); break;
-        case ClipKind::EngineHum: v = engine_hum(); break;
+        case ClipKind::Ringtone:
+            v = ringtone();
+            break;
+        case ClipKind::Click:
+            v = click();
+            break;
+        case ClipKind::MenuMusic:
+            v = menu_music();
+            break;
+        case ClipKind::EngineHum:
+            v = engine_hum();
+            break;
     }
     std::vector<std::int16_t> out(v.size());
     std::transform(v.begin(), v.end(), out.begin(), to_sample);
@@ -87,13 +103,17 @@ std::vector<std::int16_t> synthesise(ClipKind kind) {
 std::optional<ClipKind> clip_kind_for(std::string_view clip_name) {
     std::string name(clip_name);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (contains(name, "ring") || contains(name, "phone") || contains(name, "call")) return ClipKind::Ringtone;
+    if (contains(name, "ring") || contains(name, "phone") || contains(name, "call"))
+        return ClipKind::Ringtone;
     if (contains(name, "engine") || contains(name, "motor")) return ClipKind::EngineHum;
-    if (contains(name, "music") || contains(name, "menu") || contains(name, "theme")) return ClipKind::MenuMusic;
+    if (contains(name, "music") || contains(name, "menu") || contains(name, "theme"))
+        return ClipKind::MenuMusic;
     if (contains(name, "click") || contains(name, "button") || contains(name, "tap")) return ClipKind::Click;
     return std::nullopt;
 }
 
-float engine_pitch(float speed) { return 1.0f + std::clamp(std::abs(speed) / 20.0f, 0.0f, 1.5f); }
+float engine_pitch(float speed) {
+    return 1.0f + std::clamp(std::abs(speed) / 20.0f, 0.0f, 1.5f);
+}
 
 }  // namespace limo::render

@@ -17,7 +17,9 @@ namespace {
 // Column-major 4 x 4 matrices, as GL takes them.
 using Mat4 = std::array<float, 16>;
 
-Mat4 identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Mat4 identity() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 Mat4 multiply(const Mat4& a, const Mat4& b) {
     Mat4 r{};
@@ -200,14 +202,16 @@ GlSceneRenderer::GlSceneRenderer() {
         glGenBuffers(1, &mesh.ebo);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
                      GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
+                     idx.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         glBindVertexArray(0);
         mesh.index_count = static_cast<int>(idx.size());
     };
@@ -238,8 +242,9 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the meshes wind counter-clockwise seen from outside; the view mirrors them
     glUseProgram(program_);
-    Mat4 view_proj = multiply(perspective(look.field_of_view, static_cast<float>(width) / std::max(height, 1), 0.1f, 2000),
-                              look_at(camera.eye, camera.look_at));
+    Mat4 view_proj =
+        multiply(perspective(look.field_of_view, static_cast<float>(width) / std::max(height, 1), 0.1f, 2000),
+                 look_at(camera.eye, camera.look_at));
     glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, view_proj.data());
     Vec3 light = look.light_direction.normalized();
     glUniform3f(u_light_, light.x, light.y, light.z);
@@ -254,7 +259,8 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     auto reach = [&](const DrawItem* a) {
         return distance(a->position, camera.eye) - 0.5f * std::max({a->size.x, a->size.y, a->size.z});
     };
-    std::sort(solid.begin(), solid.end(), [&](const DrawItem* a, const DrawItem* b) { return reach(a) < reach(b); });
+    std::sort(solid.begin(), solid.end(),
+              [&](const DrawItem* a, const DrawItem* b) { return reach(a) < reach(b); });
     for (auto* item : solid) draw_item(*item);
     if (!see_through.empty()) {
         // Far ones first, without writing depth, so markers overlap sensibly and never hide what is behind.
@@ -277,12 +283,15 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
 
 void GlSceneRenderer::draw_item(const DrawItem& item) {
     switch (item.shape) {
-        case Shape::Box: draw_mesh(cube_, model_matrix(item.position, item.rotation, item.size).data(), item.color); break;
+        case Shape::Box:
+            draw_mesh(cube_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
+            break;
         case Shape::Sphere:
             draw_mesh(sphere_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
             break;
         case Shape::Cylinder:
-            draw_mesh(closed_cylinder_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
+            draw_mesh(closed_cylinder_, model_matrix(item.position, item.rotation, item.size).data(),
+                      item.color);
             break;
         case Shape::Capsule: {
             float d = item.size.x, body = std::max(item.size.y - d, 0.0f);

@@ -22,16 +22,17 @@ struct SceneLook {
 // Draws a scene snapshot with OpenGL 3.3 core: boxes, spheres, capsules and cylinders, one directional light,
 // the sky colour and distance fog. Needs a current GL context for its whole life.
 class GlSceneRenderer {
-public:
+  public:
     GlSceneRenderer();
     ~GlSceneRenderer();
     GlSceneRenderer(const GlSceneRenderer&) = delete;
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
 
     // Clears to the sky and draws every item seen from `camera` into a viewport of that size.
-    void draw(const SceneSnapshot& scene, const CameraPose& camera, int width, int height, const SceneLook& look);
+    void draw(const SceneSnapshot& scene, const CameraPose& camera, int width, int height,
+              const SceneLook& look);
 
-private:
+  private:
     struct Mesh {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int index_count = 0;
@@ -40,8 +41,8 @@ private:
     void draw_mesh(const Mesh& mesh, const float* model, ui::Color color);
 
     std::uint32_t program_ = 0;
-    int u_model_ = -1, u_view_proj_ = -1, u_color_ = -1, u_light_ = -1, u_ambient_ = -1, u_sky_ = -1, u_fog_ = -1,
-        u_eye_ = -1;
+    int u_model_ = -1, u_view_proj_ = -1, u_color_ = -1, u_light_ = -1, u_ambient_ = -1, u_sky_ = -1,
+        u_fog_ = -1, u_eye_ = -1;
     Mesh cube_, sphere_, cylinder_, closed_cylinder_;
 };
 

@@ -15,27 +15,46 @@ namespace {
 
 std::optional<Key> key_for(int scancode) {
     switch (scancode) {
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_AC_BACK: return Key::Escape;
-        case SDL_SCANCODE_F5: return Key::F5;
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        case SDL_SCANCODE_E: return Key::E;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_RETURN: return Key::Return;
-        case SDL_SCANCODE_KP_ENTER: return Key::Return;
-        case SDL_SCANCODE_P: return Key::P;
-        default: return std::nullopt;
+        case SDL_SCANCODE_ESCAPE:
+            return Key::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return Key::Escape;
+        case SDL_SCANCODE_F5:
+            return Key::F5;
+        case SDL_SCANCODE_W:
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_S:
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        case SDL_SCANCODE_E:
+            return Key::E;
+        case SDL_SCANCODE_UP:
+            return Key::Up;
+        case SDL_SCANCODE_DOWN:
+            return Key::Down;
+        case SDL_SCANCODE_LEFT:
+            return Key::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Key::Right;
+        case SDL_SCANCODE_SPACE:
+            return Key::Space;
+        case SDL_SCANCODE_RETURN:
+            return Key::Return;
+        case SDL_SCANCODE_KP_ENTER:
+            return Key::Return;
+        case SDL_SCANCODE_P:
+            return Key::P;
+        default:
+            return std::nullopt;
     }
 }
 
-float normalised(int raw) { return raw < 0 ? static_cast<float>(raw) / 32768.0f : static_cast<float>(raw) / 32767.0f; }
+float normalised(int raw) {
+    return raw < 0 ? static_cast<float>(raw) / 32768.0f : static_cast<float>(raw) / 32767.0f;
+}
 
 }  // namespace
 
@@ -56,14 +75,28 @@ void InputMapper::keyboard(int scancode, bool down) {
 
 InputMapper::Action InputMapper::pad_button(int button, bool down) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: hold(Key::E, kPadButtons, down); break;
-        case SDL_CONTROLLER_BUTTON_B: hold(Key::Escape, kPadButtons, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: hold(Key::Up, kPadButtons, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: hold(Key::Down, kPadButtons, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: hold(Key::Left, kPadButtons, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: hold(Key::Right, kPadButtons, down); break;
-        case SDL_CONTROLLER_BUTTON_START: return down ? Action::Pause : Action::None;
-        default: break;
+        case SDL_CONTROLLER_BUTTON_A:
+            hold(Key::E, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            hold(Key::Escape, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            hold(Key::Up, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            hold(Key::Down, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            hold(Key::Left, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            hold(Key::Right, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            return down ? Action::Pause : Action::None;
+        default:
+            break;
     }
     return Action::None;
 }
@@ -92,7 +125,8 @@ void InputMapper::pad_axis(int axis, int raw) {
             gamepad_.set_axis(media::Gamepad::Axis::LeftTrigger, v);
             hold(Key::Space, kBrake, v > kDeadZone);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -100,7 +134,8 @@ void InputMapper::pad_connected(bool connected) {
     gamepad_.set_connected(connected);
     if (connected) return;
     for (std::size_t i = 0; i < sources_.size(); ++i)
-        for (Source s : {kPadButtons, kStickX, kStickY, kThrottle, kBrake}) hold(static_cast<Key>(i), s, false);
+        for (Source s : {kPadButtons, kStickX, kStickY, kThrottle, kBrake})
+            hold(static_cast<Key>(i), s, false);
 }
 
 void InputMapper::release_all() {
@@ -109,8 +144,8 @@ void InputMapper::release_all() {
             sources_[i] = 0;
             keyboard_.release(static_cast<Key>(i));
         }
-    for (auto a : {media::Gamepad::Axis::LeftX, media::Gamepad::Axis::LeftY, media::Gamepad::Axis::LeftTrigger,
-                   media::Gamepad::Axis::RightTrigger})
+    for (auto a : {media::Gamepad::Axis::LeftX, media::Gamepad::Axis::LeftY,
+                   media::Gamepad::Axis::LeftTrigger, media::Gamepad::Axis::RightTrigger})
         gamepad_.set_axis(a, 0);
 }
 

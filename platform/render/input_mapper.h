@@ -17,7 +17,7 @@ namespace limo::render {
 // Turns keyboard and game controller input (SDL codes) into the engine's keys and the gamepad service.
 // A key held by several sources (the W key and the stick) goes up only when the last of them lets go.
 class InputMapper {
-public:
+  public:
     // What the window itself does about an input.
     enum class Action { None, Pause };
 
@@ -36,8 +36,15 @@ public:
 
     static constexpr float kDeadZone = 0.3f;
 
-private:
-    enum Source : std::uint8_t { kKeys = 1, kPadButtons = 2, kStickX = 4, kStickY = 8, kThrottle = 16, kBrake = 32 };
+  private:
+    enum Source : std::uint8_t {
+        kKeys = 1,
+        kPadButtons = 2,
+        kStickX = 4,
+        kStickY = 8,
+        kThrottle = 16,
+        kBrake = 32
+    };
     void hold(media::Key key, Source source, bool down);
     // Sets the keys of both directions of an analogue input.
     void analogue(float value, media::Key negative, media::Key positive, Source source);

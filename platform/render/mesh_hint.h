@@ -12,7 +12,7 @@ enum class Shape { Box, Sphere, Capsule, Cylinder };
 // builders may add it; the window draws it, headless runs ignore it. When an object carries a hint, its
 // colliders are not drawn.
 class MeshHint : public engine::Component {
-public:
+  public:
     MeshHint() = default;
     MeshHint(Shape s, engine::Vec3 extents, ui::Color c, bool see_through = false)
         : shape(s), size(extents), color(c), translucent(see_through) {}

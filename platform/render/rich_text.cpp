@@ -7,11 +7,14 @@ namespace limo::render {
 
 namespace {
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 // A tag we draw nothing for but must not show as text.
 bool is_style_tag(std::string_view tag) {
-    return tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag == "/color" || starts_with(tag, "color=");
+    return tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag == "/color" ||
+           starts_with(tag, "color=");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <istream>
 #include <iostream>
+#include <istream>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -103,7 +103,8 @@ int run_window(engine::Engine& engine, runner::Runner* runner, std::istream* scr
             if (engine.service<media::Application>().quit_requested()) break;
         }
         // A script that ends without `quit` leaves the game to the player.
-        if (!runner->quit_requested() && !engine.service<media::Application>().quit_requested()) window->run();
+        if (!runner->quit_requested() && !engine.service<media::Application>().quit_requested())
+            window->run();
         return runner->errors() > 0 ? 1 : 0;
     }
     window->run();

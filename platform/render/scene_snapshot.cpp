@@ -23,7 +23,9 @@ using engine::Vec3;
 
 namespace {
 
-Vec3 scaled(Vec3 a, Vec3 s) { return {a.x * s.x, a.y * s.y, a.z * s.z}; }
+Vec3 scaled(Vec3 a, Vec3 s) {
+    return {a.x * s.x, a.y * s.y, a.z * s.z};
+}
 
 // Colliders carry no colour: pick one from what the object is, so the same object keeps its colour.
 ui::Color collider_color(const engine::GameObject& o, bool trigger) {
@@ -85,7 +87,8 @@ void add_car(const packages::VehicleController& car, float turn, std::vector<Dra
     }
     const float bottom = centre.y - size.y / 2;
     const float body_height = size.y * 0.6f;
-    add_box(out, o, {centre.x, bottom + body_height / 2, centre.z}, {size.x, body_height, size.z}, kCarBodyColor);
+    add_box(out, o, {centre.x, bottom + body_height / 2, centre.z}, {size.x, body_height, size.z},
+            kCarBodyColor);
     const float cabin_height = size.y - body_height;
     add_box(out, o, {centre.x, bottom + body_height + cabin_height / 2, centre.z - size.z * 0.05f},
             {size.x * 0.88f, cabin_height, size.z * 0.6f}, kCarGlassColor);
@@ -101,7 +104,8 @@ void add_car(const packages::VehicleController& car, float turn, std::vector<Dra
         Vec3 at = mounts[i];
         at.x += at.x < 0 ? -0.06f : 0.06f;
         // Cylinder axis (y) onto the axle (x), turned about the axle, then steered about the up axis.
-        engine::Quat wheel = engine::Quat::yaw(i < 2 ? steer : 0) * engine::Quat::axis_angle({1, 0, 0}, turn) *
+        engine::Quat wheel = engine::Quat::yaw(i < 2 ? steer : 0) *
+                             engine::Quat::axis_angle({1, 0, 0}, turn) *
                              engine::Quat::axis_angle({0, 0, 1}, engine::kPi / 2);
         DrawItem tyre;
         tyre.shape = Shape::Cylinder;
@@ -163,13 +167,16 @@ std::optional<FollowTarget> find_target(engine::Engine& engine) {
         if (!car) walker = manager->character();
     }
     if (!car && !walker) {
-        if (auto* scene_manager = packages::VehicleSceneManager::find(engine)) car = scene_manager->player_vehicle();
+        if (auto* scene_manager = packages::VehicleSceneManager::find(engine))
+            car = scene_manager->player_vehicle();
     }
     if (!car && !walker) walker = engine.find_first<packages::WalkingCharacter>();
     if (car && car->object().active_in_hierarchy())
-        return FollowTarget{car->object().position(), car->object().rotation(), true, car->speed(), &car->object()};
+        return FollowTarget{car->object().position(), car->object().rotation(), true, car->speed(),
+                            &car->object()};
     if (walker && walker->object().active_in_hierarchy())
-        return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0, &walker->object()};
+        return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0,
+                            &walker->object()};
     if (auto* t = engine.find_first<CameraTarget>())
         return FollowTarget{t->object().position(), t->object().rotation(), t->vehicle, 0, &t->object()};
     return std::nullopt;
@@ -186,16 +193,19 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         float turn = 0;
         if (memory) {
             float& t = memory->wheel_turn[car];
-            t = std::fmod(t + car->forward_speed() * dt / std::max(car->wheel_radius, 0.05f), 2 * engine::kPi);
+            t = std::fmod(t + car->forward_speed() * dt / std::max(car->wheel_radius, 0.05f),
+                          2 * engine::kPi);
             turn = t;
         }
         add_car(*car, turn, snap.items);
     }
     if (memory) memory->time = now;
     for (auto* walker : engine.find_all<packages::PathFollower>())
-        if (walker->enabled() && !walker->object().get_component<MeshHint>()) add_person(walker->object(), snap.items);
+        if (walker->enabled() && !walker->object().get_component<MeshHint>())
+            add_person(walker->object(), snap.items);
     for (auto* walker : engine.find_all<packages::WalkingCharacter>())
-        if (walker->enabled() && !walker->object().get_component<MeshHint>()) add_person(walker->object(), snap.items);
+        if (walker->enabled() && !walker->object().get_component<MeshHint>())
+            add_person(walker->object(), snap.items);
     for (auto* hint : engine.find_all<MeshHint>()) {
         if (!hint->enabled()) continue;
         const engine::GameObject& o = hint->object();
@@ -213,8 +223,9 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         if (auto* hint = c->object().get_component<MeshHint>(); hint && hint->enabled()) continue;
         // Cars and people have shapes of their own.
         const engine::GameObject& o = c->object();
-        if (!c->is_trigger && (o.get_component<packages::VehicleController>() ||
-                               o.get_component<packages::WalkingCharacter>() || o.get_component<packages::PathFollower>()))
+        if (!c->is_trigger &&
+            (o.get_component<packages::VehicleController>() ||
+             o.get_component<packages::WalkingCharacter>() || o.get_component<packages::PathFollower>()))
             continue;
         add_collider(*c, snap.items);
     }

@@ -11,7 +11,7 @@
 namespace limo::engine {
 class Engine;
 class GameObject;
-}
+}  // namespace limo::engine
 
 namespace limo::render {
 
@@ -30,7 +30,7 @@ struct FollowTarget {
     engine::Vec3 position;
     engine::Quat rotation;
     bool vehicle = true;
-    float speed = 0;  // the car's speed, units per second (0 on foot)
+    float speed = 0;                             // the car's speed, units per second (0 on foot)
     const engine::GameObject* object = nullptr;  // not in the camera's way itself
 };
 
@@ -43,7 +43,7 @@ inline constexpr ui::Color kPersonColor{0.22f, 0.36f, 0.85f, 1};
 // What one snapshot hands to the next: how far each car's wheels have turned.
 struct SnapshotMemory {
     std::unordered_map<const void*, float> wheel_turn;  // radians, by car
-    double time = 0;                                     // game time of the last snapshot
+    double time = 0;                                    // game time of the last snapshot
 };
 
 // What the 3D view shows this frame, read from the engine's active objects and nothing else.

@@ -13,7 +13,7 @@ namespace limo::render {
 // and leaves out the colliders that lie wholly inside one of its unturned solid boxes: the scenery draws
 // over them, so they would only cost pixels. Headless runs ignore it.
 class Scenery : public engine::Component {
-public:
+  public:
     Scenery() = default;
     explicit Scenery(std::vector<DrawItem> shapes) : items(std::move(shapes)) {}
 

@@ -72,7 +72,8 @@ void SdlAudioBackend::play(media::AudioSource& source) {
     auto kind = clip_kind_for(source.clip);
     if (!kind) return;  // a clip we have no sound for plays silently
     if (auto it = voices_.find(&source); it != voices_.end() && it->second.channel >= 0 &&
-                                         Mix_Paused(it->second.channel) && Mix_GetChunk(it->second.channel) == chunk(*kind)) {
+                                         Mix_Paused(it->second.channel) &&
+                                         Mix_GetChunk(it->second.channel) == chunk(*kind)) {
         Mix_Resume(it->second.channel);
         return;
     }
@@ -88,7 +89,8 @@ void SdlAudioBackend::play(media::AudioSource& source) {
 }
 
 void SdlAudioBackend::pause(media::AudioSource& source) {
-    if (auto it = voices_.find(&source); it != voices_.end() && it->second.channel >= 0) Mix_Pause(it->second.channel);
+    if (auto it = voices_.find(&source); it != voices_.end() && it->second.channel >= 0)
+        Mix_Pause(it->second.channel);
 }
 
 void SdlAudioBackend::stop(media::AudioSource& source) {

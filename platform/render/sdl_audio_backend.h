@@ -14,7 +14,7 @@ namespace limo::render {
 // Plays audio sources through SDL2_mixer with the clips we synthesise at start. Opened once per window;
 // when no audio device opens, sound stays off and nothing else changes.
 class SdlAudioBackend final : public media::AudioBackend {
-public:
+  public:
     // Opens the device and makes the clips; check `ok()`.
     SdlAudioBackend();
     ~SdlAudioBackend() override;
@@ -28,7 +28,7 @@ public:
     // Number of sources that are sounding now.
     int playing() const;
 
-private:
+  private:
     struct Voice {
         int channel = -1;
         ClipKind kind = ClipKind::Click;

@@ -18,7 +18,8 @@ ImU32 to_imgui(ui::Color c) {
 // A font drawn large and scaled down stays sharp at every window size; the system's DejaVu Sans when it
 // is there, else ImGui's own.
 ImFont* load_font(ImGuiIO& io) {
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
+    for (const char* path :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
         if (std::filesystem::exists(path))
             if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, 48.0f)) return f;
     return io.Fonts->AddFontDefault();
@@ -66,11 +67,13 @@ void UiPainter::paint(const UiSnapshot& ui, const Letterbox& box, float frame_se
         for (auto& line : c.lines) {
             float h = line.height * 1.15f * box.scale;
             float width = 0;
-            for (auto& run : line.runs) width += font_->CalcTextSizeA(run.size * box.scale, 1e9f, 0, run.text.c_str()).x;
+            for (auto& run : line.runs)
+                width += font_->CalcTextSizeA(run.size * box.scale, 1e9f, 0, run.text.c_str()).x;
             float x = (a.x + b.x) / 2 - width / 2;
             for (auto& run : line.runs) {
                 float size = run.size * box.scale;
-                list->AddText(font_, size, ImVec2(x, y + (h - size * 1.15f)), to_imgui(c.color), run.text.c_str());
+                list->AddText(font_, size, ImVec2(x, y + (h - size * 1.15f)), to_imgui(c.color),
+                              run.text.c_str());
                 x += font_->CalcTextSizeA(size, 1e9f, 0, run.text.c_str()).x;
             }
             y += h;

@@ -10,7 +10,7 @@ namespace limo::render {
 // Draws a UI snapshot over the 3D view with Dear ImGui's draw lists, scaled into the letterbox.
 // Needs a current GL context for its whole life.
 class UiPainter {
-public:
+  public:
     UiPainter();
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
@@ -18,7 +18,7 @@ public:
 
     void paint(const UiSnapshot& ui, const Letterbox& box, float frame_seconds);
 
-private:
+  private:
     ImFont* font_ = nullptr;
 };
 

@@ -50,18 +50,24 @@ ui::Color sprite_color(const std::string& sprite, ui::Color tint) {
 
 ui::Color ad_color(adnet::AdNetworkKind kind) {
     switch (kind) {
-        case adnet::AdNetworkKind::Primary: return kPrimaryAdColor;
-        case adnet::AdNetworkKind::Secondary: return kSecondaryAdColor;
-        case adnet::AdNetworkKind::Video: return kVideoAdColor;
+        case adnet::AdNetworkKind::Primary:
+            return kPrimaryAdColor;
+        case adnet::AdNetworkKind::Secondary:
+            return kSecondaryAdColor;
+        case adnet::AdNetworkKind::Video:
+            return kVideoAdColor;
     }
     return kPrimaryAdColor;
 }
 
 const char* kind_label(adnet::AdScreen::FullScreenKind kind) {
     switch (kind) {
-        case adnet::AdScreen::FullScreenKind::Interstitial: return "Interstitial";
-        case adnet::AdScreen::FullScreenKind::RewardedVideo: return "Rewarded video";
-        case adnet::AdScreen::FullScreenKind::Video: return "Video";
+        case adnet::AdScreen::FullScreenKind::Interstitial:
+            return "Interstitial";
+        case adnet::AdScreen::FullScreenKind::RewardedVideo:
+            return "Rewarded video";
+        case adnet::AdScreen::FullScreenKind::Video:
+            return "Video";
     }
     return "";
 }
@@ -82,7 +88,8 @@ void add_ads(engine::Engine& engine, UiSnapshot& s) {
     quad(s, ui::Rect::full_screen(), {c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1});
     quad(s, {240, 140, 800, 440}, c);
     text(s, {240, 140, 800, 440}, kInk,
-         std::string(adnet::network_name(top.network)) + "\n<size=64>Test Ad</size>\n" + kind_label(top.kind), 40);
+         std::string(adnet::network_name(top.network)) + "\n<size=64>Test Ad</size>\n" + kind_label(top.kind),
+         40);
     if (screen->close_shown()) {
         quad(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1});
         text(s, adnet::AdScreen::kCloseButton, kInk, "X", 36);
@@ -90,7 +97,8 @@ void add_ads(engine::Engine& engine, UiSnapshot& s) {
     }
     // A video still running counts down, in whole seconds, to its close button where the button will be.
     const double left = screen->close_shown_at() - engine.time().unscaled_time;
-    text(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1}, std::to_string(int(std::ceil(left - 1e-6))), 28);
+    text(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1},
+         std::to_string(int(std::ceil(left - 1e-6))), 28);
 }
 
 }  // namespace
@@ -101,7 +109,8 @@ std::uint64_t UiSnapshot::signature() const {
     auto mixf = [&](float f) { mix(std::bit_cast<std::uint32_t>(f)); };
     for (auto& c : commands) {
         mix(static_cast<std::uint64_t>(c.kind));
-        for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a}) mixf(f);
+        for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a})
+            mixf(f);
         for (auto& line : c.lines)
             for (auto& run : line.runs) {
                 mix(std::hash<std::string>{}(run.text));
@@ -145,7 +154,8 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer
             if (!drew_face) quad(s, r, kDefaultButton);
             if (o == hovered) quad(s, r, kHighlight);
         }
-        if (auto* t = o->get_component<ui::Text>(); t && t->enabled()) text(s, r, t->color, t->text, t->font_size);
+        if (auto* t = o->get_component<ui::Text>(); t && t->enabled())
+            text(s, r, t->color, t->text, t->font_size);
     }
     add_ads(engine, s);
     return s;
@@ -157,11 +167,13 @@ std::optional<std::string> ad_address_at(engine::Engine& engine, float x, float 
     if (screen->covered()) {
         // Its close button, once shown, is not part of the ad.
         if (screen->close_shown() && adnet::AdScreen::kCloseButton.contains(x, y)) return std::nullopt;
-        return std::string(kTestAdAddress) + "?network=" + adnet::network_name(screen->full_screen().back().network);
+        return std::string(kTestAdAddress) +
+               "?network=" + adnet::network_name(screen->full_screen().back().network);
     }
     auto banners = screen->banners();
     for (auto it = banners.rbegin(); it != banners.rend(); ++it)
-        if (it->rect.contains(x, y)) return std::string(kTestAdAddress) + "?network=" + adnet::network_name(it->network);
+        if (it->rect.contains(x, y))
+            return std::string(kTestAdAddress) + "?network=" + adnet::network_name(it->network);
     return std::nullopt;
 }
 

@@ -28,7 +28,7 @@ using engine::Vec3;
 // Sits in the engine's audio service and passes sources on to the window's mixer while the window lives;
 // silent after it closes, so sources that outlive the window do not reach a closed device.
 class Window::AudioLink final : public media::AudioBackend {
-public:
+  public:
     SdlAudioBackend* target = nullptr;
     void play(media::AudioSource& s) override {
         if (target) target->play(s);
@@ -45,21 +45,36 @@ namespace {
 
 std::optional<SDL_Scancode> scancode_for(media::Key key) {
     switch (key) {
-        case media::Key::Escape: return SDL_SCANCODE_ESCAPE;
-        case media::Key::F5: return SDL_SCANCODE_F5;
-        case media::Key::W: return SDL_SCANCODE_W;
-        case media::Key::A: return SDL_SCANCODE_A;
-        case media::Key::S: return SDL_SCANCODE_S;
-        case media::Key::D: return SDL_SCANCODE_D;
-        case media::Key::E: return SDL_SCANCODE_E;
-        case media::Key::Up: return SDL_SCANCODE_UP;
-        case media::Key::Down: return SDL_SCANCODE_DOWN;
-        case media::Key::Left: return SDL_SCANCODE_LEFT;
-        case media::Key::Right: return SDL_SCANCODE_RIGHT;
-        case media::Key::Space: return SDL_SCANCODE_SPACE;
-        case media::Key::Return: return SDL_SCANCODE_RETURN;
-        case media::Key::P: return SDL_SCANCODE_P;
-        case media::Key::Count: break;
+        case media::Key::Escape:
+            return SDL_SCANCODE_ESCAPE;
+        case media::Key::F5:
+            return SDL_SCANCODE_F5;
+        case media::Key::W:
+            return SDL_SCANCODE_W;
+        case media::Key::A:
+            return SDL_SCANCODE_A;
+        case media::Key::S:
+            return SDL_SCANCODE_S;
+        case media::Key::D:
+            return SDL_SCANCODE_D;
+        case media::Key::E:
+            return SDL_SCANCODE_E;
+        case media::Key::Up:
+            return SDL_SCANCODE_UP;
+        case media::Key::Down:
+            return SDL_SCANCODE_DOWN;
+        case media::Key::Left:
+            return SDL_SCANCODE_LEFT;
+        case media::Key::Right:
+            return SDL_SCANCODE_RIGHT;
+        case media::Key::Space:
+            return SDL_SCANCODE_SPACE;
+        case media::Key::Return:
+            return SDL_SCANCODE_RETURN;
+        case media::Key::P:
+            return SDL_SCANCODE_P;
+        case media::Key::Count:
+            break;
     }
     return std::nullopt;
 }
@@ -71,8 +86,10 @@ bool picture_spoilt(Uint8 window_event) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: return true;
-        default: return false;
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -81,7 +98,8 @@ bool exposed_event_queued(Uint32 window_id) {
     SDL_Event events[64];
     int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < n; ++i)
-        if (events[i].window.windowID == window_id && events[i].window.event == SDL_WINDOWEVENT_EXPOSED) return true;
+        if (events[i].window.windowID == window_id && events[i].window.event == SDL_WINDOWEVENT_EXPOSED)
+            return true;
     return false;
 }
 
@@ -97,20 +115,27 @@ void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
     }
 }
 
-float car_speed(const SceneSnapshot& scene) { return scene.target && scene.target->vehicle ? scene.target->speed : 0; }
+float car_speed(const SceneSnapshot& scene) {
+    return scene.target && scene.target->vehicle ? scene.target->speed : 0;
+}
 
 }  // namespace
 
 std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
-    std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
+std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options,
+                                     std::string& error) {
     // Controllers keep working while another window has the focus (and under a virtual display).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // Without any display to talk to, say so before SDL's own probing prints its complaints.
-    auto set = [](const char* name) { const char* v = SDL_getenv(name); return v && *v; };
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         error = "no display to open a window on";
         return nullptr;
@@ -133,8 +158,9 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* sdl = SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                       options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* sdl =
+        SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         SDL_Quit();
@@ -160,7 +186,8 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) display.set_screen({mode.w, mode.h});
     display.set_window_size({options.width, options.height});
     Window* self = w.get();
-    display.on_change([self](media::Resolution size, bool full) { self->apply_display(size.width, size.height, full); });
+    display.on_change(
+        [self](media::Resolution size, bool full) { self->apply_display(size.width, size.height, full); });
 
     if (options.sound) {
         auto backend = std::make_unique<SdlAudioBackend>();
@@ -178,10 +205,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
 }
 
 Window::Window(engine::Engine& engine, const WindowOptions& options)
-    : engine_(engine),
-      options_(options),
-      last_step_(Clock::now()),
-      step_started_(Clock::now()) {
+    : engine_(engine), options_(options), last_step_(Clock::now()), step_started_(Clock::now()) {
     // The camera stays on the near side of walls: a ray from what it follows back to the camera stops at
     // the first solid collider that is not the followed object's own.
     camera_.set_obstacles([this](Vec3 from, Vec3 to) {
@@ -272,7 +296,9 @@ void Window::handle_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: closed_ = true; break;
+            case SDL_QUIT:
+                closed_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input_->release_all();
@@ -320,11 +346,15 @@ void Window::handle_events() {
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                if (input_->pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN) == InputMapper::Action::Pause)
+                if (input_->pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN) ==
+                    InputMapper::Action::Pause)
                     press_pause();
                 break;
-            case SDL_CONTROLLERAXISMOTION: input_->pad_axis(e.caxis.axis, e.caxis.value); break;
-            default: break;
+            case SDL_CONTROLLERAXISMOTION:
+                input_->pad_axis(e.caxis.axis, e.caxis.value);
+                break;
+            default:
+                break;
         }
     }
 }

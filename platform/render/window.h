@@ -44,9 +44,10 @@ struct WindowOptions {
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
 // one engine frame and draws what the engine holds (3D view, UI, ads). One window at a time.
 class Window {
-public:
+  public:
     // Opens the window; null with the reason in `error` when there is no display or no OpenGL 3.3.
-    static std::unique_ptr<Window> open(engine::Engine& engine, const WindowOptions& options, std::string& error);
+    static std::unique_ptr<Window> open(engine::Engine& engine, const WindowOptions& options,
+                                        std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -90,7 +91,7 @@ public:
     // Controllers currently open.
     int controllers() const { return static_cast<int>(pads_.size()); }
 
-private:
+  private:
     Window(engine::Engine& engine, const WindowOptions& options);
     void handle_events();
     void deliver_click(float window_x, float window_y);
@@ -117,7 +118,7 @@ private:
     SceneLook look_;
     SnapshotMemory memory_;
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
-    std::optional<Point> pointer_;  // reference coordinates
+    std::optional<Point> pointer_;                  // reference coordinates
     ui::UiSystem::ClickResult last_click_;
     std::chrono::steady_clock::time_point last_step_;
     std::chrono::steady_clock::time_point step_started_;

@@ -1,8 +1,8 @@
 #include "platform/runner/runner.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -60,13 +60,17 @@ Runner::Runner(engine::Engine& engine, std::ostream& out) : engine_(engine), out
     add_core_commands();
 }
 
-Runner::~Runner() { engine_.log().remove_sink(log_sink_); }
+Runner::~Runner() {
+    engine_.log().remove_sink(log_sink_);
+}
 
 void Runner::add_command(std::string name, std::string usage, Handler handler) {
     commands_[std::move(name)] = {std::move(usage), std::move(handler)};
 }
 
-void Runner::say(std::string_view text) { out_ << "# " << text << '\n' << std::flush; }
+void Runner::say(std::string_view text) {
+    out_ << "# " << text << '\n' << std::flush;
+}
 
 int Runner::to_int(const std::string& text, std::string_view what) {
     int value = 0;
@@ -171,7 +175,8 @@ void Runner::add_core_commands() {
         auto& prefs = r.engine().prefs();
         if (a.size() == 1) {
             auto v = prefs.get(a[0]);
-            r.say(v ? fmt::format("prefs {} = {}", a[0], describe(*v)) : fmt::format("prefs {} absent", a[0]));
+            r.say(v ? fmt::format("prefs {} = {}", a[0], describe(*v))
+                    : fmt::format("prefs {} absent", a[0]));
             return;
         }
         if (a.size() != 3 || a[1] != "=") throw CommandError("expected KEY or KEY = VALUE");
@@ -180,7 +185,8 @@ void Runner::add_core_commands() {
         if (auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
             ec == std::errc{} && end == value.data() + value.size()) {
             prefs.set_int(a[0], i);
-        } else if (value.find('.') != std::string::npos && value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
+        } else if (value.find('.') != std::string::npos &&
+                   value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
             prefs.set_float(a[0], static_cast<float>(to_number(value, "VALUE")));
         } else {
             prefs.set_string(a[0], value);

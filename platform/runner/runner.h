@@ -16,7 +16,7 @@ namespace limo::runner {
 
 // Thrown by a command handler for a malformed line; the runner reports it as "# error: line N: <what>".
 class CommandError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,7 @@ public:
 // 1/60 s of unscaled time per frame. Its own answers are lines that start with "# ", so they never mix
 // with log lines.
 class Runner {
-public:
+  public:
     using Args = std::vector<std::string>;
     using Handler = std::function<void(Runner& runner, const Args& args)>;
 
@@ -53,7 +53,7 @@ public:
     static int to_int(const std::string& text, std::string_view what);
     static double to_number(const std::string& text, std::string_view what);
 
-private:
+  private:
     struct Command {
         std::string usage;
         Handler handler;

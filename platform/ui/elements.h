@@ -12,21 +12,21 @@ namespace limo::ui {
 
 // Where a UI object sits on the reference screen. Objects without one are not hit by clicks.
 class RectTransform : public engine::Component {
-public:
+  public:
     explicit RectTransform(Rect r = {}) : rect(r) {}
     Rect rect;
 };
 
 // Root of a UI tree. Canvases draw in ascending sort order; inside a canvas, later objects draw on top.
 class Canvas : public engine::Component {
-public:
+  public:
     explicit Canvas(int order = 0) : sort_order(order) {}
     int sort_order = 0;
 };
 
 // A plain panel. A blocking panel stops clicks from reaching what lies under it.
 class Panel : public engine::Component {
-public:
+  public:
     explicit Panel(bool blocks = false, Color c = {0, 0, 0, 0.6f}) : blocking(blocks), color(c) {}
     bool blocking = false;
     Color color;
@@ -34,7 +34,7 @@ public:
 
 // A text element. The text is kept as given, rich-text tags (<size=N>) included.
 class Text : public engine::Component {
-public:
+  public:
     explicit Text(std::string t = {}, float size = 24) : text(std::move(t)), font_size(size) {}
     std::string text;
     float font_size = 24;
@@ -43,7 +43,7 @@ public:
 
 // An image with a sprite and a fill amount (0..1) for gauges.
 class Image : public engine::Component {
-public:
+  public:
     explicit Image(std::string s = {}, Color c = {}) : sprite(std::move(s)), color(c) {}
     std::string sprite;
     Color color;
@@ -53,20 +53,20 @@ public:
     float fill_amount() const { return fill_amount_; }
     void set_fill_amount(float amount) { fill_amount_ = std::clamp(amount, 0.0f, 1.0f); }
 
-private:
+  private:
     float fill_amount_ = 1.0f;
 };
 
 // An image showing a texture (downloaded or generated pictures).
 class RawImage : public engine::Component {
-public:
+  public:
     std::string texture;
     Color color;
 };
 
 // A button: a clickable switch and the commands bound to it in the scene, run in order on a click.
 class Button : public engine::Component {
-public:
+  public:
     struct Command {
         std::string name;
         std::string argument;
@@ -87,7 +87,7 @@ public:
 
 // Implemented by components that take pointer clicks on their object themselves.
 class PointerClickHandler {
-public:
+  public:
     virtual ~PointerClickHandler() = default;
     virtual void on_pointer_click() = 0;
 };

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_system.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/engine/engine.h"
 
@@ -68,7 +68,8 @@ UiSystem::ClickResult UiSystem::hit_test(float x, float y) const {
         if (!r || !r->contains(x, y)) continue;
         if (auto* b = o->get_component<Button>(); b && b->enabled()) return {Hit::Button, o, false};
         if (takes_clicks(*o)) return {Hit::Receiver, o, false};
-        if (auto* p = o->get_component<Panel>(); p && p->enabled() && p->blocking) return {Hit::Blocked, o, false};
+        if (auto* p = o->get_component<Panel>(); p && p->enabled() && p->blocking)
+            return {Hit::Blocked, o, false};
     }
     return {};
 }
@@ -119,7 +120,8 @@ std::vector<std::string> UiSystem::describe() const {
         if (auto* b = o->get_component<Button>()) {
             std::string cmds;
             for (auto& c : b->commands)
-                cmds += c.argument.empty() ? fmt::format(" {}", c.name) : fmt::format(" {}({})", c.name, c.argument);
+                cmds += c.argument.empty() ? fmt::format(" {}", c.name)
+                                           : fmt::format(" {}({})", c.name, c.argument);
             what = fmt::format("button{} {}", cmds, b->interactable ? "clickable" : "not clickable");
         } else if (auto* p = o->get_component<Panel>()) {
             what = p->blocking ? "panel blocking" : "panel";
@@ -131,7 +133,8 @@ std::vector<std::string> UiSystem::describe() const {
             what += part;
         };
         if (auto* t = o->get_component<Text>(); t && t->enabled()) add(fmt::format("text \"{}\"", t->text));
-        if (auto* i = o->get_component<Image>(); i && i->filled) add(fmt::format("fill {:.2f}", i->fill_amount()));
+        if (auto* i = o->get_component<Image>(); i && i->filled)
+            add(fmt::format("fill {:.2f}", i->fill_amount()));
         if (takes_clicks(*o) && !o->get_component<Button>()) add("receiver");
         if (what.empty()) continue;
         lines.push_back(fmt::format("{} [{}]", o->path(), what));

@@ -15,7 +15,7 @@ namespace limo::ui {
 
 // The UI of the loaded scenes: draw order, hit testing and click routing on the reference screen.
 class UiSystem {
-public:
+  public:
     explicit UiSystem(engine::Engine& engine) : engine_(engine) {}
 
     enum class Hit { Nothing, Button, Receiver, Blocked };
@@ -35,7 +35,9 @@ public:
 
     // Something drawn over the whole UI (an interstitial, a video) can take clicks first: the filter
     // returns true when it took the click.
-    void add_click_filter(std::function<bool(float x, float y)> filter) { filters_.push_back(std::move(filter)); }
+    void add_click_filter(std::function<bool(float x, float y)> filter) {
+        filters_.push_back(std::move(filter));
+    }
 
     // The top-most active button bound to `command` (and `argument`, when given), or null.
     Button* find_button(const std::string& command, const std::string* argument = nullptr) const;
@@ -45,7 +47,7 @@ public:
     // One line per active panel, text, image and button, by path, for the runner's `ui` command.
     std::vector<std::string> describe() const;
 
-private:
+  private:
     engine::Engine& engine_;
     std::vector<std::function<bool(float, float)>> filters_;
 };

@@ -12,7 +12,7 @@ namespace limo::adnet {
 namespace {
 
 class AdCommandsTest : public testing::NetworkTest {
-protected:
+  protected:
     void SetUp() override {
         NetworkTest::SetUp();
         runner = std::make_unique<runner::Runner>(engine, out);
@@ -41,15 +41,17 @@ TEST_F(AdCommandsTest, AdsPrintsWhatIsOnScreenAndTheGamesSlotFlags) {
     banner->load();
     interstitial->load();
     EXPECT_EQ(run("ads\n"), (std::vector<std::string>{"# ads none"}));
-    screen().set_slot_report([] { return std::vector<std::pair<std::string, bool>>{{"TLBanner", true}, {"isLoaded", false}}; });
+    screen().set_slot_report([] {
+        return std::vector<std::pair<std::string, bool>>{{"TLBanner", true}, {"isLoaded", false}};
+    });
     engine.run_frames(2);
     interstitial->show();
     EXPECT_EQ(run("ads\n"), (std::vector<std::string>{
-                                 "# ads banner primary top-left 0,0 320x50 id=tl-unit",
-                                 "# ads cover primary interstitial id=i-unit",
-                                 "# ads slot TLBanner true",
-                                 "# ads slot isLoaded false",
-                             }));
+                                "# ads banner primary top-left 0,0 320x50 id=tl-unit",
+                                "# ads cover primary interstitial id=i-unit",
+                                "# ads slot TLBanner true",
+                                "# ads slot isLoaded false",
+                            }));
 }
 
 TEST_F(AdCommandsTest, CloseAdClosesTheTopAdAndAVideoFinishes) {
@@ -78,8 +80,12 @@ TEST_F(AdCommandsTest, NetworkChangesFillAndDelayFromNowOn) {
 }
 
 TEST_F(AdCommandsTest, MalformedNetworkLinesAreErrorsThatChangeNothing) {
-    const char* lines[] = {"network tertiary fill 1", "network primary fill 2", "network primary fill x",
-                           "network primary delay -1", "network primary speed 1", "network primary fill",
+    const char* lines[] = {"network tertiary fill 1",
+                           "network primary fill 2",
+                           "network primary fill x",
+                           "network primary delay -1",
+                           "network primary speed 1",
+                           "network primary fill",
                            "ads extra"};
     for (const char* line : lines) {
         auto answers = run(std::string(line) + "\n");

@@ -13,7 +13,7 @@ namespace {
 
 // Runs a function in its frame tick, as a game component would.
 class FrameHook : public engine::Component {
-public:
+  public:
     std::function<void()> fn;
     void on_frame() override {
         if (fn) fn();
@@ -22,7 +22,7 @@ public:
 
 // Full-screen ads pushed straight onto the record, each saying how it was closed or clicked.
 class AdScreenTest : public testing::NetworkTest {
-protected:
+  protected:
     using Kind = AdScreen::FullScreenKind;
     using Reason = AdScreen::CloseReason;
 
@@ -100,8 +100,8 @@ TEST_F(AdScreenTest, TheCloseStateIsTheTopAdsAndTheRunnersCloseAlwaysWorks) {
     push(first, Kind::Interstitial, 0);
     push(second, Kind::Video, 5);
     EXPECT_FALSE(screen().close_shown());
-    EXPECT_EQ(screen().describe(),
-              (std::vector<std::string>{"cover video interstitial id=1", "cover video video id=2 close-hidden"}));
+    EXPECT_EQ(screen().describe(), (std::vector<std::string>{"cover video interstitial id=1",
+                                                             "cover video video id=2 close-hidden"}));
     ASSERT_TRUE(screen().close_top(Reason::Command));
     EXPECT_EQ(closes, std::vector<std::string>{"2 command"});
     EXPECT_TRUE(screen().close_shown());  // the interstitial under it

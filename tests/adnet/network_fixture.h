@@ -12,7 +12,7 @@ namespace limo::adnet::testing {
 
 // A fresh engine with a scene holding one object, "Ads", the ad record's object.
 class NetworkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         limo::testing::load_test_scene(engine, [this](engine::Scene& s) { ads_object = &s.create("Ads"); });
     }

@@ -12,16 +12,16 @@ namespace {
 
 // Runs a function in its frame tick.
 class FrameProbe : public engine::Component {
-public:
+  public:
     explicit FrameProbe(std::function<void()> fn) : fn_(std::move(fn)) {}
     void on_frame() override { fn_(); }
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 class PrimaryNetworkTest : public testing::NetworkTest {
-protected:
+  protected:
     PrimaryAdNetwork& network() { return engine.service<PrimaryAdNetwork>(); }
     void inventory(double fill, double delay, std::string error = "No fill") {
         AdInventory inv;
@@ -152,7 +152,8 @@ TEST_F(PrimaryNetworkTest, DescribeNamesNetworkAnchorRectangleAndId) {
     auto banner = network().create_banner("unit-7", AdSize::Banner, AdPosition::TopRight);
     banner->load();
     frames(2);
-    EXPECT_EQ(screen().describe(), (std::vector<std::string>{"banner primary top-right 960,0 320x50 id=unit-7"}));
+    EXPECT_EQ(screen().describe(),
+              (std::vector<std::string>{"banner primary top-right 960,0 320x50 id=unit-7"}));
     banner.reset();
     EXPECT_EQ(screen().describe(), (std::vector<std::string>{"none"}));
 }
@@ -318,7 +319,8 @@ TEST_F(PrimaryNetworkTest, FreeNativeThreadsAreJoinedOnRequest) {
     network().set_native_threading(PrimaryAdNetwork::NativeThreading::Free);
     std::atomic<int> loaded{0};
     auto loader = network().create_native_ad_loader("native");
-    loader->on_unified_native_ad_loaded.subscribe([&](NativeAdLoader&, const NativeAdEventArgs&) { ++loaded; });
+    loader->on_unified_native_ad_loaded.subscribe(
+        [&](NativeAdLoader&, const NativeAdEventArgs&) { ++loaded; });
     loader->load();
     loader->load();
     frames(1);

@@ -37,7 +37,7 @@ using limo::testing::closed_port;
 
 // Stands in for the engine's main-thread queue: the worker posts, the test thread drains.
 class MainQueue {
-public:
+  public:
     void post(std::function<void()> fn) {
         {
             std::lock_guard lock(mutex_);
@@ -64,7 +64,7 @@ public:
         return posted_by_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> queue_;
@@ -72,7 +72,7 @@ private:
 };
 
 class RemoteConfigTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
@@ -99,7 +99,8 @@ protected:
 
     // A client whose posted work runs at once on the posting thread; enough wherever only fetch_now is used.
     std::unique_ptr<RemoteConfig> client(RemoteConfigOptions opts) {
-        return std::make_unique<RemoteConfig>(std::move(opts), [](std::function<void()> fn) { fn(); }, log_);
+        return std::make_unique<RemoteConfig>(
+            std::move(opts), [](std::function<void()> fn) { fn(); }, log_);
     }
 
     bool logged(const std::string& part) const {
@@ -133,7 +134,8 @@ TEST_F(RemoteConfigTest, FullResponseIsRemoteReadableAndCached) {
     const httplib::Request last_request = server_.last_request();
     EXPECT_EQ(last_request.method, "POST");
     EXPECT_EQ(last_request.get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(json::parse(last_request.body), json::parse(R"({"user":{"player":"p1"},"app":{"version":"1.0"}})"));
+    EXPECT_EQ(json::parse(last_request.body),
+              json::parse(R"({"user":{"player":"p1"},"app":{"version":"1.0"}})"));
 }
 
 TEST_F(RemoteConfigTest, EmptyObjectIsRemoteWithEveryReadFallingBack) {
@@ -202,8 +204,11 @@ TEST_F(RemoteConfigTest, BadResponsesFailToCachedOrDefault) {
             EXPECT_EQ(config->get_int("PrioritySetting", 0), primed ? 1 : 0);
             EXPECT_TRUE(logged(std::string("fetch failed (") + c.reason + ")")) << c.reason;
             EXPECT_EQ(log_.captured().size(), 1u);
-            if (primed) EXPECT_EQ(read_text(cache_file()), good_cache) << "a failed fetch keeps the last good response";
-            else EXPECT_FALSE(std::filesystem::exists(cache_file()));
+            if (primed)
+                EXPECT_EQ(read_text(cache_file()), good_cache)
+                    << "a failed fetch keeps the last good response";
+            else
+                EXPECT_FALSE(std::filesystem::exists(cache_file()));
         }
     }
 }
@@ -227,7 +232,8 @@ TEST_F(RemoteConfigTest, SizeCapIsInclusive) {
         body.append(size - body.size(), ' ');
         server_.respond_with(body);
         auto config = client(opts);
-        EXPECT_EQ(config->fetch_now({}, {}).origin, size <= 1024 ? ConfigOrigin::Remote : ConfigOrigin::Cached);
+        EXPECT_EQ(config->fetch_now({}, {}).origin,
+                  size <= 1024 ? ConfigOrigin::Remote : ConfigOrigin::Cached);
     }
     EXPECT_TRUE(logged("fetch failed (response larger than 1 KiB)"));
 }
@@ -261,11 +267,13 @@ TEST_F(RemoteConfigTest, OversizedStreamIsAbortedWhileReceiving) {
 
 TEST_F(RemoteConfigTest, StalledResponseTimesOut) {
     server_.respond([this](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("application/json", [this](size_t offset, httplib::DataSink& sink) {
-            if (offset == 0) return sink.write("{\"a\":", 5);
-            while (!server_.stopping()) std::this_thread::sleep_for(5ms);  // never finishes while the test runs
-            return false;
-        });
+        response.set_chunked_content_provider(
+            "application/json", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) return sink.write("{\"a\":", 5);
+                while (!server_.stopping())
+                    std::this_thread::sleep_for(5ms);  // never finishes while the test runs
+                return false;
+            });
     });
     RemoteConfigOptions opts = options(server_.url());
     opts.connect_timeout = 300ms;
@@ -298,12 +306,30 @@ TEST_F(RemoteConfigTest, BundledDefaultFileCarriesTheAdKeys) {
     for (const char* flag : {"AdmobNative", "VehicleSelectAd", "LevelSelectAd", "TBannerAdmobeOnly"})
         EXPECT_FALSE(config->get_bool(flag, true)) << flag << " must be present and off";
     EXPECT_EQ(config->get_int("PrioritySetting", 0), 2);
-    const std::vector<std::string> ids = {
-        "BannerId", "NativeId", "InterstitialID", "FbLeftBannerId", "FbRightBannerId", "FbLeftLargeBannerId",
-        "FbRightLargeBannerId", "FbInterstitialID", "FbRewardedId", "UnityId", "BannerId1", "InterstitialID1",
-        "FbLeftBannerId1", "FbRightBannerId1", "FbLeftLargeBannerId1", "FbRightLargeBannerId1", "FbInterstitialID1",
-        "BannerId2", "InterstitialID2", "FbLeftBannerId2", "FbRightBannerId2", "FbLeftLargeBannerId2",
-        "FbRightLargeBannerId2", "FbInterstitialID2"};
+    const std::vector<std::string> ids = {"BannerId",
+                                          "NativeId",
+                                          "InterstitialID",
+                                          "FbLeftBannerId",
+                                          "FbRightBannerId",
+                                          "FbLeftLargeBannerId",
+                                          "FbRightLargeBannerId",
+                                          "FbInterstitialID",
+                                          "FbRewardedId",
+                                          "UnityId",
+                                          "BannerId1",
+                                          "InterstitialID1",
+                                          "FbLeftBannerId1",
+                                          "FbRightBannerId1",
+                                          "FbLeftLargeBannerId1",
+                                          "FbRightLargeBannerId1",
+                                          "FbInterstitialID1",
+                                          "BannerId2",
+                                          "InterstitialID2",
+                                          "FbLeftBannerId2",
+                                          "FbRightBannerId2",
+                                          "FbLeftLargeBannerId2",
+                                          "FbRightLargeBannerId2",
+                                          "FbInterstitialID2"};
     for (const auto& id : ids) EXPECT_NE(config->get_string(id, "").find("test"), std::string::npos) << id;
     auto whole = json::parse(read_text(std::filesystem::path(source) / "assets" / "remote-config.json"));
     EXPECT_EQ(whole.size(), 36u);
@@ -336,40 +362,75 @@ TEST_F(RemoteConfigTest, UnsupportedSchemeFails) {
 }
 
 TEST_F(RemoteConfigTest, ReadsOfTheWrongTypeReturnTheFallback) {
-    server_.respond_with(R"({"flag":true,"one":1,"zero":0,"count":7,"negative":-3,"whole_float":2.0,"float":1.5,
+    server_.respond_with(
+        R"({"flag":true,"one":1,"zero":0,"count":7,"negative":-3,"whole_float":2.0,"float":1.5,
                      "huge":10000000000,"text":"7","null":null,"list":[true],"object":{"a":1}})");
     auto config = client(options(server_.url()));
     ASSERT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
 
-    struct BoolCase { const char* key; bool fallback; bool expected; };
-    for (auto [key, fallback, expected] : std::vector<BoolCase>{
-             {"flag", false, true}, {"one", false, false}, {"zero", true, true}, {"text", true, true},
-             {"null", true, true}, {"list", true, true}, {"missing", true, true}})
+    struct BoolCase {
+        const char* key;
+        bool fallback;
+        bool expected;
+    };
+    for (auto [key, fallback, expected] : std::vector<BoolCase>{{"flag", false, true},
+                                                                {"one", false, false},
+                                                                {"zero", true, true},
+                                                                {"text", true, true},
+                                                                {"null", true, true},
+                                                                {"list", true, true},
+                                                                {"missing", true, true}})
         EXPECT_EQ(config->get_bool(key, fallback), expected) << key;
 
-    struct IntCase { const char* key; int expected; };
-    for (auto [key, expected] : std::vector<IntCase>{
-             {"count", 7}, {"negative", -3}, {"zero", 0}, {"whole_float", -1}, {"float", -1}, {"huge", -1},
-             {"flag", -1}, {"text", -1}, {"null", -1}, {"object", -1}, {"missing", -1}})
+    struct IntCase {
+        const char* key;
+        int expected;
+    };
+    for (auto [key, expected] : std::vector<IntCase>{{"count", 7},
+                                                     {"negative", -3},
+                                                     {"zero", 0},
+                                                     {"whole_float", -1},
+                                                     {"float", -1},
+                                                     {"huge", -1},
+                                                     {"flag", -1},
+                                                     {"text", -1},
+                                                     {"null", -1},
+                                                     {"object", -1},
+                                                     {"missing", -1}})
         EXPECT_EQ(config->get_int(key, -1), expected) << key;
 
-    struct FloatCase { const char* key; float expected; };
-    for (auto [key, expected] : std::vector<FloatCase>{
-             {"float", 1.5f}, {"whole_float", 2.0f}, {"count", 7.0f}, {"flag", -1.0f}, {"text", -1.0f},
-             {"null", -1.0f}, {"missing", -1.0f}})
+    struct FloatCase {
+        const char* key;
+        float expected;
+    };
+    for (auto [key, expected] : std::vector<FloatCase>{{"float", 1.5f},
+                                                       {"whole_float", 2.0f},
+                                                       {"count", 7.0f},
+                                                       {"flag", -1.0f},
+                                                       {"text", -1.0f},
+                                                       {"null", -1.0f},
+                                                       {"missing", -1.0f}})
         EXPECT_FLOAT_EQ(config->get_float(key, -1.0f), expected) << key;
 
-    struct StringCase { const char* key; const char* expected; };
-    for (auto [key, expected] : std::vector<StringCase>{
-             {"text", "7"}, {"count", "fb"}, {"flag", "fb"}, {"null", "fb"}, {"list", "fb"}, {"object", "fb"},
-             {"missing", "fb"}})
+    struct StringCase {
+        const char* key;
+        const char* expected;
+    };
+    for (auto [key, expected] : std::vector<StringCase>{{"text", "7"},
+                                                        {"count", "fb"},
+                                                        {"flag", "fb"},
+                                                        {"null", "fb"},
+                                                        {"list", "fb"},
+                                                        {"object", "fb"},
+                                                        {"missing", "fb"}})
         EXPECT_EQ(config->get_string(key, "fb"), expected) << key;
 }
 
 TEST_F(RemoteConfigTest, OutcomeIsDeliveredOnTheMainThread) {
     server_.respond_with(R"({"PrioritySetting":2})");
     MainQueue main;
-    RemoteConfig config(options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+    RemoteConfig config(
+        options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
     std::optional<ConfigResponse> received;
     std::thread::id ran_on;
 
@@ -412,7 +473,8 @@ TEST_F(RemoteConfigTest, DestroyingTheClientCancelsAStalledFetch) {
     MainQueue main;
     bool called = false;
     {
-        RemoteConfig config(options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+        RemoteConfig config(
+            options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
         ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse&) { called = true; }));
         while (!server_.request_seen()) std::this_thread::sleep_for(1ms);
     }  // the destructor stops the transfer and joins the worker
@@ -425,7 +487,8 @@ TEST_F(RemoteConfigTest, OutcomePostedAfterTheClientIsGoneIsDropped) {
     MainQueue main;
     bool called = false;
     {
-        RemoteConfig config(options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
+        RemoteConfig config(
+            options(server_.url()), [&](std::function<void()> fn) { main.post(std::move(fn)); }, log_);
         ASSERT_TRUE(config.fetch({}, {}, [&](const ConfigResponse&) { called = true; }));
         ASSERT_TRUE(main.wait_for_work());
     }

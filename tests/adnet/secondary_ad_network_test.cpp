@@ -12,7 +12,7 @@ namespace {
 
 // Notes the frame and whether the dispatcher was ticking when a handler ran.
 class SecondaryNetworkTest : public testing::NetworkTest {
-protected:
+  protected:
     SecondaryAdNetwork& network() { return engine.service<SecondaryAdNetwork>(); }
     void inventory(double fill, double delay, std::string error = "No fill") {
         AdInventory inv;
@@ -130,7 +130,8 @@ TEST_F(SecondaryNetworkTest, BannerViewsAreShownAtLayoutRectanglesOnA640By360Scr
     EXPECT_EQ(shown[0].rect.h, 500);
     EXPECT_EQ(shown[1].layout.w, 640) << "the 50-high banner spans the layout by default";
     EXPECT_EQ(shown[1].layout.h, 50);
-    EXPECT_EQ(screen().describe()[0], "banner secondary 680,220 600x500 layout=340,110 300x250 id=right-large");
+    EXPECT_EQ(screen().describe()[0],
+              "banner secondary 680,220 600x500 layout=340,110 300x250 id=right-large");
     frames(1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "impression"), 2);
     rect->dispose();
@@ -168,7 +169,8 @@ TEST_F(SecondaryNetworkTest, InterstitialStaysUpUntilClosedThenRaisesClosedAndAc
     EXPECT_FALSE(screen().covered());
     EXPECT_EQ(events.size(), 2u) << "handlers wait for the dispatcher's tick";
     frames(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "impression", "clicked", "closed", "activity destroyed"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"loaded", "impression", "clicked", "closed", "activity destroyed"}));
 }
 
 TEST_F(SecondaryNetworkTest, RefusesASecondFullScreenAdWhileOneIsUpButNotAnotherNetworks) {
@@ -230,7 +232,11 @@ TEST_F(SecondaryNetworkTest, RewardedVideoValidatesOnlyAWatchedVideo) {
     const Case cases[] = {
         {"close-ad", AdScreen::CloseReason::Command, 1, true, {"validated", "closed"}},
         {"left early with the back key", AdScreen::CloseReason::Skip, 60, true, {"closed"}},
-        {"closed after its length", AdScreen::CloseReason::CloseButton, 5 * 60, true, {"validated", "closed"}},
+        {"closed after its length",
+         AdScreen::CloseReason::CloseButton,
+         5 * 60,
+         true,
+         {"validated", "closed"}},
         {"server says no", AdScreen::CloseReason::Command, 1, false, {"not validated", "closed"}},
     };
     for (const auto& c : cases) {

@@ -12,7 +12,7 @@ namespace limo::adnet {
 namespace {
 
 class VideoNetworkTest : public testing::NetworkTest {
-protected:
+  protected:
     VideoAdNetwork& network() { return engine.service<VideoAdNetwork>(); }
     void inventory(double fill, double delay) {
         AdInventory inv;
@@ -91,7 +91,9 @@ TEST_F(VideoNetworkTest, CloseButtonShowsAfterTheLengthAndItsClickFinishesTheVid
     frames(2);
     network().show(video_placements::kRewardedVideo, recording());
     auto& ui = engine.service<ui::UiSystem>();
-    auto click_close = [&] { ui.click(AdScreen::kCloseButton.centre_x(), AdScreen::kCloseButton.centre_y()); };
+    auto click_close = [&] {
+        ui.click(AdScreen::kCloseButton.centre_x(), AdScreen::kCloseButton.centre_y());
+    };
     // The length runs in real time: a paused game does not hold the close button back.
     engine.set_time_scale(0);
     frames(60);

@@ -43,10 +43,11 @@ void build_panel(engine::Scene& s, NativePanel& out, bool bottom_left = false) {
 }
 
 class AdmobTest : public LoadedAdsTest {
-protected:
+  protected:
     // Loads a scene of that name holding the panel.
     void open(const std::string& scene, bool bottom_left = false) {
-        world.engine.scenes().add({scene, [this, bottom_left](engine::Scene& s) { build_panel(s, panel, bottom_left); }, {}});
+        world.engine.scenes().add(
+            {scene, [this, bottom_left](engine::Scene& s) { build_panel(s, panel, bottom_left); }, {}});
         world.engine.scenes().load(scene);
         world.engine.frame(engine::Engine::kHeadlessFrame);
     }
@@ -77,7 +78,8 @@ TEST_F(AdmobTest, NativeAdsOnCornerFlagsDoNothingAndTheAdFillsThePanel) {
     EXPECT_EQ(panel.headline->text, ad->headline_text());
     EXPECT_EQ(panel.call_to_action->text, ad->call_to_action_text());
     EXPECT_EQ(panel.advertiser->text, ad->advertiser_text());
-    EXPECT_EQ(ad->registered_parts(), (Strings{"icon", "ad-choices", "headline", "call-to-action", "advertiser"}));
+    EXPECT_EQ(ad->registered_parts(),
+              (Strings{"icon", "ad-choices", "headline", "call-to-action", "advertiser"}));
 }
 
 TEST_F(AdmobTest, AnAdThatArrivesWhileAdmobIsOffWaitsForIt) {
@@ -135,7 +137,11 @@ const TopBannerCase kTopBannerCases[] = {
     {"GameBannerOnly", true, false, {}, {"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}},
     {"GameBannerOff", false, true, {"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}, {}},
     // The endless scene counts as gameplay too.
-    {"EndlessBothOn", true, true, {"TopLeftBanner", "TopRightBanner"}, {"TopLeftBanner", "TopRightBanner"},
+    {"EndlessBothOn",
+     true,
+     true,
+     {"TopLeftBanner", "TopRightBanner"},
+     {"TopLeftBanner", "TopRightBanner"},
      "Endless"},
 };
 
@@ -148,8 +154,12 @@ TEST_P(AdmobInGameplay, RearrangesTheTopBanners) {
     open(c.scene);
     EXPECT_EQ(visible_banners(ads()), c.after_enable);
 
-    ASSERT_TRUE(world.frames_until([&] { return ads().FbLeftBanner->is_loaded() && ads().FbRightBanner->is_loaded() &&
-                                                ads().FLBanner && ads().FRBanner; }, 200));
+    ASSERT_TRUE(world.frames_until(
+        [&] {
+            return ads().FbLeftBanner->is_loaded() && ads().FbRightBanner->is_loaded() && ads().FLBanner &&
+                   ads().FRBanner;
+        },
+        200));
     panel.owner->set_active(false);
     EXPECT_EQ(visible_banners(ads()), c.after_disable);
 }

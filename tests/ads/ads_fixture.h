@@ -98,7 +98,7 @@ inline std::vector<std::string> visible_banners(const AdsScript& ads) {
 // An engine whose "Startup" scene holds the ad record and the video loader on one object, as the game's
 // start-up scene does, with the first-start ids of the scene.
 class AdsWorld {
-public:
+  public:
     struct Options {
         bool game_test = false;
         bool is_test = false;
@@ -193,7 +193,7 @@ public:
 // on, the secondary network initialised and measured (640 x 360), and every slot the game uses loaded
 // from networks that always fill. Cases then set the loaded flags they need.
 class LoadedAdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     // Runs before the scene loads: a case can change the networks' inventories here.
     virtual void before_start(engine::Engine&) {}
@@ -220,8 +220,7 @@ inline void LoadedAdsTest::SetUp() {
     a.LoadAllAds();
     ASSERT_TRUE(world.frames_until([&] {
         return a.FRLBanner2 && a.isLoaded2 && a.BRLBanner2 && a.Interstitial2 && a.Interstitial2->is_loaded();
-    }))
-        << "the slots never loaded";
+    })) << "the slots never loaded";
 }
 
 }  // namespace testing

@@ -78,16 +78,17 @@ const std::pair<const char*, const char*> kSeeds[] = {
 };
 
 const char* const kRemoteLine = "New settings loaded this session; update values accordingly.";
-const char* const kCachedLine = "No settings loaded this session; using cached values from a previous session.";
+const char* const kCachedLine =
+    "No settings loaded this session; using cached values from a previous session.";
 const char* const kDefaultLine = "No settings loaded this session; using default values.";
 
 // Every key of a full response: switches unlike the defaults, every id "r-<key>".
 json full_response() {
     json body = {
-        {"AdmobOnSetting", true},    {"AdmobNative", false},      {"FacebookOnSetting", false},
-        {"AdsOnSetting", true},      {"PrioritySetting", 1},      {"FirstAttemptIsOn", true},
+        {"AdmobOnSetting", true},     {"AdmobNative", false},     {"FacebookOnSetting", false},
+        {"AdsOnSetting", true},       {"PrioritySetting", 1},     {"FirstAttemptIsOn", true},
         {"SecondAttemptIsOn", false}, {"ThirdAttemptIsOn", true}, {"VehicleSelectAd", false},
-        {"LevelSelectAd", true},     {"GameBannerT", false},      {"TBannerAdmobeOnly", true},
+        {"LevelSelectAd", true},      {"GameBannerT", false},     {"TBannerAdmobeOnly", true},
     };
     for (const auto& [stored, remote] : kStoredFromRemote) body[remote] = std::string("r-") + remote;
     return body;
@@ -96,11 +97,11 @@ json full_response() {
 using limo::testing::closed_port;
 
 class ConfigServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("limo-ads-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        folder_ = std::filesystem::temp_directory_path() / ("limo-ads-" + std::to_string(::getpid()) + "-" +
+                                                            info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         ASSERT_GT(server_.port(), 0);
@@ -123,7 +124,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             world.engine.frame(0.0);
-            if (world.logged(kRemoteLine) || world.logged(kCachedLine) || world.logged(kDefaultLine)) return true;
+            if (world.logged(kRemoteLine) || world.logged(kCachedLine) || world.logged(kDefaultLine))
+                return true;
             std::this_thread::sleep_for(2ms);
         }
         return false;
@@ -183,8 +185,9 @@ TEST_F(ConfigServerTest, EmptyObjectSwitchesEverythingOffAndStoresEmptyIds) {
 
     const AdsScript& a = *world.ads;
     EXPECT_TRUE(world.logged(kRemoteLine));
-    for (bool on : {a.AdmobOn, a.AdmobNative, a.FacebookOn, a.AdsOn, a.FirstAttemptIsOn, a.SecondAttemptIsOn,
-                    a.ThirdAttemptIsOn, a.VehicleSelectAd, a.LevelSelectAd, a.GameBannerT, a.TBannerAdmobeOnly})
+    for (bool on :
+         {a.AdmobOn, a.AdmobNative, a.FacebookOn, a.AdsOn, a.FirstAttemptIsOn, a.SecondAttemptIsOn,
+          a.ThirdAttemptIsOn, a.VehicleSelectAd, a.LevelSelectAd, a.GameBannerT, a.TBannerAdmobeOnly})
         EXPECT_FALSE(on);
     EXPECT_EQ(a.Priority, 0);
     for (const auto& [stored, remote] : kStoredFromRemote) {
@@ -194,7 +197,8 @@ TEST_F(ConfigServerTest, EmptyObjectSwitchesEverythingOffAndStoresEmptyIds) {
 }
 
 TEST_F(ConfigServerTest, WrongTypesReadAsTheirFallbacks) {
-    server_.respond_with(R"({"AdsOnSetting": 1, "PrioritySetting": "2", "BannerId": 7, "AdmobOnSetting": true})");
+    server_.respond_with(
+        R"({"AdsOnSetting": 1, "PrioritySetting": "2", "BannerId": 7, "AdmobOnSetting": true})");
     AdsWorld world(options(server_.url()));
     world.start();
     ASSERT_TRUE(deliver(world));
@@ -284,16 +288,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadResponse,
     ::testing::Values(BadResponseCase{"NotJson", "<html>maintenance</html>"},
                       BadResponseCase{"JsonButNotAnObject", "[1, 2, 3]"},
-                      BadResponseCase{"OverTheCap", R"({"BannerId": ")" + std::string(70 * 1024, 'x') + R"("})"}),
+                      BadResponseCase{"OverTheCap",
+                                      R"({"BannerId": ")" + std::string(70 * 1024, 'x') + R"("})"}),
     [](const ::testing::TestParamInfo<BadResponseCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ConfigServerTest, ResponseThatNeverEndsTimesOut) {
     server_.respond([this](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("application/json", [this](std::size_t, httplib::DataSink& sink) {
-            sink.write("{", 1);
-            while (!server_.stopping()) std::this_thread::sleep_for(5ms);
-            return false;
-        });
+        response.set_chunked_content_provider("application/json",
+                                              [this](std::size_t, httplib::DataSink& sink) {
+                                                  sink.write("{", 1);
+                                                  while (!server_.stopping())
+                                                      std::this_thread::sleep_for(5ms);
+                                                  return false;
+                                              });
     });
     AdsWorld::Options o = options(server_.url());
     o.total_timeout = 1000ms;
@@ -313,7 +320,8 @@ TEST_F(ConfigServerTest, SecondaryNetworkSwitchedOffLeavesOnlyPrimarySlotsShown)
     AdsScript& a = *world.ads;
     a.cancel_invoke("LoadScene");
     ASSERT_TRUE(world.frames_until([&] {
-        return a.TLBanner && a.TRBanner && a.FLBanner && a.FRBanner && a.isLoaded && a.Interstitial->is_loaded();
+        return a.TLBanner && a.TRBanner && a.FLBanner && a.FRBanner && a.isLoaded &&
+               a.Interstitial->is_loaded();
     }));
 
     a.Show_TopRightB();
@@ -352,9 +360,9 @@ TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
     EXPECT_EQ(a.center, 320);
     EXPECT_TRUE(a.VehicleSelectAd && a.LevelSelectAd);
     // Every slot the game uses is asked for at once.
-    for (const char* line : {"requestTopLeftBanner", "RequestFbLeftBanner", "requestTopRightBanner",
-                             "RequestFbRightBanner2", "requestBottomLeftLargeBanner2", "RequestFbLeftLargeBanner2",
-                             "requestInterstitial2"})
+    for (const char* line :
+         {"requestTopLeftBanner", "RequestFbLeftBanner", "requestTopRightBanner", "RequestFbRightBanner2",
+          "requestBottomLeftLargeBanner2", "RequestFbLeftLargeBanner2", "requestInterstitial2"})
         EXPECT_EQ(world.count_logged(line), 1) << line;
     // Ads stay off until the remote response switches them on.
     EXPECT_FALSE(a.AdsOn);
@@ -376,7 +384,8 @@ TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
 }
 
 TEST_F(ConfigServerTest, SecondStartTakesTheIdsOfThePreviousResponse) {
-    server_.respond_with(R"({"AdsOnSetting": true, "BannerId": "banner-new", "InterstitialID1": "interstitial-new"})");
+    server_.respond_with(
+        R"({"AdsOnSetting": true, "BannerId": "banner-new", "InterstitialID1": "interstitial-new"})");
     {
         AdsWorld first(options(server_.url()));
         first.start();

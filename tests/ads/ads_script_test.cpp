@@ -37,14 +37,15 @@ TEST(AdsScriptRecord, FreshRecordHasTheDefaultsAndNoInstance) {
     EXPECT_EQ(record.width, 0);
     EXPECT_EQ(record.height, 0);
     EXPECT_EQ(record.center, 0);
-    for (bool flag : {record.SBanner, record.TLBanner, record.TLBanner1, record.TLBanner2, record.TRBanner,
-                      record.TRBanner1, record.TRBanner2, record.TCBanner, record.BLBanner, record.BRBanner,
-                      record.BCBanner, record.TLLBanner, record.TRLBanner, record.BLLBanner, record.BLLBanner1,
-                      record.BLLBanner2, record.BRLBanner, record.BRLBanner1, record.BRLBanner2, record.FLBanner,
-                      record.FLBanner1, record.FLBanner2, record.FRBanner, record.FRBanner1, record.FRBanner2,
-                      record.FLLBanner, record.FLLBanner1, record.FLLBanner2, record.FRLBanner, record.FRLBanner1,
-                      record.FRLBanner2, record.isLoaded, record.isLoaded1, record.isLoaded2, record.didClose,
-                      record.didClose1, record.didClose2})
+    for (bool flag :
+         {record.SBanner,    record.TLBanner,   record.TLBanner1,  record.TLBanner2,  record.TRBanner,
+          record.TRBanner1,  record.TRBanner2,  record.TCBanner,   record.BLBanner,   record.BRBanner,
+          record.BCBanner,   record.TLLBanner,  record.TRLBanner,  record.BLLBanner,  record.BLLBanner1,
+          record.BLLBanner2, record.BRLBanner,  record.BRLBanner1, record.BRLBanner2, record.FLBanner,
+          record.FLBanner1,  record.FLBanner2,  record.FRBanner,   record.FRBanner1,  record.FRBanner2,
+          record.FLLBanner,  record.FLLBanner1, record.FLLBanner2, record.FRLBanner,  record.FRLBanner1,
+          record.FRLBanner2, record.isLoaded,   record.isLoaded1,  record.isLoaded2,  record.didClose,
+          record.didClose1,  record.didClose2})
         EXPECT_FALSE(flag);
 }
 
@@ -72,16 +73,63 @@ struct InterstitialCase {
 };
 
 const InterstitialCase kInterstitialCases[] = {
-    {"AdsOffShowsNothingNotEvenAVideo", false, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, true, "none"},
+    {"AdsOffShowsNothingNotEvenAVideo",
+     false,
+     true,
+     true,
+     true,
+     true,
+     true,
+     {1, 1, 1},
+     {1, 1, 1},
+     true,
+     "none"},
     {"BothSlot0LoadedSecondaryFirst", true, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, true, "fb0"},
     {"PrimarySlot0BeatsSecondarySlot1", true, true, true, true, true, true, {0, 1, 0}, {1, 1, 1}, true, "p0"},
-    {"SecondaryBeforePrimaryInAttempt2", true, true, true, true, true, true, {0, 1, 0}, {0, 1, 0}, true, "fb1"},
-    {"FirstOffLoadedPrimary0BlocksSlot1", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, true,
+    {"SecondaryBeforePrimaryInAttempt2",
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     {0, 1, 0},
+     {0, 1, 0},
+     true,
+     "fb1"},
+    {"FirstOffLoadedPrimary0BlocksSlot1",
+     true,
+     true,
+     true,
+     false,
+     true,
+     true,
+     {0, 0, 0},
+     {1, 1, 0},
+     true,
      "video"},
     {"FirstOffBlockedAndNoVideo", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, false, "none"},
-    {"FirstOffLoadedSecondary0BlocksItsLaterSlots", true, true, true, false, true, true, {1, 1, 1}, {0, 0, 0},
-     true, "video"},
-    {"FirstOffSecondaryBlockedPrimarySlot1Shows", true, true, true, false, true, true, {1, 1, 0}, {0, 1, 0}, true,
+    {"FirstOffLoadedSecondary0BlocksItsLaterSlots",
+     true,
+     true,
+     true,
+     false,
+     true,
+     true,
+     {1, 1, 1},
+     {0, 0, 0},
+     true,
+     "video"},
+    {"FirstOffSecondaryBlockedPrimarySlot1Shows",
+     true,
+     true,
+     true,
+     false,
+     true,
+     true,
+     {1, 1, 0},
+     {0, 1, 0},
+     true,
      "p1"},
     {"FacebookOffPrimarySlot1", true, true, false, true, true, true, {1, 1, 1}, {0, 1, 0}, true, "p1"},
     {"ThirdAttemptSecondary", true, true, true, true, true, true, {0, 0, 1}, {0, 0, 1}, true, "fb2"},
@@ -93,7 +141,7 @@ const InterstitialCase kInterstitialCases[] = {
 };
 
 class InterstitialWaterfall : public LoadedAdsTest, public ::testing::WithParamInterface<InterstitialCase> {
-protected:
+  protected:
     void before_start(engine::Engine& engine) override {
         if (!GetParam().video_ready) engine.service<adnet::VideoAdNetwork>().set_fill_rate(0);
     }
@@ -134,9 +182,9 @@ TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
 
     // Only a primary show recreates the primary slots, all three of them.
     const bool primary_shown = c.shows[0] == 'p';
-    const Strings expected_lines = primary_shown ? Strings{"requestInterstitial", "requestInterstitial1",
-                                                           "requestInterstitial2"}
-                                                 : Strings{};
+    const Strings expected_lines =
+        primary_shown ? Strings{"requestInterstitial", "requestInterstitial1", "requestInterstitial2"}
+                      : Strings{};
     EXPECT_EQ(world.lines_since(before), expected_lines);
     if (primary_shown) {
         for (int i = 0; i < 3; ++i) EXPECT_NE(a.Interstitial, primary[i]);
@@ -145,8 +193,7 @@ TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
     EXPECT_EQ(a.isLoaded, c.fb[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InterstitialWaterfall, ::testing::ValuesIn(kInterstitialCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, InterstitialWaterfall, ::testing::ValuesIn(kInterstitialCases), CaseName{});
 
 TEST_F(LoadedAdsTest, ShownPrimaryInterstitialStaysOnScreenUntilClosedThoughItsSlotIsMadeAnew) {
     AdsScript& a = ads();
@@ -211,16 +258,67 @@ struct BannerCase {
 
 const BannerCase kTopLeftCases[] = {
     {"AdsOff", false, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, {}},
-    {"EverythingLoadedSecondarySlot0", true, true, true, true, true, true, {1, 1, 1}, {1, 1, 1},
+    {"EverythingLoadedSecondarySlot0",
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     {1, 1, 1},
+     {1, 1, 1},
      {"FbLeftBanner @0,0 320x50"}},
-    {"PrimarySlot0BeforeSecondarySlot1", true, true, true, true, true, true, {0, 1, 1}, {1, 1, 1},
+    {"PrimarySlot0BeforeSecondarySlot1",
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     {0, 1, 1},
+     {1, 1, 1},
      {"TopLeftBanner"}},
-    {"FacebookOffPrimarySlot1", true, true, false, true, true, true, {1, 1, 1}, {0, 1, 0}, {"TopLeftBanner1"}},
+    {"FacebookOffPrimarySlot1",
+     true,
+     true,
+     false,
+     true,
+     true,
+     true,
+     {1, 1, 1},
+     {0, 1, 0},
+     {"TopLeftBanner1"}},
     {"FirstOffLoadedSlot0BlocksSlot1", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, {}},
-    {"FirstOffSecondaryBlockedPrimaryLaterShows", true, true, true, false, true, true, {1, 1, 1}, {0, 0, 1},
+    {"FirstOffSecondaryBlockedPrimaryLaterShows",
+     true,
+     true,
+     true,
+     false,
+     true,
+     true,
+     {1, 1, 1},
+     {0, 0, 1},
      {"TopLeftBanner2"}},
-    {"SecondarySlot1", true, true, true, true, true, true, {0, 1, 0}, {0, 1, 0}, {"FbLeftBanner1 @0,0 320x50"}},
-    {"SecondarySlot2", true, true, true, true, true, true, {0, 0, 1}, {0, 0, 1}, {"FbLeftBanner2 @0,0 320x50"}},
+    {"SecondarySlot1",
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     {0, 1, 0},
+     {0, 1, 0},
+     {"FbLeftBanner1 @0,0 320x50"}},
+    {"SecondarySlot2",
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     {0, 0, 1},
+     {0, 0, 1},
+     {"FbLeftBanner2 @0,0 320x50"}},
     {"ThirdOffNothing", true, true, true, true, true, false, {0, 0, 1}, {0, 0, 1}, {}},
     {"AdmobOffOnlySecondaryCounts", true, false, true, true, true, true, {0, 0, 0}, {1, 1, 1}, {}},
 };
@@ -248,8 +346,7 @@ TEST_P(TopLeftWaterfall, ShowsAtMostOneBanner) {
     EXPECT_EQ(visible_banners(a), c.shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TopLeftWaterfall, ::testing::ValuesIn(kTopLeftCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, TopLeftWaterfall, ::testing::ValuesIn(kTopLeftCases), CaseName{});
 
 TEST_F(LoadedAdsTest, ShowTopRightLogsShowTopEvenWithAdsOff) {
     AdsScript& a = ads();
@@ -290,7 +387,8 @@ TEST_P(BottomLeftPriority, FollowsPriority) {
     const PriorityCase& c = GetParam();
     AdsScript& a = ads();
     a.Request_BottomLeftB();  // the single-slot position is not loaded at start-up
-    ASSERT_TRUE(world.frames_until([&] { return a.BottomLeftBanner->is_loaded() && a.FbLeftBanner->is_loaded(); }));
+    ASSERT_TRUE(
+        world.frames_until([&] { return a.BottomLeftBanner->is_loaded() && a.FbLeftBanner->is_loaded(); }));
     a.Priority = c.priority;
     a.FacebookOn = c.facebook_on;
     a.AdmobOn = c.admob_on;
@@ -303,8 +401,7 @@ TEST_P(BottomLeftPriority, FollowsPriority) {
     EXPECT_EQ(visible_banners(a), c.shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BottomLeftPriority, ::testing::ValuesIn(kPriorityCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, BottomLeftPriority, ::testing::ValuesIn(kPriorityCases), CaseName{});
 
 TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall) {
     AdsScript& a = ads();
@@ -314,10 +411,11 @@ TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall)
     a.Request_SmartB();
     a.Request_TopLeftLargeB();
     a.Request_TopRightLargeB();
-    ASSERT_TRUE(world.frames_until([&] { return a.TCBanner && a.BRBanner && a.BCBanner && a.SBanner &&
-                                                a.TLLBanner && a.TRLBanner && a.FLBanner && a.FLLBanner &&
-                                                a.FbLeftBanner->is_loaded() && a.FbLeftLargeBanner->is_loaded() &&
-                                                a.FbRightLargeBanner->is_loaded() && a.FbRightBanner->is_loaded(); }));
+    ASSERT_TRUE(world.frames_until([&] {
+        return a.TCBanner && a.BRBanner && a.BCBanner && a.SBanner && a.TLLBanner && a.TRLBanner &&
+               a.FLBanner && a.FLLBanner && a.FbLeftBanner->is_loaded() && a.FbLeftLargeBanner->is_loaded() &&
+               a.FbRightLargeBanner->is_loaded() && a.FbRightBanner->is_loaded();
+    }));
     a.Priority = 0;
     a.Show_TopCenterB();
     a.Show_BottomLeftB();
@@ -351,11 +449,17 @@ struct TopBothCase {
 };
 
 const TopBothCase kTopBothCases[] = {
-    {"RightSlot0LeftSlot2", true, true, true, true, {1, 0, 0}, {0, 0, 1}, {"TopLeftBanner2", "TopRightBanner"}},
+    {"RightSlot0LeftSlot2",
+     true,
+     true,
+     true,
+     true,
+     {1, 0, 0},
+     {0, 0, 1},
+     {"TopLeftBanner2", "TopRightBanner"}},
     {"BothSlot0", true, true, true, true, {1, 1, 1}, {1, 1, 1}, {"TopLeftBanner", "TopRightBanner"}},
     {"FirstOffLoadedSlot0EndsTheCorner", true, false, true, true, {1, 1, 1}, {0, 1, 0}, {"TopLeftBanner1"}},
-    {"SecondOffSlot1EndsTheCorner", true, true, false, true, {0, 1, 1}, {0, 0, 1},
-     {"TopLeftBanner2"}},
+    {"SecondOffSlot1EndsTheCorner", true, true, false, true, {0, 1, 1}, {0, 0, 1}, {"TopLeftBanner2"}},
     {"AdmobOff", false, true, true, true, {1, 1, 1}, {1, 1, 1}, {}},
     {"NothingLoaded", true, true, true, true, {0, 0, 0}, {0, 0, 0}, {}},
 };
@@ -380,8 +484,7 @@ TEST_P(AdmobeOnlyTopBoth, HandlesBothCornersFromThePrimaryNetwork) {
     EXPECT_EQ(visible_banners(a), c.shows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AdmobeOnlyTopBoth, ::testing::ValuesIn(kTopBothCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, AdmobeOnlyTopBoth, ::testing::ValuesIn(kTopBothCases), CaseName{});
 
 TEST_F(LoadedAdsTest, AdmobeOnlyTopBothShowsNothingWithAdsOff) {
     ads().AdsOn = false;
@@ -421,8 +524,7 @@ TEST_P(SecondaryRectangles, PlacesTheViewInLayoutUnits) {
     EXPECT_EQ(visible_banners(ads()), Strings{GetParam().shows});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SecondaryRectangles, ::testing::ValuesIn(kRectCases),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, SecondaryRectangles, ::testing::ValuesIn(kRectCases), CaseName{});
 
 // ---------------------------------------------------------------------------------------------------------
 // Removing secondary families
@@ -455,8 +557,8 @@ TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithNothingLoadedRequestsOnce) {
     a.FLBanner = a.FLBanner1 = a.FLBanner2 = false;
     const std::size_t before = world.log_size();
     a.RemoveFbLeftBanner();
-    EXPECT_EQ(world.lines_since(before), (Strings{"RequestFbLeftBanner", "RequestFbLeftBanner1",
-                                                  "RequestFbLeftBanner2"}));
+    EXPECT_EQ(world.lines_since(before),
+              (Strings{"RequestFbLeftBanner", "RequestFbLeftBanner1", "RequestFbLeftBanner2"}));
 }
 
 TEST_F(LoadedAdsTest, RemoveFbRightLargeBannerLooksAtSlot0Only) {
@@ -583,13 +685,13 @@ TEST_F(LoadedAdsTest, RewardedVideoCloseSetsDidCloseKeepsIsLoadedAndDisposes) {
     EXPECT_FALSE(world.engine.service<adnet::AdScreen>().covered());
 }
 
-
 // ---------------------------------------------------------------------------------------------------------
 // Request commands, loaded handlers, hides of positions never requested
 
 const Strings kLeftFamily{"RequestFbLeftBanner", "RequestFbLeftBanner1", "RequestFbLeftBanner2"};
 const Strings kRightFamily{"RequestFbRightBanner", "RequestFbRightBanner1", "RequestFbRightBanner2"};
-const Strings kLeftLargeFamily{"RequestFbLeftLargeBanner", "RequestFbLeftLargeBanner1", "RequestFbLeftLargeBanner2"};
+const Strings kLeftLargeFamily{"RequestFbLeftLargeBanner", "RequestFbLeftLargeBanner1",
+                               "RequestFbLeftLargeBanner2"};
 
 Strings joined(std::initializer_list<Strings> parts) {
     Strings out;
@@ -605,9 +707,12 @@ struct RequestCase {
 };
 
 const RequestCase kRequestCases[] = {
-    {"TopLeft", &AdsScript::Request_TopLeftB, joined({{"requestTopLeftBanner"}, kLeftFamily}),
+    {"TopLeft",
+     &AdsScript::Request_TopLeftB,
+     joined({{"requestTopLeftBanner"}, kLeftFamily}),
      {"TopLeftBanner", "TopLeftBanner1", "TopLeftBanner2"}},
-    {"TopRight", &AdsScript::Request_TopRightB,
+    {"TopRight",
+     &AdsScript::Request_TopRightB,
      joined({{"requestTopRightBanner", "requestTopRightBanner1", "requestTopRightBanner2"}, kRightFamily}),
      {"TopRightBanner", "TopRightBanner1", "TopRightBanner2"}},
     {"TopCenter", &AdsScript::Request_TopCenterB, kLeftFamily, {"TopCenterBanner"}},
@@ -617,12 +722,16 @@ const RequestCase kRequestCases[] = {
     {"Smart", &AdsScript::Request_SmartB, {}, {"SmartBanner"}},
     {"TopLeftLarge", &AdsScript::Request_TopLeftLargeB, kLeftLargeFamily, {"TopLeftLargeBanner"}},
     {"TopRightLarge", &AdsScript::Request_TopRightLargeB, {}, {"TopRightLargeBanner"}},
-    {"BottomLeftLarge", &AdsScript::Request_BottomLeftLargeB,
-     joined({{"requestBottomLeftLargeBanner", "requestBottomLeftLargeBanner1", "requestBottomLeftLargeBanner2"},
-             kLeftLargeFamily}),
+    {"BottomLeftLarge",
+     &AdsScript::Request_BottomLeftLargeB,
+     joined(
+         {{"requestBottomLeftLargeBanner", "requestBottomLeftLargeBanner1", "requestBottomLeftLargeBanner2"},
+          kLeftLargeFamily}),
      {"BottomLeftLargeBanner", "BottomLeftLargeBanner1", "BottomLeftLargeBanner2"}},
     // Neither the primary bottom-right large slots nor the secondary right large family say anything.
-    {"BottomRightLarge", &AdsScript::Request_BottomRightLargeB, {},
+    {"BottomRightLarge",
+     &AdsScript::Request_BottomRightLargeB,
+     {},
      {"BottomRightLargeBanner", "BottomRightLargeBanner1", "BottomRightLargeBanner2"}},
 };
 
@@ -659,11 +768,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestCommand, ::testing::ValuesIn(kRequestCase
 TEST(AdsScriptRecord, EachPrimaryLoadedHandlerRaisesOnlyItsOwnFlag) {
     using A = AdsScript;
     const std::pair<const char*, bool A::*> flags[] = {
-        {"SBanner", &A::SBanner},     {"TLBanner", &A::TLBanner},     {"TLBanner1", &A::TLBanner1},
-        {"TLBanner2", &A::TLBanner2}, {"TRBanner", &A::TRBanner},     {"TRBanner1", &A::TRBanner1},
-        {"TRBanner2", &A::TRBanner2}, {"TCBanner", &A::TCBanner},     {"BLBanner", &A::BLBanner},
-        {"BRBanner", &A::BRBanner},   {"BCBanner", &A::BCBanner},     {"TLLBanner", &A::TLLBanner},
-        {"TRLBanner", &A::TRLBanner}, {"BLLBanner", &A::BLLBanner},   {"BLLBanner1", &A::BLLBanner1},
+        {"SBanner", &A::SBanner},       {"TLBanner", &A::TLBanner},   {"TLBanner1", &A::TLBanner1},
+        {"TLBanner2", &A::TLBanner2},   {"TRBanner", &A::TRBanner},   {"TRBanner1", &A::TRBanner1},
+        {"TRBanner2", &A::TRBanner2},   {"TCBanner", &A::TCBanner},   {"BLBanner", &A::BLBanner},
+        {"BRBanner", &A::BRBanner},     {"BCBanner", &A::BCBanner},   {"TLLBanner", &A::TLLBanner},
+        {"TRLBanner", &A::TRLBanner},   {"BLLBanner", &A::BLLBanner}, {"BLLBanner1", &A::BLLBanner1},
         {"BLLBanner2", &A::BLLBanner2}, {"BRLBanner", &A::BRLBanner}, {"BRLBanner1", &A::BRLBanner1},
         {"BRLBanner2", &A::BRLBanner2},
     };
@@ -698,8 +807,10 @@ struct NeverRequestedHideCase {
 };
 
 const NeverRequestedHideCase kNeverRequestedHides[] = {
-    {"TopCenter", &AdsScript::Hide_TopCenterB, "TopCenterBanner", joined({kLeftFamily, kLeftFamily, kLeftFamily})},
-    {"BottomLeft", &AdsScript::Hide_BottomLeftB, "BottomLeftBanner", joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"TopCenter", &AdsScript::Hide_TopCenterB, "TopCenterBanner",
+     joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"BottomLeft", &AdsScript::Hide_BottomLeftB, "BottomLeftBanner",
+     joined({kLeftFamily, kLeftFamily, kLeftFamily})},
     {"BottomRight", &AdsScript::Hide_BottomRightB, "BottomRightBanner",
      joined({kRightFamily, kRightFamily, kRightFamily})},
     {"BottomCenter", &AdsScript::Hide_BottomCenterB, "BottomCenterBanner",
@@ -710,7 +821,8 @@ const NeverRequestedHideCase kNeverRequestedHides[] = {
     {"TopRightLarge", &AdsScript::Hide_TopRightLargeB, "TopRightLargeBanner", {}},
 };
 
-class NeverRequestedHide : public LoadedAdsTest, public ::testing::WithParamInterface<NeverRequestedHideCase> {};
+class NeverRequestedHide : public LoadedAdsTest,
+                           public ::testing::WithParamInterface<NeverRequestedHideCase> {};
 
 TEST_P(NeverRequestedHide, SkipsThePrimarySlotAndStillRemovesTheFamily) {
     const NeverRequestedHideCase& c = GetParam();
@@ -745,9 +857,9 @@ TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
     a.Request_TopLeftLargeB();
     a.Request_TopRightLargeB();
     ASSERT_TRUE(world.frames_until([&] {
-        return a.TCBanner && a.BLBanner && a.BRBanner && a.BCBanner && a.SBanner && a.TLLBanner && a.TRLBanner &&
-               a.FbLeftBanner->is_loaded() && a.FbRightBanner->is_loaded() && a.FbLeftLargeBanner->is_loaded() &&
-               a.FbRightLargeBanner->is_loaded();
+        return a.TCBanner && a.BLBanner && a.BRBanner && a.BCBanner && a.SBanner && a.TLLBanner &&
+               a.TRLBanner && a.FbLeftBanner->is_loaded() && a.FbRightBanner->is_loaded() &&
+               a.FbLeftLargeBanner->is_loaded() && a.FbRightLargeBanner->is_loaded();
     }));
     a.AdsOn = false;
     const std::pair<const char*, void (AdsScript::*)()> shows[] = {
@@ -769,7 +881,8 @@ TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
         const std::size_t before = world.log_size();
         (a.*show)();
         EXPECT_EQ(visible_banners(a), Strings{});
-        EXPECT_EQ(world.lines_since(before), show == &AdsScript::Show_TopRightB ? Strings{"ShowTop"} : Strings{});
+        EXPECT_EQ(world.lines_since(before),
+                  show == &AdsScript::Show_TopRightB ? Strings{"ShowTop"} : Strings{});
     }
 }
 

@@ -36,7 +36,8 @@ TEST_P(BannerHandlerStart, TakesTheTopBannersDownAndPutsThemBack) {
     ASSERT_EQ(visible_banners(a), (Strings{"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}));
     const std::size_t before = world.log_size();
 
-    world.engine.scenes().add({"GamePlay", [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); }, {}});
+    world.engine.scenes().add(
+        {"GamePlay", [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); }, {}});
     world.engine.scenes().load("GamePlay");
     world.engine.run_frames(2);  // built, then started
     EXPECT_EQ(visible_banners(a), Strings{}) << "taken down when started";
@@ -61,7 +62,8 @@ TEST_F(LoadedAdsTest, OnadmobeReadsTheSwitchesWhenItRuns) {
     AdsScript& a = ads();
     a.GameBannerT = true;
     a.TBannerAdmobeOnly = false;
-    world.engine.scenes().add({"GamePlay", [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); }, {}});
+    world.engine.scenes().add(
+        {"GamePlay", [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); }, {}});
     world.engine.scenes().load("GamePlay");
     world.engine.run_frames(2);
     a.TBannerAdmobeOnly = true;  // a configuration response arrives meanwhile

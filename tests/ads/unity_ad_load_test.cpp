@@ -14,7 +14,7 @@ using Strings = std::vector<std::string>;
 
 // Subscribes to one of the loader's five completion events for the length of a test.
 class Subscription {
-public:
+  public:
     Subscription(int event, CompletionEvent::Callback callback) : event_(event) {
         token_ = event_ref().subscribe(std::move(callback));
     }
@@ -22,14 +22,19 @@ public:
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
 
-private:
+  private:
     CompletionEvent& event_ref() const {
         switch (event_) {
-        case 1: return UnityAdLoad::onRewardedVideoAdCompletedEvent;
-        case 2: return UnityAdLoad::onRewardedVideoAdCompletedEvent2;
-        case 3: return UnityAdLoad::onRewardedVideoAdCompletedEvent3;
-        case 4: return UnityAdLoad::onRewardedVideoAdCompletedEvent4;
-        default: return UnityAdLoad::onRewardedVideoAdCompletedEvent5;
+            case 1:
+                return UnityAdLoad::onRewardedVideoAdCompletedEvent;
+            case 2:
+                return UnityAdLoad::onRewardedVideoAdCompletedEvent2;
+            case 3:
+                return UnityAdLoad::onRewardedVideoAdCompletedEvent3;
+            case 4:
+                return UnityAdLoad::onRewardedVideoAdCompletedEvent4;
+            default:
+                return UnityAdLoad::onRewardedVideoAdCompletedEvent5;
         }
     }
     int event_;
@@ -37,7 +42,7 @@ private:
 };
 
 class UnityAdLoadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AdsWorld::Options o;
         o.game_test = true;
@@ -46,7 +51,8 @@ protected:
         world->start();
         world->ads->cancel_invoke("LoadScene");
         if (video_fills) {
-            ASSERT_TRUE(world->frames_until([&] { return video().is_ready() && video().is_ready("rewardedVideo"); }));
+            ASSERT_TRUE(
+                world->frames_until([&] { return video().is_ready() && video().is_ready("rewardedVideo"); }));
         }
         log_start = world->log_size();
     }
@@ -84,8 +90,18 @@ struct RewardedCase {
 
 using Close = adnet::AdScreen::CloseReason;
 const RewardedCase kRewardedCases[] = {
-    {"Id0WithSubscriber", 0, 1, Close::Command, {"in ad show", "in ad show 1", "in ad show2", "in ad show3"}, 1},
-    {"Id1WithSubscriber", 1, 1, Close::Command, {"in ad show", "in ad show 1", "in ad show2", "in ad show3"}, 1},
+    {"Id0WithSubscriber",
+     0,
+     1,
+     Close::Command,
+     {"in ad show", "in ad show 1", "in ad show2", "in ad show3"},
+     1},
+    {"Id1WithSubscriber",
+     1,
+     1,
+     Close::Command,
+     {"in ad show", "in ad show 1", "in ad show2", "in ad show3"},
+     1},
     {"Id0WithoutSubscriber", 0, 0, Close::Command, {"in ad show", "in ad show 1", "in ad show2"}, 0},
     {"Id1SubscriberOfAnotherEvent", 1, 2, Close::Command, {"in ad show", "in ad show 1", "in ad show2"}, 0},
     {"Id2", 2, 2, Close::Command, {"in ad show", "in ad show 1"}, 1},
@@ -167,7 +183,7 @@ TEST_F(UnityAdLoadTest, APlainVideoRaisesNoCompletionEvent) {
 }
 
 class UnityAdLoadWithoutFill : public UnityAdLoadTest {
-protected:
+  protected:
     UnityAdLoadWithoutFill() { video_fills = false; }
 };
 

@@ -17,7 +17,9 @@ using ::testing::IsEmpty;
 
 constexpr double kFrame = Engine::kHeadlessFrame;
 
-std::vector<std::string> take(std::vector<std::string>& journal) { return std::exchange(journal, {}); }
+std::vector<std::string> take(std::vector<std::string>& journal) {
+    return std::exchange(journal, {});
+}
 
 TEST(Lifecycle, SceneBuildRunsCreatedAndEnabledInBuildOrderThenStartsBeforeFirstTick) {
     std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
@@ -35,16 +37,16 @@ TEST(Lifecycle, SceneBuildRunsCreatedAndEnabledInBuildOrderThenStartsBeforeFirst
         EXPECT_THAT(j, IsEmpty());
     });
     // The load frame: created/enabled at step 1, started at step 3, ticked at step 5.
-    EXPECT_THAT(take(j), ElementsAre("a:created", "a:enabled", "b1:created", "b1:enabled", "b2:created",
-                                     "b2:enabled", "a:started", "b1:started", "b2:started", "a:frame", "b1:frame",
-                                     "b2:frame"));
+    EXPECT_THAT(take(j),
+                ElementsAre("a:created", "a:enabled", "b1:created", "b1:enabled", "b2:created", "b2:enabled",
+                            "a:started", "b1:started", "b2:started", "a:frame", "b1:frame", "b2:frame"));
     engine.frame(kFrame);
     EXPECT_THAT(take(j), ElementsAre("a:frame", "b1:frame", "b2:frame"));
 }
 
 // Clones an object from a template during its frame tick, once.
 class Spawner : public Component {
-public:
+  public:
     Spawner(const GameObject* tmpl, std::vector<std::string>* j) : template_(tmpl), j_(j) {}
     void on_frame() override {
         if (spawned_) return;
@@ -138,7 +140,8 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndWeakHandlesReadAbsent) {
     EXPECT_TRUE(handle);  // still there until the end of the frame
     EXPECT_EQ(engine.find_first<Recorder>(), nullptr) << "an object on its way out is not found";
     engine.frame(kFrame);
-    EXPECT_THAT(take(j), ElementsAre("d:frame", "p:frame", "d:disabled", "p:disabled", "d:destroyed", "p:destroyed"));
+    EXPECT_THAT(take(j),
+                ElementsAre("d:frame", "p:frame", "d:disabled", "p:disabled", "d:destroyed", "p:destroyed"));
     EXPECT_FALSE(handle);
     EXPECT_FALSE(component);
     EXPECT_EQ(engine.scenes().active()->find("Doomed"), nullptr);
@@ -159,7 +162,8 @@ TEST(Lifecycle, TwoRootsOfOneSceneDestroyedInTheSameFrameBothGo) {
     engine.destroy(*first);
     engine.destroy(*second);
     engine.frame(kFrame);
-    EXPECT_THAT(take(j), ElementsAre("a:frame", "b:frame", "a:disabled", "b:disabled", "a:destroyed", "b:destroyed"));
+    EXPECT_THAT(take(j),
+                ElementsAre("a:frame", "b:frame", "a:disabled", "b:disabled", "a:destroyed", "b:destroyed"));
     EXPECT_EQ(engine.scenes().active()->find("First"), nullptr);
     EXPECT_EQ(engine.scenes().active()->find("Second"), nullptr);
     EXPECT_NE(engine.scenes().active()->find("Stays"), nullptr);
@@ -182,7 +186,8 @@ TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
     EXPECT_EQ(engine.find_first<Recorder>(), first);
 }
 
-// ---- delayed calls -----------------------------------------------------------------------------------------
+// ---- delayed calls
+// -----------------------------------------------------------------------------------------
 
 class Caller : public Component {};
 
@@ -231,10 +236,11 @@ TEST(DelayedCalls, DroppedWithTheirComponent) {
     EXPECT_EQ(runs, 0);
 }
 
-// ---- routines ----------------------------------------------------------------------------------------------
+// ---- routines
+// ----------------------------------------------------------------------------------------------
 
 class Typist : public Component {
-public:
+  public:
     Routine type(double pause) {
         for (;;) {
             ++steps;
@@ -299,7 +305,7 @@ TEST(Routines, StopWhenTheObjectIsDeactivatedAndNeverResumeAfterDestroy) {
 }
 
 class SelfHider : public Component {
-public:
+  public:
     Routine hide_then_count() {
         object().set_active(false);  // stops this very routine while it runs
         ++after;
@@ -358,7 +364,8 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
     EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
-// ---- scenes ------------------------------------------------------------------------------------------------
+// ---- scenes
+// ------------------------------------------------------------------------------------------------
 
 void add_scene(Engine& engine, const std::string& name, std::vector<std::string>* j) {
     engine.scenes().add({name, [name, j](Scene& s) { s.create(name).add_component<Recorder>(j, name); }, {}});
@@ -423,15 +430,17 @@ TEST(Scenes, APreparationThatFailsIsLoggedAndTheSceneKeepsRunning) {
     Engine engine;
     engine.log().start_capture();
     add_scene(engine, "Menu", &j);
-    engine.scenes().add({"Broken", [](Scene&) {}, []() -> std::any { throw std::runtime_error("map data damaged"); }});
+    engine.scenes().add(
+        {"Broken", [](Scene&) {}, []() -> std::any { throw std::runtime_error("map data damaged"); }});
     engine.scenes().load("Menu");
     engine.frame(kFrame);
     auto op = engine.scenes().load_async("Broken");
     engine.run_frames(2);
     EXPECT_TRUE(op->failed());
     EXPECT_EQ(engine.scenes().active_name(), "Menu");
-    EXPECT_THAT(engine.log().captured(),
-                ElementsAre("Scene \"Broken\" could not be prepared (map data damaged); staying in \"Menu\""));
+    EXPECT_THAT(
+        engine.log().captured(),
+        ElementsAre("Scene \"Broken\" could not be prepared (map data damaged); staying in \"Menu\""));
 }
 
 TEST(Scenes, KeptAliveObjectSurvivesTwoLoadsAndWeakHandlesIntoUnloadedScenesReadAbsent) {
@@ -469,7 +478,7 @@ TEST(Scenes, KeptAliveObjectSurvivesTwoLoadsAndWeakHandlesIntoUnloadedScenesRead
 
 // Keeps its own object alive from its created hook, as the ad record does at start-up.
 class KeepsItselfAlive : public Component {
-public:
+  public:
     void on_created() override { engine().scenes().keep_alive(object()); }
 };
 
@@ -483,9 +492,9 @@ TEST(Scenes, KeepAliveFromACreatedHookLeavesTheRestOfTheBuildToBeCreated) {
         s.create("Next").add_component<Recorder>(&j, "next");
         s.create("Last").add_component<Recorder>(&j, "last");
     });
-    EXPECT_THAT(take(j), ElementsAre("part:created", "part:enabled", "next:created", "next:enabled", "last:created",
-                                     "last:enabled", "part:started", "next:started", "last:started", "part:frame",
-                                     "next:frame", "last:frame"));
+    EXPECT_THAT(take(j), ElementsAre("part:created", "part:enabled", "next:created", "next:enabled",
+                                     "last:created", "last:enabled", "part:started", "next:started",
+                                     "last:started", "part:frame", "next:frame", "last:frame"));
 }
 
 TEST(Assets, ReleaseUnusedDropsOnlyWhatNothingHolds) {

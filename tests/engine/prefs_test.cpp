@@ -40,7 +40,7 @@ void run_sql(const fs::path& path, const char* sql) {
 }
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -101,12 +101,8 @@ TEST_F(PrefsTest, EachReadGivesItsTypeOrTheDefault) {
         std::string as_string;
     };
     const Case cases[] = {
-        {"int", true, -7, 0.0f, ""},
-        {"float", true, 0, 2.5f, ""},
-        {"text", true, 0, 0.0f, "hi"},
-        {"numeric text", true, 0, 0.0f, "42"},
-        {"absent", false, 0, 0.0f, ""},
-        {"", false, 0, 0.0f, ""},
+        {"int", true, -7, 0.0f, ""},           {"float", true, 0, 2.5f, ""},   {"text", true, 0, 0.0f, "hi"},
+        {"numeric text", true, 0, 0.0f, "42"}, {"absent", false, 0, 0.0f, ""}, {"", false, 0, 0.0f, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -317,7 +313,8 @@ TEST_F(PrefsTest, EveryReturnedWriteSurvivesAKilledProcess) {
         ASSERT_EQ(reported[j], static_cast<int>(j) + 1);
         if (prefs.get_int("k" + std::to_string(reported[j])) != reported[j]) missing.push_back(reported[j]);
     }
-    EXPECT_TRUE(missing.empty()) << missing.size() << " returned writes lost, first k" << (missing.empty() ? 0 : missing.front());
+    EXPECT_TRUE(missing.empty()) << missing.size() << " returned writes lost, first k"
+                                 << (missing.empty() ? 0 : missing.front());
     // The child may have finished one more write it never got to report.
     const int last = reported.back();
     EXPECT_GE(prefs.get_int("n"), last);

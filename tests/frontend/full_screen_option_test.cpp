@@ -16,7 +16,8 @@ struct DisplayFixture {
         d.set_screen(screen);
         d.set_resolution(window.width, window.height, full_screen);
         d.on_change([this](media::Resolution, bool) { ++changes; });
-        testing::load_test_scene(engine, [](engine::Scene& s) { s.create("Options").add_component<FullScreenOption>(); });
+        testing::load_test_scene(
+            engine, [](engine::Scene& s) { s.create("Options").add_component<FullScreenOption>(); });
     }
     media::Display& display() { return engine.service<media::Display>(); }
     media::Keyboard& keys() { return engine.service<media::Keyboard>(); }
@@ -35,7 +36,12 @@ TEST(FullScreenOptionTest, F5SwitchesOncePerPress) {
         bool full_screen_after;
     };
     for (const Case& c : {
-             Case{"window to the screen's own resolution", {2560, 1440}, {800, 600}, false, {2560, 1440}, true},
+             Case{"window to the screen's own resolution",
+                  {2560, 1440},
+                  {800, 600},
+                  false,
+                  {2560, 1440},
+                  true},
              Case{"full screen to a 1280x720 window", {2560, 1440}, {2560, 1440}, true, {1280, 720}, false},
              Case{"small screen, odd window", {1024, 600}, {1000, 500}, true, {1280, 720}, false},
          }) {

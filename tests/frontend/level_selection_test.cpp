@@ -57,13 +57,15 @@ TEST(LevelSelectionTest, UnlockPassEnablesButtonsUpToTheUnlockedLevel) {
         int unlock;
         int unlocked_buttons;
     };
-    for (const Case& c : {Case{kNoUnlock, 1}, Case{0, 1}, Case{3, 4}, Case{10, 10}, Case{-1, 0}, Case{25, 10}}) {
+    for (const Case& c :
+         {Case{kNoUnlock, 1}, Case{0, 1}, Case{3, 4}, Case{10, 10}, Case{-1, 0}, Case{25, 10}}) {
         SCOPED_TRACE(c.unlock);
         SelectionFixture f(c.unlock);
         for (int i = 0; i < kLevels; ++i) {
             bool unlocked = i < c.unlocked_buttons;
             EXPECT_EQ(f.buttons[i]->get_component<ui::Button>()->interactable, unlocked) << i;
-            EXPECT_EQ(f.buttons[i]->get_component<ui::Image>()->sprite, unlocked ? "unlocked" : "locked") << i;
+            EXPECT_EQ(f.buttons[i]->get_component<ui::Image>()->sprite, unlocked ? "unlocked" : "locked")
+                << i;
         }
     }
 }
@@ -77,11 +79,11 @@ TEST(LevelSelectionTest, StartStoresLevelZeroAndTakesTheLoadingOfItsObject) {
 
 TEST(LevelSelectionTest, EachCommandStoresItsLevelThenLoadsTheNamedScene) {
     using Command = void (LevelSelection::*)(const std::string&);
-    const Command commands[kLevels] = {
-        &LevelSelection::SceneChange,  &LevelSelection::SceneChange1, &LevelSelection::SceneChange2,
-        &LevelSelection::SceneChange3, &LevelSelection::SceneChange4, &LevelSelection::SceneChange5,
-        &LevelSelection::SceneChange6, &LevelSelection::SceneChange7, &LevelSelection::SceneChange8,
-        &LevelSelection::SceneChange9};
+    const Command commands[kLevels] = {&LevelSelection::SceneChange,  &LevelSelection::SceneChange1,
+                                       &LevelSelection::SceneChange2, &LevelSelection::SceneChange3,
+                                       &LevelSelection::SceneChange4, &LevelSelection::SceneChange5,
+                                       &LevelSelection::SceneChange6, &LevelSelection::SceneChange7,
+                                       &LevelSelection::SceneChange8, &LevelSelection::SceneChange9};
     for (int level = 0; level < kLevels; ++level) {
         SCOPED_TRACE(level);
         SelectionFixture f(10);

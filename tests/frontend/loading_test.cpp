@@ -23,7 +23,7 @@ constexpr int kFramesPerSecond = 60;
 // A scene "Test" whose "Host" carries a `Loading` with its screen (a hidden blocking panel), bar and text,
 // and a button under the screen; and a scene "Next" to load, whose preparation can be held back.
 class LoadingFixture {
-public:
+  public:
     explicit LoadingFixture(float start_fill, engine::EngineOptions options = {}) : engine(options) {
         engine.log().start_capture();
         engine.scenes().add({"Next", [](engine::Scene& s) { s.create("NextMarker"); },

@@ -21,13 +21,13 @@ namespace {
 using game::AppController;
 
 class CountingAudio : public media::AudioBackend {
-public:
+  public:
     explicit CountingAudio(int* plays) : plays_(plays) {}
     void play(media::AudioSource&) override { ++*plays_; }
     void pause(media::AudioSource&) override {}
     void stop(media::AudioSource&) override {}
 
-private:
+  private:
     int* plays_;
 };
 
@@ -54,9 +54,11 @@ struct MenuFixture {
             panels->create_child("QuitPanel").set_active(false);
             panels->create_child("SettingsPanel").set_active(false);
             bg = &s.create("Background").add_component<ui::Image>("menu");
-            handler = &s.create("UIHandler").add_component<UIHandler>(
-                bottom, &top, panels, bg, std::array<std::string, 2>{"panels", "menu"},
-                UIHandler::OutsidePages{"market://more", "market://rate", "https://privacy.example/"});
+            handler = &s.create("UIHandler")
+                           .add_component<UIHandler>(bottom, &top, panels, bg,
+                                                     std::array<std::string, 2>{"panels", "menu"},
+                                                     UIHandler::OutsidePages{"market://more", "market://rate",
+                                                                             "https://privacy.example/"});
         });
         if (auto* record = ads::AdsScript::instance.get()) {
             record->cancel_invoke("LoadScene");

@@ -12,7 +12,9 @@ namespace {
 using testing::Gameplay;
 using testing::Lines;
 
-physics::Collider& car_collider(Gameplay& g) { return *g.car().object().get_component<physics::BoxCollider>(); }
+physics::Collider& car_collider(Gameplay& g) {
+    return *g.car().object().get_component<physics::BoxCollider>();
+}
 
 struct FillCase {
     int stays;
@@ -151,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Checkpoint, GuideTrigger,
                          ::testing::Values(GuideCase{0, 0}, GuideCase{1, 6}, GuideCase{2, 6}, GuideCase{4, 0},
                                            GuideCase{5, 8}, GuideCase{6, 7}, GuideCase{7, 3}, GuideCase{8, 5},
                                            GuideCase{9, 0}),
-                         [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
+                         [](const auto& test) {
+                             return "StoredLevel" + std::to_string(test.param.stored_level);
+                         });
 
 // The marker's two inner parts turn one way at 30 degrees a second, the two outer ones the other way at 60,
 // each about its own vertical axis, in game time.
@@ -167,7 +171,8 @@ TEST(Checkpoint, TheGuidesPartsSpinInGameTime) {
     g.engine.set_time_scale(0);
     g.run_seconds(1);
     g.engine.set_time_scale(1);
-    EXPECT_NEAR(engine::yaw_degrees(guide.child(0).local_rotation()), 30, 0.5f) << "no spin while time stands";
+    EXPECT_NEAR(engine::yaw_degrees(guide.child(0).local_rotation()), 30, 0.5f)
+        << "no spin while time stands";
 }
 
 TEST(Checkpoint, AColliderThatIsNotThePlayerAdvancesTheGuideWithoutMovingIt) {

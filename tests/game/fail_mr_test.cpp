@@ -12,7 +12,9 @@ namespace {
 using testing::TrackDay;
 using Panels = std::vector<bool>;  // canvas, then children 0 to 4
 
-std::string& timer_text_of(Fail_MR& f) { return f.timeText->text; }
+std::string& timer_text_of(Fail_MR& f) {
+    return f.timeText->text;
+}
 
 TEST(FailMRTest, CountsDownFromFiveMinutesAndTimesOutOnce) {
     TrackDay t;

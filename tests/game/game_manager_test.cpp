@@ -83,16 +83,18 @@ TEST_P(Wiring, TheStartSwitchesTheLevelsOpeningState) {
     EXPECT_TRUE(gm.level1Controller && gm.level2Controller && gm.level3Controller && gm.level6Controller &&
                 gm.level7Controller && gm.level8Controller && gm.level9Controller);
     EXPECT_EQ(gm.car_SceneManager->register_first_vehicle_as_player, c.stored_level != 0);
-    EXPECT_EQ(gm.canves->child(1).child(0).child(3).get_component<ui::Button>()->interactable, c.stored_level != 9);
+    EXPECT_EQ(gm.canves->child(1).child(0).child(3).get_component<ui::Button>()->interactable,
+              c.stored_level != 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameManager, Wiring,
-                         ::testing::Values(WiringCase{0, true, true, false}, WiringCase{1, false, false, true},
-                                           WiringCase{2, false, false, true}, WiringCase{4, false, false, true},
-                                           WiringCase{5, false, false, true}, WiringCase{6, false, false, true},
-                                           WiringCase{7, false, false, true}, WiringCase{8, false, false, true},
-                                           WiringCase{9, true, false, false}),
-                         [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
+INSTANTIATE_TEST_SUITE_P(
+    GameManager, Wiring,
+    ::testing::Values(WiringCase{0, true, true, false}, WiringCase{1, false, false, true},
+                      WiringCase{2, false, false, true}, WiringCase{4, false, false, true},
+                      WiringCase{5, false, false, true}, WiringCase{6, false, false, true},
+                      WiringCase{7, false, false, true}, WiringCase{8, false, false, true},
+                      WiringCase{9, true, false, false}),
+    [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
 
 struct WalkerCase {
     int stored_level;
@@ -109,11 +111,14 @@ TEST_P(Walkers, ThePathFollowersAreTheLevelsPassengersInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameManager, Walkers,
-                         ::testing::Values(WalkerCase{0, {}}, WalkerCase{1, {"gg", "ggg"}}, WalkerCase{2, {"ff", "fff"}},
-                                           WalkerCase{4, {}}, WalkerCase{5, {"hh", "hhh"}},
-                                           WalkerCase{6, {"players10"}}, WalkerCase{7, {"players13"}},
+                         ::testing::Values(WalkerCase{0, {}}, WalkerCase{1, {"gg", "ggg"}},
+                                           WalkerCase{2, {"ff", "fff"}}, WalkerCase{4, {}},
+                                           WalkerCase{5, {"hh", "hhh"}}, WalkerCase{6, {"players10"}},
+                                           WalkerCase{7, {"players13"}},
                                            WalkerCase{8, {"players15", "players16"}}, WalkerCase{9, {}}),
-                         [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
+                         [](const auto& test) {
+                             return "StoredLevel" + std::to_string(test.param.stored_level);
+                         });
 
 TEST(GameManager, AStoredLevelWithoutALayoutBuildsNothingAndSaysSoOnce) {
     for (int level : {3, 10, -1}) {
@@ -122,8 +127,8 @@ TEST(GameManager, AStoredLevelWithoutALayoutBuildsNothingAndSaysSoOnce) {
         EXPECT_EQ(g.engine.find_first<packages::VehicleController>(), nullptr) << level;
         EXPECT_EQ(g.zone(), nullptr) << level;
         EXPECT_EQ(g.guide(), nullptr) << level;
-        EXPECT_EQ(g.take_log(),
-                  Lines{"GamePlay has no layout for stored level " + std::to_string(level) + "; nothing to play"});
+        EXPECT_EQ(g.take_log(), Lines{"GamePlay has no layout for stored level " + std::to_string(level) +
+                                      "; nothing to play"});
         EXPECT_EQ(g.engine.prefs().get_int("Level"), level) << "the stored progress is kept";
         EXPECT_TRUE(g.click("Pause"));
         EXPECT_TRUE(g.click("Resume"));
@@ -197,10 +202,13 @@ TEST(GameManager, RateUsOpensTheStorePage) {
 
 // Runs until `seconds` of game time after the manager started (frame 1).
 void run_until(Gameplay& g, double seconds) {
-    while (g.engine.time().time < seconds + engine::Engine::kHeadlessFrame - 1e-9) g.engine.frame(engine::Engine::kHeadlessFrame);
+    while (g.engine.time().time < seconds + engine::Engine::kHeadlessFrame - 1e-9)
+        g.engine.frame(engine::Engine::kHeadlessFrame);
 }
 
-bool phone_shown(Gameplay& g) { return g.gm().phone->object().active_self(); }
+bool phone_shown(Gameplay& g) {
+    return g.gm().phone->object().active_self();
+}
 bool phone_ringing(Gameplay& g) {
     return g.gm().phone->object().get_component<media::Animator>()->get_bool("ringing") &&
            g.gm().phone->object().get_component<media::AudioSource>()->is_playing();
@@ -213,95 +221,97 @@ struct RingCase {
 
 class Ringing : public ::testing::TestWithParam<RingCase> {};
 
-TEST_P(Ringing, Timing) { GetParam().play(*std::make_unique<Gameplay>(4)); }
+TEST_P(Ringing, Timing) {
+    GetParam().play(*std::make_unique<Gameplay>(4));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Phone, Ringing,
-    ::testing::Values(
-        RingCase{"FirstRingAtFiveSecondsThenEveryTen",
-                 [](Gameplay& g) {
-                     EXPECT_EQ(g.take_log(), Lines{"Out"});
-                     run_until(g, 4.95);
-                     EXPECT_FALSE(phone_shown(g));
-                     run_until(g, 5.05);
-                     EXPECT_TRUE(phone_shown(g));
-                     EXPECT_TRUE(phone_ringing(g));
-                     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
-                     run_until(g, 9.95);
-                     EXPECT_TRUE(phone_shown(g));
-                     run_until(g, 10.05);
-                     EXPECT_FALSE(phone_shown(g));
-                     EXPECT_FALSE(phone_ringing(g));
-                     run_until(g, 15.05);
-                     EXPECT_TRUE(phone_shown(g));
-                     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
-                 }},
-        RingCase{"PickAndAcceptDuringTheFirstRing",
-                 [](Gameplay& g) {
-                     run_until(g, 7);
-                     ASSERT_TRUE(g.click("_PickCall"));
-                     EXPECT_FALSE(phone_ringing(g));
-                     EXPECT_TRUE(phone_shown(g)) << "the phone stays until its ring period ends";
-                     EXPECT_FALSE(g.gm().phone->interactable);
-                     ASSERT_TRUE(g.click("_ConfirmCall"));
-                     EXPECT_TRUE(g.zone());
-                     EXPECT_TRUE(g.guide());
-                     run_until(g, 10.05);
-                     EXPECT_FALSE(phone_shown(g));
-                     EXPECT_TRUE(g.gm().ringing_routine_running());
-                     run_until(g, 15.05);
-                     EXPECT_FALSE(g.gm().ringing_routine_running());
-                     g.take_log();
-                     run_until(g, 40);
-                     EXPECT_EQ(g.take_log(), Lines{});
-                     EXPECT_FALSE(phone_shown(g));
-                 }},
-        RingCase{"PauseInTheMiddleOfARingHoldsItInGameTime",
-                 [](Gameplay& g) {
-                     run_until(g, 7);
-                     ASSERT_TRUE(g.click("Pause"));
-                     g.engine.run_frames(60 * 60);
-                     EXPECT_TRUE(phone_shown(g));
-                     ASSERT_TRUE(g.click("Resume"));
-                     g.engine.run_frames(static_cast<int>(2.9 * 60));
-                     EXPECT_TRUE(phone_shown(g));
-                     g.engine.run_frames(static_cast<int>(0.2 * 60));
-                     EXPECT_FALSE(phone_shown(g));
-                 }},
-        RingCase{"DeclineWhileTheRoutineRunsRingsAgainAndTheNextRingIsClickable",
-                 [](Gameplay& g) {
-                     run_until(g, 7);
-                     ASSERT_TRUE(g.click("_PickCall"));
-                     ASSERT_TRUE(g.click("_CancelCall"));
-                     EXPECT_FALSE(g.canvas_shown());
-                     EXPECT_FALSE(g.zone());
-                     run_until(g, 15.05);
-                     EXPECT_TRUE(phone_shown(g));
-                     EXPECT_TRUE(g.gm().phone->interactable);
-                     ASSERT_TRUE(g.click("_PickCall"));
-                     ASSERT_TRUE(g.click("_ConfirmCall"));
-                     EXPECT_TRUE(g.zone());
-                 }},
-        RingCase{"DeclineAfterTheRoutineEndedStartsItAgainFromSilence",
-                 [](Gameplay& g) {
-                     run_until(g, 7);
-                     ASSERT_TRUE(g.click("_PickCall"));
-                     run_until(g, 20);
-                     EXPECT_FALSE(g.gm().ringing_routine_running());
-                     g.take_log();
-                     ASSERT_TRUE(g.click("_CancelCall"));
-                     EXPECT_TRUE(g.gm().ringing_routine_running());
-                     EXPECT_EQ(g.take_log(), Lines{"Out"});
-                     g.run_seconds(4.9);
-                     EXPECT_FALSE(phone_shown(g));
-                     g.run_seconds(0.2);
-                     EXPECT_TRUE(phone_shown(g));
-                     EXPECT_TRUE(g.gm().phone->interactable);
-                     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
-                     ASSERT_TRUE(g.click("_PickCall"));
-                     ASSERT_TRUE(g.click("_ConfirmCall"));
-                     EXPECT_TRUE(g.zone());
-                 }}),
+    ::testing::Values(RingCase{"FirstRingAtFiveSecondsThenEveryTen",
+                               [](Gameplay& g) {
+                                   EXPECT_EQ(g.take_log(), Lines{"Out"});
+                                   run_until(g, 4.95);
+                                   EXPECT_FALSE(phone_shown(g));
+                                   run_until(g, 5.05);
+                                   EXPECT_TRUE(phone_shown(g));
+                                   EXPECT_TRUE(phone_ringing(g));
+                                   EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+                                   run_until(g, 9.95);
+                                   EXPECT_TRUE(phone_shown(g));
+                                   run_until(g, 10.05);
+                                   EXPECT_FALSE(phone_shown(g));
+                                   EXPECT_FALSE(phone_ringing(g));
+                                   run_until(g, 15.05);
+                                   EXPECT_TRUE(phone_shown(g));
+                                   EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+                               }},
+                      RingCase{"PickAndAcceptDuringTheFirstRing",
+                               [](Gameplay& g) {
+                                   run_until(g, 7);
+                                   ASSERT_TRUE(g.click("_PickCall"));
+                                   EXPECT_FALSE(phone_ringing(g));
+                                   EXPECT_TRUE(phone_shown(g))
+                                       << "the phone stays until its ring period ends";
+                                   EXPECT_FALSE(g.gm().phone->interactable);
+                                   ASSERT_TRUE(g.click("_ConfirmCall"));
+                                   EXPECT_TRUE(g.zone());
+                                   EXPECT_TRUE(g.guide());
+                                   run_until(g, 10.05);
+                                   EXPECT_FALSE(phone_shown(g));
+                                   EXPECT_TRUE(g.gm().ringing_routine_running());
+                                   run_until(g, 15.05);
+                                   EXPECT_FALSE(g.gm().ringing_routine_running());
+                                   g.take_log();
+                                   run_until(g, 40);
+                                   EXPECT_EQ(g.take_log(), Lines{});
+                                   EXPECT_FALSE(phone_shown(g));
+                               }},
+                      RingCase{"PauseInTheMiddleOfARingHoldsItInGameTime",
+                               [](Gameplay& g) {
+                                   run_until(g, 7);
+                                   ASSERT_TRUE(g.click("Pause"));
+                                   g.engine.run_frames(60 * 60);
+                                   EXPECT_TRUE(phone_shown(g));
+                                   ASSERT_TRUE(g.click("Resume"));
+                                   g.engine.run_frames(static_cast<int>(2.9 * 60));
+                                   EXPECT_TRUE(phone_shown(g));
+                                   g.engine.run_frames(static_cast<int>(0.2 * 60));
+                                   EXPECT_FALSE(phone_shown(g));
+                               }},
+                      RingCase{"DeclineWhileTheRoutineRunsRingsAgainAndTheNextRingIsClickable",
+                               [](Gameplay& g) {
+                                   run_until(g, 7);
+                                   ASSERT_TRUE(g.click("_PickCall"));
+                                   ASSERT_TRUE(g.click("_CancelCall"));
+                                   EXPECT_FALSE(g.canvas_shown());
+                                   EXPECT_FALSE(g.zone());
+                                   run_until(g, 15.05);
+                                   EXPECT_TRUE(phone_shown(g));
+                                   EXPECT_TRUE(g.gm().phone->interactable);
+                                   ASSERT_TRUE(g.click("_PickCall"));
+                                   ASSERT_TRUE(g.click("_ConfirmCall"));
+                                   EXPECT_TRUE(g.zone());
+                               }},
+                      RingCase{"DeclineAfterTheRoutineEndedStartsItAgainFromSilence",
+                               [](Gameplay& g) {
+                                   run_until(g, 7);
+                                   ASSERT_TRUE(g.click("_PickCall"));
+                                   run_until(g, 20);
+                                   EXPECT_FALSE(g.gm().ringing_routine_running());
+                                   g.take_log();
+                                   ASSERT_TRUE(g.click("_CancelCall"));
+                                   EXPECT_TRUE(g.gm().ringing_routine_running());
+                                   EXPECT_EQ(g.take_log(), Lines{"Out"});
+                                   g.run_seconds(4.9);
+                                   EXPECT_FALSE(phone_shown(g));
+                                   g.run_seconds(0.2);
+                                   EXPECT_TRUE(phone_shown(g));
+                                   EXPECT_TRUE(g.gm().phone->interactable);
+                                   EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+                                   ASSERT_TRUE(g.click("_PickCall"));
+                                   ASSERT_TRUE(g.click("_ConfirmCall"));
+                                   EXPECT_TRUE(g.zone());
+                               }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Phone, StoredLevels0And9NeverRing) {

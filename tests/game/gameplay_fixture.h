@@ -22,7 +22,7 @@ namespace limo::game::testing {
 // The real gameplay scene for one stored level, stepped by hand, with helpers that play it as the
 // runner does: clicks at a button's centre through the UI's routing, the car put on a target.
 class Gameplay {
-public:
+  public:
     explicit Gameplay(int stored_level) {
         engine.prefs().set_int("Level", stored_level);
         engine.log().start_capture();
@@ -113,7 +113,7 @@ public:
         run_seconds(201 * 0.02 + 0.05);
     }
 
-private:
+  private:
     bool place_car(std::optional<packages::Placement> at) {
         return at && packages::teleport_car(engine, *at);
     }

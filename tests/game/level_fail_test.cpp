@@ -37,7 +37,8 @@ struct Hazard {
         hazard->set_position(g.car().object().position() + engine::Vec3{0, 0, 30});
         hazard->add_component<physics::BoxCollider>(engine::Vec3{4, 4, 4}, engine::Vec3{0, 2, 0});
         timer = g.gm().levelfail;
-        // The scene's first frame has started the timer; the ad layer needs a while to load its interstitials.
+        // The scene's first frame has started the timer; the ad layer needs a while to load its
+        // interstitials.
         g.engine.run_frames(with_ads ? 120 : 0);
     }
 

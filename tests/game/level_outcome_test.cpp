@@ -50,13 +50,15 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
     };
     const Case cases[] = {
         {4, 4, "_levelcomplete", "LevelSelection", 0, 5, "555=0", "LevelSelection", true, true},
-        {6, 8, "_levelcomplete", "Mainmenu", 0, 8, "555=0", "Mainmenu", true, true},  // a replay unlocks nothing
+        {6, 8, "_levelcomplete", "Mainmenu", 0, 8, "555=0", "Mainmenu", true,
+         true},  // a replay unlocks nothing
         {9, 9, "_levelcomplete", "LevelSelection", 0, 10, "555=0", "LevelSelection", true, true},
         {0, 0, "_levelcomplete", "LevelSelection", 0, 1, "555=0", "LevelSelection", true, true},
         // Whatever the button passes; and nothing beyond the load and the two stored values.
         {2, 2, "_levelnext", "GamePlay", 3, 3, nullptr, "Track", false, false},
         {5, 5, "_levelnext", "GamePlay", 6, 6, "555=6", "GamePlay", false, true},
-        {1, 3, "_levelnext", "GamePlay", 2, 3, "555=2", "GamePlay", false, true},  // below the unlocked level: no raise
+        {1, 3, "_levelnext", "GamePlay", 2, 3, "555=2", "GamePlay", false,
+         true},  // below the unlocked level: no raise
         {1, 0, "_levelnext", "GamePlay", 2, 1, "555=2", "GamePlay", false, true},  // above it: one step up
         {0, 0, "_levelnext", "GamePlay", 1, 1, "555=1", "GamePlay", false, true},
     };

@@ -20,7 +20,9 @@ using testing::Lines;
 
 constexpr const char* kWelcome = "Welcome Onboard, enjoy your journey";
 
-const std::string& text_of(engine::GameObject& o) { return o.get_component<ui::Text>()->text; }
+const std::string& text_of(engine::GameObject& o) {
+    return o.get_component<ui::Text>()->text;
+}
 
 // The phone rings 5 s in; the call is picked up and accepted, which shows the zone and the trigger.
 void take_the_call(Gameplay& g, const std::string& caller, const std::string& message) {
@@ -61,11 +63,14 @@ Lines follow_the_trigger(Gameplay& g, int entries, bool hides_at_the_end) {
 void expect_complete_panel(Gameplay& g, std::size_t hidden_up_to) {
     EXPECT_TRUE(g.canvas_shown());
     EXPECT_TRUE(g.canvas_child(1).active_self());
-    for (std::size_t i = 2; i <= hidden_up_to; ++i) EXPECT_FALSE(g.canvas_child(i).active_self()) << "child " << i;
+    for (std::size_t i = 2; i <= hidden_up_to; ++i)
+        EXPECT_FALSE(g.canvas_child(i).active_self()) << "child " << i;
 }
 
 // The passengers walk to the car: 7 m at 2 m/s.
-void let_the_passengers_walk(Gameplay& g) { g.run_seconds(3.6); }
+void let_the_passengers_walk(Gameplay& g) {
+    g.run_seconds(3.6);
+}
 
 void expect_welcome(Gameplay& g, std::size_t panel) {
     EXPECT_TRUE(g.canvas_shown());
@@ -220,8 +225,8 @@ struct PassengerLevel {
     const char* caller;
     const char* message;
     int entries_before_hiding;
-    Lines pick_up_log;   // at the pick-up fill
-    Lines arrival_log;   // when the walk ends
+    Lines pick_up_log;  // at the pick-up fill
+    Lines arrival_log;  // when the walk ends
     std::size_t welcome_panel;
     const char* drop_relay;
     std::size_t drop_zone;
@@ -262,14 +267,54 @@ TEST_P(PassengerLevels, PickUpWelcomeAndDrop) {
 INSTANTIATE_TEST_SUITE_P(
     LevelScenario, PassengerLevels,
     ::testing::Values(
-        PassengerLevel{5, "Wedding Couple", "Hi there we want to book limousine for our wedding if you could pick us", 6,
-                       {}, {"965841", "Reached at Pickup"}, 7, "_DropPassenger6", 8, 5, 8, true},
-        PassengerLevel{6, "Banker", "Hi there I am banker If you could pick from office and drop at bank", 5,
-                       {"Banker Pick"}, {"965841321", "Reached at Pickup"}, 9, "_DropPassenger7", 10, -1, 9, true},
-        PassengerLevel{7, "Lady for Shoping", "Hi there i am going for shopping please drop me at the store", 1,
-                       {"Banker Pick"}, {"965841321", "Reached at Pickup"}, 10, "_DropPassenger8", 12, -1, 10, false},
-        PassengerLevel{8, "Call For picnic", "Hi there we am going for outing if you could pick us up", 3,
-                       {"picnic Pick"}, {"96584132122345", "Reached at Pickup9"}, 11, "_DropPassenger9", 14, -1, 11, false}),
+        PassengerLevel{5,
+                       "Wedding Couple",
+                       "Hi there we want to book limousine for our wedding if you could pick us",
+                       6,
+                       {},
+                       {"965841", "Reached at Pickup"},
+                       7,
+                       "_DropPassenger6",
+                       8,
+                       5,
+                       8,
+                       true},
+        PassengerLevel{6,
+                       "Banker",
+                       "Hi there I am banker If you could pick from office and drop at bank",
+                       5,
+                       {"Banker Pick"},
+                       {"965841321", "Reached at Pickup"},
+                       9,
+                       "_DropPassenger7",
+                       10,
+                       -1,
+                       9,
+                       true},
+        PassengerLevel{7,
+                       "Lady for Shoping",
+                       "Hi there i am going for shopping please drop me at the store",
+                       1,
+                       {"Banker Pick"},
+                       {"965841321", "Reached at Pickup"},
+                       10,
+                       "_DropPassenger8",
+                       12,
+                       -1,
+                       10,
+                       false},
+        PassengerLevel{8,
+                       "Call For picnic",
+                       "Hi there we am going for outing if you could pick us up",
+                       3,
+                       {"picnic Pick"},
+                       {"96584132122345", "Reached at Pickup9"},
+                       11,
+                       "_DropPassenger9",
+                       14,
+                       -1,
+                       11,
+                       false}),
     [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
 
 TEST(LevelScenario, StoredLevel9NoCallOneFillAndNoNextLevel) {

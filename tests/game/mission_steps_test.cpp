@@ -12,9 +12,13 @@ namespace {
 
 using testing::Gameplay;
 
-bool running(media::Animator* animator) { return animator->get_bool("IsRunning"); }
+bool running(media::Animator* animator) {
+    return animator->get_bool("IsRunning");
+}
 
-engine::Vec3 spawn_of(engine::GameObject& spawns, std::size_t k) { return spawns.child(k).position(); }
+engine::Vec3 spawn_of(engine::GameObject& spawns, std::size_t k) {
+    return spawns.child(k).position();
+}
 
 // The scene binds each relay only where its level needs it, but a relay itself checks no level.
 TEST(MissionRelays, APassengerRelayActsInWhateverLevelItIsCalled) {
@@ -33,7 +37,8 @@ TEST(MissionRelays, APassengerRelayActsInWhateverLevelItIsCalled) {
     EXPECT_TRUE(g.canvas_child(7).active_self());
     EXPECT_EQ(g.take_log(), (testing::Lines{"965841", "Reached at Pickup"}));
     g.engine.run_frames(40);
-    EXPECT_EQ(g.canvas_child(7).child(0).get_component<ui::Text>()->text, "Welcome Onboard, enjoy your journey");
+    EXPECT_EQ(g.canvas_child(7).child(0).get_component<ui::Text>()->text,
+              "Welcome Onboard, enjoy your journey");
 }
 
 // The animators the set-up takes in its own level are those of the walkers the scene gives.
@@ -43,9 +48,10 @@ TEST(MissionRelays, TheSetUpTakesTheAnimatorsOfItsLevelsWalkers) {
         media::Animator* GameManager::*first;
         media::Animator* GameManager::*second;  // null: one walker
     };
-    for (const Case& c : {Case{1, &GameManager::aim, &GameManager::aim1}, Case{2, &GameManager::aim2, &GameManager::aim3},
-                          Case{5, &GameManager::aim4, &GameManager::aim5}, Case{6, &GameManager::aim6, nullptr},
-                          Case{7, &GameManager::aim7, nullptr}, Case{8, &GameManager::aim8, &GameManager::aim9}}) {
+    for (const Case& c :
+         {Case{1, &GameManager::aim, &GameManager::aim1}, Case{2, &GameManager::aim2, &GameManager::aim3},
+          Case{5, &GameManager::aim4, &GameManager::aim5}, Case{6, &GameManager::aim6, nullptr},
+          Case{7, &GameManager::aim7, nullptr}, Case{8, &GameManager::aim8, &GameManager::aim9}}) {
         SCOPED_TRACE(c.stored_level);
         Gameplay g(c.stored_level);
         GameManager& gm = g.gm();
@@ -73,7 +79,9 @@ TEST(MissionSteps, RefuelCalledTwiceMovesCarAndZoneBackAndFadesAgain) {
     ASSERT_TRUE(g.car_to_spawn(0));
     gm.checkPoint->set_position({0, 0, 0});
     gm._Refuel();
-    EXPECT_LT(engine::distance(gm.car_Controller->object().position(), spawn_of(*gm.players_Spawnlocation, 3)), 0.01f);
+    EXPECT_LT(
+        engine::distance(gm.car_Controller->object().position(), spawn_of(*gm.players_Spawnlocation, 3)),
+        0.01f);
     EXPECT_LT(engine::distance(gm.checkPoint->position(), spawn_of(*gm.CheckPoint_Spawnlocation, 2)), 0.01f);
     // The first press's fade call ends the fade half a second into the second one; the second call
     // comes a second after its own press.
@@ -94,9 +102,10 @@ TEST(MissionSteps, TheFadeOfADropGoesOneSecondLaterAndItsFlagStaysUp) {
         void (GameManager::*drop)();
         bool fades;
     };
-    for (const Case& c : {Case{1, &GameManager::_Droppessanger, true}, Case{5, &GameManager::_DropPassenger6, true},
-                          Case{2, &GameManager::_DropPassenger3, false}, Case{6, &GameManager::_DropPassenger7, false},
-                          Case{7, &GameManager::_DropPassenger8, false}, Case{8, &GameManager::_DropPassenger9, false}}) {
+    for (const Case& c :
+         {Case{1, &GameManager::_Droppessanger, true}, Case{5, &GameManager::_DropPassenger6, true},
+          Case{2, &GameManager::_DropPassenger3, false}, Case{6, &GameManager::_DropPassenger7, false},
+          Case{7, &GameManager::_DropPassenger8, false}, Case{8, &GameManager::_DropPassenger9, false}}) {
         SCOPED_TRACE(c.stored_level);
         Gameplay g(c.stored_level);
         GameManager& gm = g.gm();

@@ -11,14 +11,14 @@ TEST(ProgressRuleTest, RaisesTheUnlockedLevelByOneStepAtMost) {
     struct Case {
         int level, unlock, expected;
     };
-    for (const Case& c : {Case{0, 0, 1},    // first completion on a fresh install
-                          Case{0, 1, 1},    // replaying it changes nothing
-                          Case{2, 2, 3},    // the level just unlocked
-                          Case{3, 3, 4},    // the track day
-                          Case{3, 5, 5},    // below the unlocked level
-                          Case{5, 2, 3},    // one step, whatever the gap
-                          Case{9, 9, 10},   // the last level
-                          Case{10, 10, 10}, // above 9: nothing
+    for (const Case& c : {Case{0, 0, 1},     // first completion on a fresh install
+                          Case{0, 1, 1},     // replaying it changes nothing
+                          Case{2, 2, 3},     // the level just unlocked
+                          Case{3, 3, 4},     // the track day
+                          Case{3, 5, 5},     // below the unlocked level
+                          Case{5, 2, 3},     // one step, whatever the gap
+                          Case{9, 9, 10},    // the last level
+                          Case{10, 10, 10},  // above 9: nothing
                           Case{12, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
         engine::Engine engine;

@@ -13,7 +13,8 @@
 namespace limo::game {
 namespace {
 
-constexpr const char* kIntroLine = "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
+constexpr const char* kIntroLine =
+    "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
 
 // Stored level 0 of the real gameplay scene, on foot, with the enter-vehicle button added (its start plugs
 // the game's hooks into the enter-exit manager) and the first switch allowed.

@@ -22,7 +22,7 @@ namespace limo::game::testing {
 // The real track-day scene with the stored progress given, stepped by hand. "GamePlay" is a bare scene
 // so that the move on has somewhere to go.
 class TrackDay {
-public:
+  public:
     explicit TrackDay(int level = 3, int unlock = 3) {
         engine.prefs().set_int("Level", level);
         engine.prefs().set_int("Unlock", unlock);

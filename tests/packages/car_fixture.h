@@ -18,7 +18,8 @@ inline engine::GameObject& make_road(engine::Scene& s) {
 }
 
 // A car standing on its wheels at about its resting height above the road.
-inline engine::GameObject& make_car(engine::Scene& s, std::string name = "Car", engine::Vec3 at = {0, 0.65f, 0}) {
+inline engine::GameObject& make_car(engine::Scene& s, std::string name = "Car",
+                                    engine::Vec3 at = {0, 0.65f, 0}) {
     engine::GameObject& car = s.create(std::move(name));
     car.set_position(at);
     car.add_component<physics::Rigidbody>(800.0f);

@@ -26,7 +26,8 @@ struct OnFootScene {
 
     OnFootScene() {
         limo::testing::load_test_scene(engine, [&](Scene& s) {
-            s.create("Vehicles").add_component<VehicleSceneManager>().register_first_vehicle_as_player = false;
+            s.create("Vehicles").add_component<VehicleSceneManager>().register_first_vehicle_as_player =
+                false;
             manager = &s.create("EnterExit").add_component<EnterExitManager>();
             canvas = &s.create("OnFootCanvas");
             canvas->add_component<OnFootControlCanvas>();
@@ -102,14 +103,13 @@ TEST(EnterExitManagerTest, HooksReplaceTheProbeAndTheInteractOperation) {
         timer_seen = m.switch_timer;
     });
     std::vector<std::string> calls;
-    scene.manager->set_interact_hook([&](EnterExitManager& m) {
-        calls.push_back(m.target_vehicle ? "target" : "none");
-    });
+    scene.manager->set_interact_hook(
+        [&](EnterExitManager& m) { calls.push_back(m.target_vehicle ? "target" : "none"); });
     scene.manager->target_vehicle.reset();  // the default probe ran on the loading frame
     scene.engine.run_frames(3);
     EXPECT_EQ(probes, 3);
     EXPECT_NEAR(timer_seen, scene.engine.time().time, 0.02);  // the timer grows before the hook runs
-    EXPECT_FALSE(scene.manager->target_vehicle);               // the default probe did not run
+    EXPECT_FALSE(scene.manager->target_vehicle);              // the default probe did not run
     scene.manager->interact();
     EXPECT_EQ(calls, std::vector<std::string>{"none"});
 }
@@ -120,8 +120,8 @@ TEST(EnterExitManagerTest, WalkerWalksWithTheKeyboardButNotThroughTheCar) {
     keys.press(media::Key::W);
     scene.engine.run_frames(120);
     float x = scene.walker->object().position().x;
-    EXPECT_GT(x, -1.5f);   // walked towards the car
-    EXPECT_LT(x, -0.9f);   // and stopped at its side (the car is 1.8 wide)
+    EXPECT_GT(x, -1.5f);  // walked towards the car
+    EXPECT_LT(x, -0.9f);  // and stopped at its side (the car is 1.8 wide)
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class MoveTweenLoopTest : public ::testing::TestWithParam<LoopCase> {};
 
 TEST_P(MoveTweenLoopTest, LoopTypesByTime) {
     TweenScene scene;
-    MoveTween& tween = MoveTween::move_to(*scene.thing, {{"x", 1.0}, {"time", 1}, {"looptype", GetParam().looptype}});
+    MoveTween& tween =
+        MoveTween::move_to(*scene.thing, {{"x", 1.0}, {"time", 1}, {"looptype", GetParam().looptype}});
     scene.engine.run_frames(75);
     EXPECT_NEAR(scene.thing->position().x, GetParam().x_after_1_25s, 1e-3f);
     EXPECT_FLOAT_EQ(scene.thing->position().z, 3.0f);
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveTweenLoopTest,
 TEST(MoveTweenTest, BadArgumentsAreLoggedAndIgnored) {
     TweenScene scene;
     scene.engine.log().start_capture();
-    MoveTween& tween = MoveTween::move_to(*scene.thing, {{"x", "far"}, {"wobble", 2}, {"looptype", "sideways"}, {"time", 1}});
+    MoveTween& tween = MoveTween::move_to(
+        *scene.thing, {{"x", "far"}, {"wobble", 2}, {"looptype", "sideways"}, {"time", 1}});
     EXPECT_EQ(scene.engine.log().captured().size(), 3u);
     EXPECT_EQ(tween.loop_type(), MoveTween::LoopType::None);
     EXPECT_EQ(tween.target_position(), (engine::Vec3{0, 0, 3}));

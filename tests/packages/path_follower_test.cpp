@@ -14,7 +14,8 @@ TEST(PathFollowerTest, ReachesTheLastPointFacingAlongThePathAndRaisesItsEventOnc
     int ended = 0;
     limo::testing::load_test_scene(engine, [&](engine::Scene& s) {
         engine::GameObject& path = s.create("Path");
-        for (engine::Vec3 p : {engine::Vec3{0, 0, 2}, engine::Vec3{2, 0, 2}}) s.create("P", &path).set_position(p);
+        for (engine::Vec3 p : {engine::Vec3{0, 0, 2}, engine::Vec3{2, 0, 2}})
+            s.create("P", &path).set_position(p);
         walker = &s.create("Walker").add_component<PathFollower>();
         walker->set_points_from(path);
         walker->speed = 2;

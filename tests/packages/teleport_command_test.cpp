@@ -35,7 +35,9 @@ struct TeleportScene {
         });
         engine.run_frames(2);
         TeleportTargets targets;
-        targets.zone = [](engine::Engine&) { return std::optional<Placement>(Placement{{5, 0.65f, 40}, engine::Quat::yaw(90)}); };
+        targets.zone = [](engine::Engine&) {
+            return std::optional<Placement>(Placement{{5, 0.65f, 40}, engine::Quat::yaw(90)});
+        };
         targets.spawn = [](engine::Engine&, int k) {
             return k == 1 ? std::optional<Placement>(Placement{{-30, 0.65f, 0}, {}}) : std::nullopt;
         };

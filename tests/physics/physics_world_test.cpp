@@ -23,8 +23,9 @@ using engine::Vec3;
 
 // Writes every physics event its object receives as "<label>:<event>:<other object's name>".
 class EventLog : public engine::Component {
-public:
-    EventLog(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+  public:
+    EventLog(std::vector<std::string>* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
 
     void on_trigger_enter(Collider& other) override { note("enter", other.object().name()); }
     void on_trigger_stay(Collider& other) override { note("stay", other.object().name()); }
@@ -43,8 +44,10 @@ public:
 
     Collision last;
 
-private:
-    void note(const std::string& event, const std::string& other) { journal_->push_back(label_ + ":" + event + ":" + other); }
+  private:
+    void note(const std::string& event, const std::string& other) {
+        journal_->push_back(label_ + ":" + event + ":" + other);
+    }
     std::vector<std::string>* journal_;
     std::string label_;
 };
@@ -131,8 +134,9 @@ TEST_P(StayCountTest, OneStayPerFixedStepForEveryColliderInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StayCountTest,
-                         ::testing::Values(StayCase{1, 1.0f, 50}, StayCase{2, 1.0f, 100}, StayCase{0, 1.0f, 0},
-                                           StayCase{1, 0.0f, 0}, StayCase{2, 0.5f, 50}));
+                         ::testing::Values(StayCase{1, 1.0f, 50}, StayCase{2, 1.0f, 100},
+                                           StayCase{0, 1.0f, 0}, StayCase{1, 0.0f, 0},
+                                           StayCase{2, 0.5f, 50}));
 
 TEST(PhysicsWorldTest, CollisionReachesBothObjectsOnce) {
     Engine engine;
@@ -206,7 +210,7 @@ TEST(PhysicsWorldTest, RaycastFiltersLayersTriggersAndIgnoredObject) {
 
 // Reads what the game reads from the other side of a trigger event.
 class TagReader : public engine::Component {
-public:
+  public:
     void on_trigger_enter(Collider& other) override {
         tag = other.object().tag();
         layer = other.object().layer();
@@ -244,14 +248,15 @@ TEST(PhysicsWorldTest, DeactivatingGivesAnExitAndReactivatingANewEntry) {
     engine.run_frames(3);
     engine.scenes().active()->find("Post")->set_active(true);
     engine.run_frames(3);
-    EXPECT_EQ(distinct_runs(journal), (std::vector<std::string>{"zone:enter:Post", "zone:stay:Post", "zone:exit:Post",
-                                                                "zone:enter:Post", "zone:stay:Post"}));
+    EXPECT_EQ(distinct_runs(journal),
+              (std::vector<std::string>{"zone:enter:Post", "zone:stay:Post", "zone:exit:Post",
+                                        "zone:enter:Post", "zone:stay:Post"}));
 }
 
 TEST(PhysicsWorldTest, HidingTheZoneFromItsOwnStayEndsItsEvents) {
     // The checkpoint zone hides itself from inside a stay event; nothing more may reach it.
     class HideOnStay : public engine::Component {
-    public:
+      public:
         void on_trigger_stay(Collider&) override {
             ++stays;
             object().set_active(false);
@@ -334,7 +339,8 @@ TEST(PhysicsWorldTest, SameInputsGiveSameEventsAndPoses) {
             GameObject& g = s.create("Ground");
             g.set_position({0, -3, 0});
             g.add_component<BoxCollider>(Vec3{20, 1, 20}).center = {0, 0, 0};
-            for (int i = 0; i < 4; ++i) make_dynamic_box(s, "Box" + std::to_string(i), {0.3f * float(i), 2.0f + float(i), 0.1f});
+            for (int i = 0; i < 4; ++i)
+                make_dynamic_box(s, "Box" + std::to_string(i), {0.3f * float(i), 2.0f + float(i), 0.1f});
         });
         engine.run_frames(240);
         journal.push_back(std::to_string(engine.find_object("Box3")->position().x));

@@ -53,7 +53,9 @@ bool same(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b, int tole
 }
 
 // The car's body colour, lit or in shade: a strong red well clear of the city's greys, greens and browns.
-bool car_red(std::array<std::uint8_t, 3> px) { return px[0] > 60 && px[0] > 3 * px[1] && px[0] > 3 * px[2]; }
+bool car_red(std::array<std::uint8_t, 3> px) {
+    return px[0] > 60 && px[0] > 3 * px[1] && px[0] > 3 * px[2];
+}
 
 struct CarPixels {
     int count = 0;
@@ -96,14 +98,15 @@ int colour_count(const Pixels& p) {
 }
 
 class GameWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         WindowOptions options;
         options.sound = false;
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
-        engine_.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });
+        engine_.service<media::Application>().set_opener(
+            [](const std::vector<std::string>&) { return true; });
         scenes::register_build_list(engine_, {scenes::default_asset_dir(), {}, {}});
         runner_ = std::make_unique<runner::Runner>(engine_, out_);
         scenes::add_game_commands(*runner_);
@@ -176,7 +179,8 @@ TEST_F(GameWindowTest, MainMenuShowsItsButtonsAndEveryBannerInItsRectangle) {
         for (auto [fx, fy] : {std::pair{0.03f, 0.06f}, {0.97f, 0.06f}, {0.03f, 0.94f}, {0.97f, 0.94f}}) {
             float x = b.rect.x + b.rect.w * fx, y = b.rect.y + b.rect.h * fy;
             bool covered = false;
-            for (std::size_t j = i + 1; j < banners.size(); ++j) covered = covered || banners[j].rect.contains(x, y);
+            for (std::size_t j = i + 1; j < banners.size(); ++j)
+                covered = covered || banners[j].rect.contains(x, y);
             if (covered) continue;
             ++checked;
             EXPECT_TRUE(near(p.at(static_cast<int>(x), static_cast<int>(y)), want))
@@ -236,10 +240,13 @@ TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
         ui::Rect r = rect_of(path);
         const UiCommand* quad = nullptr;
         for (auto& c : ui.commands)
-            if (c.kind == UiCommand::Kind::Quad && c.rect.x == r.x && c.rect.y == r.y && c.rect.w == r.w) quad = &c;
+            if (c.kind == UiCommand::Kind::Quad && c.rect.x == r.x && c.rect.y == r.y && c.rect.w == r.w)
+                quad = &c;
         ASSERT_NE(quad, nullptr) << path << " is not drawn";
-        EXPECT_TRUE(near(p.at(static_cast<int>(r.x + 3), static_cast<int>(r.y + 3)), quad->color, 30)) << path;
-        EXPECT_TRUE(near(p.at(static_cast<int>((r.x + r.w) - 3), static_cast<int>((r.y + r.h) - 3)), quad->color, 30))
+        EXPECT_TRUE(near(p.at(static_cast<int>(r.x + 3), static_cast<int>(r.y + 3)), quad->color, 30))
+            << path;
+        EXPECT_TRUE(
+            near(p.at(static_cast<int>((r.x + r.w) - 3), static_cast<int>((r.y + r.h) - 3)), quad->color, 30))
             << path;
     }
 }
@@ -267,7 +274,8 @@ TEST_F(GameWindowTest, FuelGaugeBarWidthFollowsItsFillAndTheLevelCompletePanelCo
         ASSERT_LT(fill, 0.95f);
         auto bar = p.at(static_cast<int>(r.x + 2), row);
         int n = 0;
-        for (int x = static_cast<int>(r.x); x < static_cast<int>((r.x + r.w)); ++x) n += same(p.at(x, row), bar, 6);
+        for (int x = static_cast<int>(r.x); x < static_cast<int>((r.x + r.w)); ++x)
+            n += same(p.at(x, row), bar, 6);
         widths.emplace_back(fill, n);
         EXPECT_NEAR(n, r.w * fill, 4) << "fill " << fill;
     }

@@ -55,7 +55,9 @@ TEST(SceneSnapshotTest, SceneryDrawsItsShapesAndLeavesOutTheSolidBoxesWhollyInsi
     EXPECT_TRUE(drawn_at(snap, {0, 5, 0}, {12, 4, 4})) << "a box that reaches out of the building";
     EXPECT_TRUE(drawn_at(snap, {0, 5, 0}, {2, 2, 2})) << "the see-through trigger";
     EXPECT_EQ(std::count_if(snap.items.begin(), snap.items.end(),
-                            [](const DrawItem& i) { return (i.size - Vec3{2, 2, 2}).length() < 1e-4f; }),
+                            [](const DrawItem& i) {
+                                return (i.size - Vec3{2, 2, 2}).length() < 1e-4f;
+                            }),
               2)
         << "the trigger and the turned box";
     ASSERT_EQ(snap.items.size(), 4u);
@@ -67,7 +69,8 @@ TEST(SceneSnapshotTest, DisabledSceneryDrawsNothingAndHidesNothing) {
     engine::Engine engine;
     Scenery* scenery = nullptr;
     testing::load_test_scene(engine, [&](Scene& s) {
-        scenery = &s.create("World").add_component<Scenery>(std::vector<DrawItem>{wall_box({0, 5, 0}, {10, 10, 10})});
+        scenery = &s.create("World").add_component<Scenery>(
+            std::vector<DrawItem>{wall_box({0, 5, 0}, {10, 10, 10})});
         collider(s, "Inside", {0, 5, 0}, {4, 4, 4});
     });
     scenery->set_enabled(false);

@@ -17,7 +17,7 @@ using adnet::AdScreen;
 
 // An empty scene with a full-screen ad put on the ad record by hand.
 class AdCoverSnapshotTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         limo::testing::load_test_scene(engine, [](engine::Scene&) {});
     }
@@ -72,14 +72,15 @@ TEST_F(AdCoverSnapshotTest, AVideoCountsDownAndThenShowsItsCloseButton) {
     };
     const Step steps[] = {
         {0, {"3"}, true},
-        {30, {"3"}, true},   // 0.5 s in: three seconds to go, rounded up
-        {90, {"1"}, true},   // 2 s in
+        {30, {"3"}, true},  // 0.5 s in: three seconds to go, rounded up
+        {90, {"1"}, true},  // 2 s in
         {60, {"quad", "X"}, false},
     };
     for (const Step& step : steps) {
         engine.run_frames(step.frames);
         EXPECT_EQ(corner(), step.corner) << "after " << engine.time().unscaled_time << " s";
-        EXPECT_EQ(corner_is_the_ad(), step.corner_is_the_ad) << "after " << engine.time().unscaled_time << " s";
+        EXPECT_EQ(corner_is_the_ad(), step.corner_is_the_ad)
+            << "after " << engine.time().unscaled_time << " s";
     }
 }
 

@@ -36,19 +36,22 @@ std::filesystem::path screenshot_dir() {
 }
 
 bool near(std::array<std::uint8_t, 3> got, ui::Color want, int tolerance = 24) {
-    auto ok = [&](std::uint8_t v, float w) { return std::abs(static_cast<int>(v) - static_cast<int>(w * 255)) <= tolerance; };
+    auto ok = [&](std::uint8_t v, float w) {
+        return std::abs(static_cast<int>(v) - static_cast<int>(w * 255)) <= tolerance;
+    };
     return ok(got[0], want.r) && ok(got[1], want.g) && ok(got[2], want.b);
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         WindowOptions options;
         options.sound = false;
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
-        engine_.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });
+        engine_.service<media::Application>().set_opener(
+            [](const std::vector<std::string>&) { return true; });
     }
 
     // Loads a scene made by `build` (named `name`) and draws its first frames.
@@ -155,7 +158,8 @@ TEST_P(WindowSizes, CornersOfTheReferenceScreenAreNeverCutOff) {
     Letterbox box = Letterbox::fit(p.width, p.height);
     for (Point ref : {Point{20, 20}, Point{1260, 700}}) {
         Point at = box.to_window(ref);
-        EXPECT_TRUE(near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), magenta)) << ref.x << "," << ref.y;
+        EXPECT_TRUE(near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), magenta))
+            << ref.x << "," << ref.y;
     }
 }
 
@@ -165,8 +169,12 @@ TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
     int free_clicks = 0, covered_clicks = 0;
     show([&](Scene& s) {
         auto& c = canvas(s);
-        element(s, c, "Play", {540, 500, 200, 80}).add_component<ui::Button>().bind("SceneChange", [&] { ++free_clicks; });
-        element(s, c, "Under", {100, 100, 200, 80}).add_component<ui::Button>().bind("Under", [&] { ++covered_clicks; });
+        element(s, c, "Play", {540, 500, 200, 80}).add_component<ui::Button>().bind("SceneChange", [&] {
+            ++free_clicks;
+        });
+        element(s, c, "Under", {100, 100, 200, 80}).add_component<ui::Button>().bind("Under", [&] {
+            ++covered_clicks;
+        });
         element(s, c, "Blocker", {50, 50, 400, 200}).add_component<ui::Panel>(true);
     });
     window_->send_click(640, 540);
@@ -183,7 +191,9 @@ TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
 TEST_F(WindowTest, ClickMapsThroughTheLetterboxAtOtherWindowSizes) {
     int clicks = 0;
     show([&](Scene& s) {
-        element(s, canvas(s), "Corner", {1180, 620, 100, 100}).add_component<ui::Button>().bind("Corner", [&] { ++clicks; });
+        element(s, canvas(s), "Corner", {1180, 620, 100, 100})
+            .add_component<ui::Button>()
+            .bind("Corner", [&] { ++clicks; });
     });
     window_->set_size(1024, 768);
     window_->step(1.0 / 60);
@@ -218,9 +228,13 @@ TEST_F(WindowTest, LosingFocusInGamePlayPressesThePauseButtonOnce) {
 
 TEST_F(WindowTest, LosingFocusInAMenuPausesNothing) {
     int pauses = 0;
-    show([&](Scene& s) {
-        element(s, canvas(s), "PauseButton", {1180, 20, 80, 80}).add_component<ui::Button>().bind("Pause", [&] { ++pauses; });
-    }, "Mainmenu");
+    show(
+        [&](Scene& s) {
+            element(s, canvas(s), "PauseButton", {1180, 20, 80, 80})
+                .add_component<ui::Button>()
+                .bind("Pause", [&] { ++pauses; });
+        },
+        "Mainmenu");
     window_->send_focus_lost();
     window_->step(1.0 / 60);
     EXPECT_EQ(pauses, 0);
@@ -277,7 +291,9 @@ TEST_F(WindowTest, VirtualControllerTriggerHoldsTheThrottleKeyAndTheAxis) {
 TEST_F(WindowTest, RunnerScriptClicksThroughTheWindowAndSavesAScreenshot) {
     int clicks = 0;
     show([&](Scene& s) {
-        element(s, canvas(s), "Play", {540, 300, 200, 80}).add_component<ui::Button>().bind("Play", [&] { ++clicks; });
+        element(s, canvas(s), "Play", {540, 300, 200, 80}).add_component<ui::Button>().bind("Play", [&] {
+            ++clicks;
+        });
     });
     std::ostringstream out;
     runner::Runner runner(engine_, out);

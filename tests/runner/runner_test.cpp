@@ -36,7 +36,8 @@ struct Fixture {
                                  panel.add_component<ui::Panel>(true);
                                  auto& hide = panel.create_child("No");
                                  hide.add_component<ui::RectTransform>(ui::Rect{0, 0, 100, 50});
-                                 hide.add_component<ui::Button>().bind("Hide", [&panel] { panel.set_active(false); });
+                                 hide.add_component<ui::Button>().bind("Hide",
+                                                                       [&panel] { panel.set_active(false); });
                              },
                              {}});
     }
@@ -50,8 +51,9 @@ TEST(Runner, ClickHonoursABlockingPanel) {
     Fixture f;
     EXPECT_EQ(f.run("load Menu\nclick Play\nclick Hide\nclick Play\nclick Nothing\n"), 0);
     EXPECT_EQ(f.plays, 1);
-    EXPECT_EQ(f.out.str(),
-              "# not clickable Play\n# clicked Hide\nplay pressed\n# clicked Play\n# not clickable Nothing\n");
+    EXPECT_EQ(
+        f.out.str(),
+        "# not clickable Play\n# clicked Hide\nplay pressed\n# clicked Play\n# not clickable Nothing\n");
 }
 
 TEST(Runner, MalformedLinesAreReportedAndTheRunGoesOnWithAFailingExitCode) {

@@ -10,7 +10,9 @@
 namespace limo::scenes {
 namespace {
 
-GameplayMap shipped_map() { return load_gameplay_map(gameplay_map_file(default_asset_dir())); }
+GameplayMap shipped_map() {
+    return load_gameplay_map(gameplay_map_file(default_asset_dir()));
+}
 
 TEST(GameplayMap, TheShippedMapHasEveryPlaceOnOpenRoadOfOneConnectedNetwork) {
     GameplayMap map = shipped_map();
@@ -30,8 +32,8 @@ struct LevelUse {
 };
 
 const LevelUse kLevels[] = {
-    {0, 0, 2, {0}},      {1, 1, 1, {1, 2, 3}}, {2, 2, 1, {4, 5}}, {4, 3, 1, {6}},  {5, 4, 1, {7, 8}},
-    {6, 5, 1, {9, 10}},  {7, 6, 1, {11, 12}},  {8, 7, 1, {13, 14}}, {9, 8, 6, {15}},
+    {0, 0, 2, {0}},     {1, 1, 1, {1, 2, 3}}, {2, 2, 1, {4, 5}},   {4, 3, 1, {6}},  {5, 4, 1, {7, 8}},
+    {6, 5, 1, {9, 10}}, {7, 6, 1, {11, 12}},  {8, 7, 1, {13, 14}}, {9, 8, 6, {15}},
 };
 
 TEST(GameplayMap, EveryRouteGoesOnAfterItsTriggerIsShownAgain) {
@@ -52,7 +54,8 @@ TEST(GameplayMap, NoTriggerOrZoneStartsUnderTheCarOrOverlapsTheOther) {
     for (const LevelUse& level : kLevels) {
         const MapRoute& route = map.route_groups[level.route_group];
         engine::Vec3 car = map.player_spawns[level.car_spawn].position;
-        EXPECT_GT(engine::distance(route.points.front(), car), kClear) << "stored level " << level.stored_level;
+        EXPECT_GT(engine::distance(route.points.front(), car), kClear)
+            << "stored level " << level.stored_level;
         for (std::size_t zone : level.zones) {
             engine::Vec3 z = map.checkpoint_spawns[zone].position;
             EXPECT_GT(engine::distance(z, car), kClear) << "stored level " << level.stored_level;
@@ -106,8 +109,8 @@ TEST_P(BadMapData, IsRefusedWithAMessageNamingTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     GameplayMap, BadMapData,
-    ::testing::Values(BadMap{"NotJson", "{roads:", "not valid JSON"}, BadMap{"NotAnObject", "[1, 2]", "top level"},
-                      BadMap{"NoRoads", "{}", "\"roads\""},
+    ::testing::Values(BadMap{"NotJson", "{roads:", "not valid JSON"},
+                      BadMap{"NotAnObject", "[1, 2]", "top level"}, BadMap{"NoRoads", "{}", "\"roads\""},
                       BadMap{"PointOfTwo",
                              R"({"roads": [], "buildings": [], "player_spawns": [{"position": [1, 2]}]})",
                              "player_spawns 0"},

@@ -43,9 +43,9 @@ TEST(GameplaySceneryTest, BuildingCollidersLieInsideTheirWallsAndAreNotDrawn) {
         SCOPED_TRACE(b.name);
         const Vec3 centre{(b.min_x + b.max_x) / 2, b.height / 2, (b.min_z + b.max_z) / 2};
         const Vec3 size{b.max_x - b.min_x, b.height, b.max_z - b.min_z};
-        EXPECT_FALSE(std::any_of(snap.items.begin(), snap.items.end(),
-                                 [&](const render::DrawItem& i) { return same_box(i, centre, size); }))
-            << "the building's collider is drawn";
+        EXPECT_FALSE(std::any_of(snap.items.begin(), snap.items.end(), [&](const render::DrawItem& i) {
+            return same_box(i, centre, size);
+        })) << "the building's collider is drawn";
         EXPECT_TRUE(std::any_of(snap.items.begin(), snap.items.end(), [&](const render::DrawItem& i) {
             return std::abs(i.position.x - centre.x) < 1e-3f && std::abs(i.position.z - centre.z) < 1e-3f &&
                    i.size.x > size.x && i.size.z > size.z && i.size.y > size.y;

@@ -77,7 +77,8 @@ TEST(MainmenuSceneTest, RateUsOpensTheSamePageAsInPlay) {
     Menu menu;
     ASSERT_TRUE(menu.tap("RU"));
     game::testing::Gameplay play(1);
-    play.engine.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });
+    play.engine.service<media::Application>().set_opener(
+        [](const std::vector<std::string>&) { return true; });
     play.gm().RU();
     EXPECT_EQ(menu.engine.service<media::Application>().opened(),
               play.engine.service<media::Application>().opened());
@@ -90,10 +91,12 @@ TEST(MainmenuSceneTest, TogglesDriveMusicAndTheClickSound) {
     ASSERT_TRUE(menu.tap("_Music"));
     EXPECT_FALSE(game::AppController::isMusic);
     EXPECT_TRUE(music->is_paused());
-    EXPECT_EQ(menu.find("Canvas/Panels/SettingsPanel/Music")->get_component<ui::Image>()->sprite, "music_off");
+    EXPECT_EQ(menu.find("Canvas/Panels/SettingsPanel/Music")->get_component<ui::Image>()->sprite,
+              "music_off");
     ASSERT_TRUE(menu.tap("_Sound"));
     EXPECT_FALSE(game::AppController::isSound);
-    EXPECT_EQ(menu.find("Canvas/Panels/SettingsPanel/Sound")->get_component<ui::Image>()->sprite, "sound_off");
+    EXPECT_EQ(menu.find("Canvas/Panels/SettingsPanel/Sound")->get_component<ui::Image>()->sprite,
+              "sound_off");
     ASSERT_TRUE(menu.tap("_Music"));
     EXPECT_TRUE(music->is_playing());
 }
@@ -124,9 +127,10 @@ TEST(MainmenuSceneTest, BackKeyAndF5ActOncePerPress) {
 
 TEST(MainmenuSceneTest, NativeAdPanelHasItsFiveElements) {
     Menu menu;
-    for (const char* path : {"Canvas/NativeAd/AdNativePanel/Icon", "Canvas/NativeAd/AdNativePanel/AdChoices",
-                             "Canvas/NativeAd/AdNativePanel/Headline", "Canvas/NativeAd/AdNativePanel/CallToAction",
-                             "Canvas/NativeAd/AdNativePanel/Advertiser"})
+    for (const char* path :
+         {"Canvas/NativeAd/AdNativePanel/Icon", "Canvas/NativeAd/AdNativePanel/AdChoices",
+          "Canvas/NativeAd/AdNativePanel/Headline", "Canvas/NativeAd/AdNativePanel/CallToAction",
+          "Canvas/NativeAd/AdNativePanel/Advertiser"})
         EXPECT_NE(menu.find(path), nullptr) << path;
 }
 

@@ -14,7 +14,7 @@ namespace limo::scenes {
 namespace {
 
 class StartupSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.log().start_capture();
         settings.asset_dir = default_asset_dir();
@@ -57,8 +57,9 @@ TEST_F(StartupSceneTest, TheBundledConfigurationSwitchesAdsOnOnTheNextFrame) {
     EXPECT_TRUE(ads->AdsOn);
     EXPECT_FALSE(ads->AdmobNative);
     const auto lines = engine.log().captured();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "New settings loaded this session; update values accordingly."),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "New settings loaded this session; update values accordingly."),
+        lines.end());
 }
 
 TEST_F(StartupSceneTest, MovesOnToThePlaceholderMainMenuAfterThreeSeconds) {

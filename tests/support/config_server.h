@@ -20,7 +20,7 @@ namespace limo::testing {
 // A configuration server on loopback for the tests of the remote configuration: it answers POST /config
 // with whatever handler the test sets, and keeps the last request it received.
 class ConfigServer {
-public:
+  public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     // Binds to a free port on 127.0.0.1 and starts listening; port() is 0 when binding failed.
@@ -76,7 +76,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

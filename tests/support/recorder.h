@@ -9,8 +9,9 @@ namespace limo::testing {
 
 // A component that writes every lifecycle hook it receives into a shared journal as "<label>:<hook>".
 class Recorder : public engine::Component {
-public:
-    Recorder(std::vector<std::string>* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+  public:
+    Recorder(std::vector<std::string>* journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
 
     void on_created() override { note("created"); }
     void on_enabled() override { note("enabled"); }
@@ -21,7 +22,7 @@ public:
 
     void note(const std::string& what) { journal_->push_back(label_ + ":" + what); }
 
-private:
+  private:
     std::vector<std::string>* journal_;
     std::string label_;
 };
