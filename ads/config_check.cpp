@@ -7,41 +7,66 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/remote_config_keys.h"
+#include "ads/ad_config.h"
 #include "platform/engine/log.h"
 
 namespace limo::ads {
 
 namespace {
 
-const RemoteConfigKey* find_key(std::string_view key) {
-    for (const auto& k : remote_config_keys())
+const ConfigKey* find_key(std::string_view key) {
+    for (const auto& k : AdConfig::keys)
         if (k.key == key) return &k;
+    return nullptr;
+}
+
+std::string_view json_type_name(ConfigType type) {
+    switch (type) {
+        case ConfigType::Flag:
+            return "boolean";
+        case ConfigType::Integer:
+            return "integer";
+        case ConfigType::Text:
+            return "string";
+    }
+    return "string";
+}
+
+// The key's default as JSON.
+nlohmann::ordered_json fallback_of(const ConfigKey& k) {
+    switch (k.type) {
+        case ConfigType::Flag:
+            return k.flag_fallback;
+        case ConfigType::Integer:
+            return k.integer_fallback;
+        case ConfigType::Text:
+            return std::string(k.text_fallback);
+    }
     return nullptr;
 }
 
 // True when the record's typed read of `key` gives its fallback whatever the fallback is, i.e. the value on
 // offer is not one the game takes.
-bool read_falls_back(const adnet::RemoteConfig& config, const RemoteConfigKey& k) {
+bool read_falls_back(const adnet::RemoteConfig& config, const ConfigKey& k) {
     switch (k.type) {
-        case ConfigKeyType::Bool:
+        case ConfigType::Flag:
             return config.get_bool(k.key, false) == false && config.get_bool(k.key, true) == true;
-        case ConfigKeyType::Int:
+        case ConfigType::Integer:
             return config.get_int(k.key, 0) == 0 && config.get_int(k.key, 1) == 1;
-        case ConfigKeyType::String:
+        case ConfigType::Text:
             return config.get_string(k.key, "a") == "a" && config.get_string(k.key, "b") == "b";
     }
     return false;
 }
 
 // What the game does with the fallback in place of the key's value.
-std::string consequence(const RemoteConfigKey& k) {
-    if (!k.stored_id.empty())
+std::string consequence(const ConfigKey& k) {
+    if (k.is_id())
         return fmt::format("the game stores an empty \"{}\", so that ad never loads from the next start",
-                           k.stored_id);
-    if (k.type == ConfigKeyType::Bool)
+                           k.stored_key);
+    if (k.type == ConfigType::Flag && !k.flag_fallback)
         return fmt::format("the game reads false, so this is off: {}", k.meaning);
-    return fmt::format("the game reads {}: {}", k.fallback, k.meaning);
+    return fmt::format("the game reads {}: {}", fallback_of(k).dump(), k.meaning);
 }
 
 std::string shown(const nlohmann::json& value) {
@@ -60,7 +85,7 @@ std::vector<ConfigProblem> check_config_values(const adnet::RemoteConfig& config
         problems.push_back({ConfigProblem::Kind::Unknown, key,
                             fmt::format("unknown key \"{}\": the game does not read it", key)});
     }
-    for (const auto& k : remote_config_keys()) {
+    for (const auto& k : AdConfig::keys) {
         const std::string key(k.key);
         auto it = values.find(key);
         if (it == values.end()) {
@@ -95,7 +120,7 @@ int run_config_check(const std::string& source, std::ostream& out) {
     const auto problems = check_config_values(config);
     for (const auto& p : problems) out << p.text << "\n";
     if (problems.empty()) {
-        out << fmt::format("{}: all {} keys as the game expects\n", options.url, remote_config_keys().size());
+        out << fmt::format("{}: all {} keys as the game expects\n", options.url, AdConfig::keys.size());
         return 0;
     }
     out << fmt::format("{}: {} problem{}\n", options.url, problems.size(), problems.size() == 1 ? "" : "s");
@@ -105,16 +130,16 @@ int run_config_check(const std::string& source, std::ostream& out) {
 std::string remote_config_schema() {
     nlohmann::ordered_json properties = nlohmann::ordered_json::object();
     nlohmann::ordered_json required = nlohmann::ordered_json::array();
-    for (const auto& k : remote_config_keys()) {
+    for (const auto& k : AdConfig::keys) {
         nlohmann::ordered_json p;
         p["type"] = json_type_name(k.type);
-        p["default"] = nlohmann::ordered_json::parse(k.fallback);
+        p["default"] = fallback_of(k);
         std::string description(k.meaning);
-        if (!k.stored_id.empty())
+        if (k.is_id())
             description =
-                fmt::format("{}; stored as \"{}\" and used from the next start", k.meaning, k.stored_id);
+                fmt::format("{}; stored as \"{}\" and used from the next start", k.meaning, k.stored_key);
         p["description"] = description;
-        if (k.type == ConfigKeyType::Int) {
+        if (k.type == ConfigType::Integer) {
             p["minimum"] = -2147483648LL;
             p["maximum"] = 2147483647LL;
         }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/remote_config_keys.h"
+#include "ads/ad_config.h"
 #include "config_server.h"
 
 namespace limo::ads {
@@ -118,7 +118,7 @@ TEST(ConfigCheckTest, TheCommittedSchemaIsTheOneTheKeyTableMakes) {
     EXPECT_EQ(committed.str(), remote_config_schema())
         << "the key table changed: run `limo --config-schema > docs/remote-config.schema.json`";
     const auto schema = nlohmann::json::parse(committed.str());
-    EXPECT_EQ(schema["properties"].size(), remote_config_keys().size());
+    EXPECT_EQ(schema["properties"].size(), AdConfig::keys.size());
     // The bundled configuration names exactly the keys of the schema.
     const nlohmann::json config = bundled();
     for (auto it = config.begin(); it != config.end(); ++it)
