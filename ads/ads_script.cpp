@@ -196,15 +196,17 @@ void AdsScript::report_slots() {
 }
 
 void AdsScript::seed_stored_ids() {
-    auto& prefs = engine().prefs();
     const auto& keys = stored_id_keys();
-    prefs.set_int("start", 1);
-    // Slot 0 first (the video game id goes with it), then the switches, then slots 1 and 2.
-    for (std::size_t i = 0; i < 9; ++i) prefs.set_string(keys[i].key, this->*keys[i].stored);
-    prefs.set_string(keys[23].key, this->*keys[23].stored);
+    // One transaction, with "start" last: a start killed half-way seeds again next time instead of leaving
+    // slots without ids for good. Slot 0 first (the video game id goes with it), then slots 1 and 2.
+    std::vector<engine::Prefs::Entry> seeds;
+    for (std::size_t i = 0; i < 9; ++i) seeds.push_back({keys[i].key, this->*keys[i].stored});
+    seeds.push_back({keys[23].key, this->*keys[23].stored});
+    for (std::size_t i = 9; i < 23; ++i) seeds.push_back({keys[i].key, this->*keys[i].stored});
+    seeds.push_back({"start", 1});
+    engine().prefs().set_all(seeds);
     VehicleSelectAd = true;
     LevelSelectAd = true;
-    for (std::size_t i = 9; i < 23; ++i) prefs.set_string(keys[i].key, this->*keys[i].stored);
 }
 
 void AdsScript::read_stored_ids() {

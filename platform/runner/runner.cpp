@@ -182,15 +182,19 @@ void Runner::add_core_commands() {
         if (a.size() != 3 || a[1] != "=") throw CommandError("expected KEY or KEY = VALUE");
         const std::string& value = a[2];
         int i = 0;
+        bool stored = false;
         if (auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
             ec == std::errc{} && end == value.data() + value.size()) {
-            prefs.set_int(a[0], i);
+            stored = prefs.set_int(a[0], i);
         } else if (value.find('.') != std::string::npos &&
                    value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
-            prefs.set_float(a[0], static_cast<float>(to_number(value, "VALUE")));
+            stored = prefs.set_float(a[0], static_cast<float>(to_number(value, "VALUE")));
         } else {
-            prefs.set_string(a[0], value);
+            stored = prefs.set_string(a[0], value);
         }
+        if (!stored)
+            throw CommandError(
+                fmt::format("'{}' is kept for this session only: {}", a[0], prefs.last_error()));
     });
 
     add_command("load", "load NAME", [expect](Runner& r, const Args& a) {
