@@ -37,6 +37,7 @@
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scenery.h"
 #include "scenes/loading_screen.h"
+#include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -234,6 +235,7 @@ void build_gameplay_scene(engine::Scene& scene) {
         road.set_position({(r.min_x + r.max_x) / 2, 0, (r.min_z + r.max_z) / 2});
         road.set_local_scale({r.max_x - r.min_x, 0.02f, r.max_z - r.min_z});
     }
+    add_gameplay_road_map(roads, map);
     auto& crash = hazards(world, map).add_component<game::LevelFail>();
     auto& near_car = world.create_child("NearCar");
     near_car.set_tag("NearCar");

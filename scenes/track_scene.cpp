@@ -15,6 +15,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/elements.h"
 #include "scenes/loading_screen.h"
+#include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -96,6 +97,17 @@ void build_track_scene(engine::Scene& scene) {
     // The gap has no deck: what falls in meets the crash surface below.
     world.create_child("Gap").set_position({0, ramp_rise, (ramp_end + landing_start) / 2});
     deck(world, "Landing", landing_start, landing_end, kLandingHeight);
+    // One road along the course, over the ramp and across the gap that is jumped.
+    auto& roads = world.add_component<nav::RoadMap>();
+    roads.network.add_road({0, 0, 0}, {0, 0, kRoadLength});
+    roads.network.add_road({0, 0, kRoadLength}, {0, ramp_rise, ramp_end});
+    roads.network.add_road({0, ramp_rise, ramp_end}, {0, kLandingHeight, landing_start});
+    roads.network.add_road({0, kLandingHeight, landing_start}, {0, kLandingHeight, landing_end});
+    roads.find_objective = [](engine::Engine& engine) -> std::optional<nav::Objective> {
+        if (auto at = track_finish_target(engine)) return nav::Objective{"finish", at->position};
+        return std::nullopt;
+    };
+    roads.find_player = player_position;
 
     // Under the whole course: falling off anywhere is a crash.
     auto& crash = scene.create("CrashSurface");
