@@ -98,7 +98,9 @@ void AdsScript::seed_stored_ids() {
             VehicleSelectAd = true;
             LevelSelectAd = true;
         }
-        for_each_id(group, [&](const ConfigKey& k) { seeds.push_back({k.stored_key, this->*k.stored}); });
+        for_each_id(group, [&](const ConfigKey& k) {
+            seeds.push_back({std::string(k.stored_key), this->*k.stored});
+        });
     }
     seeds.push_back({"start", 1});
     engine().prefs().set_all(seeds);
