@@ -63,13 +63,17 @@ int main(int argc, char** argv) {
     limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
-    if (player_window) return limo::render::run_window(engine, nullptr, nullptr);
+    limo::render::WindowOptions window_options;
+    // Losing the focus during a level pauses it, as its pause button would.
+    window_options.pause_scene = "GamePlay";
+    window_options.pause_command = "Pause";
+    if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
 
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
 
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
-    if (!headless) return limo::render::run_window(engine, &runner, &script);
+    if (!headless) return limo::render::run_window(engine, window_options, &runner, &script);
     return runner.run(script);
 }

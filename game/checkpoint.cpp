@@ -1,6 +1,6 @@
 #include "game/checkpoint.h"
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "platform/engine/engine.h"
@@ -11,6 +11,8 @@
 #include "platform/ui/elements.h"
 
 namespace limo::game {
+
+using frontend::AppController;
 
 namespace {
 
