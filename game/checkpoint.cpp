@@ -1,6 +1,6 @@
 #include "game/checkpoint.h"
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "game/levels.h"
@@ -12,6 +12,8 @@
 #include "platform/ui/elements.h"
 
 namespace limo::game {
+
+using frontend::AppController;
 
 namespace {
 

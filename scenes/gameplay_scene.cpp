@@ -34,7 +34,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/scenery.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scenery.h"
@@ -246,7 +246,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- the map ----
     auto& world = scene.create("World");
     // What the window draws of the city; the colliders below give its shape to the physics.
-    world.add_component<render::Scenery>(map_scenery(map));
+    world.add_component<scenery::Scenery>(map_scenery(map));
     auto& ground = world.create_child("Ground");
     ground.set_position({0, -0.5f, 0});
     ground.add_component<physics::BoxCollider>(Vec3{600, 1, 600});

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "gameplay_fixture.h"
 #include "platform/physics/box_collider.h"
 
 namespace limo::game {
 namespace {
 
+using frontend::AppController;
 using testing::Gameplay;
 using testing::Lines;
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "gameplay_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -15,6 +15,7 @@
 namespace limo::game {
 namespace {
 
+using frontend::AppController;
 using testing::Gameplay;
 using testing::Lines;
 
