@@ -231,6 +231,15 @@ TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
     EXPECT_THAT(engine.find_all<Recorder>(), ElementsAre(second, third));
     first->object().set_active(true);
     EXPECT_EQ(engine.find_first<Recorder>(), first);
+    // Each answer follows what changed since the last one: a move under a hidden parent, a destroy.
+    auto& hidden = engine.scenes().active()->create("Hidden");
+    hidden.set_active(false);
+    first->object().set_parent(&hidden);
+    EXPECT_EQ(engine.find_first<Recorder>(), second);
+    first->object().set_parent(nullptr);
+    EXPECT_EQ(engine.find_first<Recorder>(), first);
+    engine.destroy(first->object());
+    EXPECT_EQ(engine.find_first<Recorder>(), second);
 }
 
 // ---- delayed calls
