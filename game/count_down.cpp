@@ -14,7 +14,7 @@ void CountDown::on_frame() {
     if (!timerIsRunning) return;
     if (timeRemaining > 0) {
         timeRemaining -= static_cast<float>(engine().time().delta);
-        if (timeText) timeText->text = timer_text(timeRemaining);
+        if (timeText) timer_display_.show(timeText->text, timeRemaining);
         return;
     }
     log("Time has run out!");

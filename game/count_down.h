@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/timer_text.h"
 #include "platform/engine/component.h"
 
 namespace limo::ui {
@@ -16,6 +17,7 @@ class CountDown : public engine::Component {
     explicit CountDown(float seconds) : timeRemaining(seconds) {}
 
     float timeRemaining;
+    TimerDisplay timer_display_;
 
   public:
     // Whether the count-down advances; other components stop and restart it.
