@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "../game/gameplay_fixture.h"
 #include "game/level_fail.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/ui/elements.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {
