@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/run_window.h"
 #include "platform/runner/runner.h"
+#include "scenes/bot.h"
 #include "scenes/build_list.h"
 #include "scenes/runner_commands.h"
 #include "scenes/startup_scene.h"
@@ -27,7 +28,7 @@ std::filesystem::path default_data_dir() {
 
 int main(int argc, char** argv) {
     CLI::App app{"limo: drive the limousine"};
-    bool headless = false, fresh = false;
+    bool headless = false, fresh = false, bot = false;
     std::string script_path, data_dir, config_url;
     std::uint64_t seed = 1;
     app.add_flag("--headless", headless,
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     app.add_flag("--fresh", fresh, "Start from an empty store");
     app.add_option("--config-url", config_url, "Address of the remote configuration");
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
+    app.add_flag("--bot", bot, "Let the bot play: the whole game when there is no script");
     CLI11_PARSE(app, argc, argv);
 
     std::filesystem::path data = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
@@ -68,6 +70,11 @@ int main(int argc, char** argv) {
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
 
+    if (bot) {
+        auto& player = engine.service<limo::scenes::Bot>();
+        player.set_on(true);
+        if (script_path.empty()) return limo::scenes::run_bot_game(engine, player);
+    }
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
     if (!headless) return limo::render::run_window(engine, &runner, &script);

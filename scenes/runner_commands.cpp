@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include "platform/adnet/ad_commands.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/road_map.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/runner/runner.h"
+#include "scenes/bot.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/track_scene.h"
 
@@ -26,6 +28,12 @@ void add_game_commands(runner::Runner& runner) {
     runner.add_command("route", "route", [](runner::Runner& r, const runner::Runner::Args& args) {
         if (!args.empty()) throw runner::CommandError("route takes no arguments");
         r.say(describe_route(nav::route_to_objective(r.engine())));
+    });
+    runner.engine().service<Bot>().report = [&runner](const std::string& line) { runner.say(line); };
+    runner.add_command("bot", "bot on|off", [](runner::Runner& r, const runner::Runner::Args& args) {
+        if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
+            throw runner::CommandError("bot takes on or off");
+        r.engine().service<Bot>().set_on(args[0] == "on");
     });
 }
 
