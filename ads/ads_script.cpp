@@ -1,8 +1,6 @@
 #include "ads/ads_script.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,45 +52,12 @@ void AdsScript::on_created() {
     invoke("LoadScene", 3.0, [this] { LoadScene(); });
 }
 
-namespace {
-
-// Holds the fetch's outcome between the worker and the main thread.
-struct FetchMailbox {
-    std::mutex mutex;
-    std::condition_variable posted;
-    std::vector<std::function<void()>> outcome;
-    bool waiting = true;
-};
-
-}  // namespace
-
-// With repeatable loads (the headless runner, tests) the end of the start-up frame waits for the fetch, so
-// its outcome is always handled on the next frame whatever the network's speed; otherwise it comes when it
-// comes, as on a device.
+// With repeatable loads (the headless runner, tests) the engine awaits the fetch at the end of the
+// start-up frame, so its outcome is always handled on the next frame whatever the network's speed;
+// otherwise it comes when it comes, as on a device.
 adnet::RemoteConfig::PostToMain AdsScript::config_delivery() {
-    engine::Engine& e = engine();
-    if (!e.options().deterministic_loads) return [&e](std::function<void()> fn) { e.post(std::move(fn)); };
-
-    auto mailbox = std::make_shared<FetchMailbox>();
-    const auto longest =
-        remote_config_options.connect_timeout + remote_config_options.total_timeout + std::chrono::seconds(2);
-    e.add_frame_end_listener([mailbox, longest, &e] {
-        std::unique_lock lock(mailbox->mutex);
-        if (!mailbox->waiting) return;
-        mailbox->posted.wait_for(lock, longest, [&] { return !mailbox->outcome.empty(); });
-        mailbox->waiting = false;
-        for (auto& fn : mailbox->outcome) e.post(std::move(fn));
-        mailbox->outcome.clear();
-    });
-    return [mailbox, &e](std::function<void()> fn) {
-        std::lock_guard lock(mailbox->mutex);
-        if (!mailbox->waiting) {
-            e.post(std::move(fn));
-            return;
-        }
-        mailbox->outcome.push_back(std::move(fn));
-        mailbox->posted.notify_all();
-    };
+    return engine().post_awaited(remote_config_options.connect_timeout + remote_config_options.total_timeout +
+                                 std::chrono::seconds(2));
 }
 
 void AdsScript::on_destroyed() {

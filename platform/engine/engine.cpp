@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace limo::engine {
 
@@ -74,7 +76,9 @@ void Engine::frame(double unscaled_seconds) {
 
     // 7. Deletes last, so everything above could still reach what it destroyed this frame.
     destroy_pending_objects();
-    for (auto& listener : frame_end_listeners_) listener();
+
+    // 8. Frame-end listeners.
+    frame_end_listeners_->run();
 }
 
 void Engine::post(std::function<void()> fn) {
@@ -86,8 +90,44 @@ void Engine::add_fixed_step_listener(std::function<void(double)> fn) {
     fixed_listeners_.push_back(std::move(fn));
 }
 
-void Engine::add_frame_end_listener(std::function<void()> fn) {
-    frame_end_listeners_.push_back(std::move(fn));
+Subscription Engine::add_frame_end_listener(std::function<void()> fn) {
+    return {frame_end_listeners_, frame_end_listeners_->add(std::move(fn))};
+}
+
+namespace {
+// Holds an awaited outcome between its thread and the main thread.
+struct AwaitedOutcome {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<std::function<void()>> outcome;
+    bool waiting = true;
+    std::uint64_t listener = 0;
+};
+}  // namespace
+
+std::function<void(std::function<void()>)> Engine::post_awaited(std::chrono::steady_clock::duration longest) {
+    if (!options_.deterministic_loads) return [this](std::function<void()> fn) { post(std::move(fn)); };
+
+    auto awaited = std::make_shared<AwaitedOutcome>();
+    awaited->listener = frame_end_listeners_->add([this, awaited, longest] {
+        {
+            std::unique_lock lock(awaited->mutex);
+            awaited->posted.wait_for(lock, longest, [&] { return !awaited->outcome.empty(); });
+            awaited->waiting = false;
+            for (auto& fn : awaited->outcome) post(std::move(fn));
+            awaited->outcome.clear();
+        }
+        frame_end_listeners_->remove(awaited->listener);
+    });
+    return [this, awaited](std::function<void()> fn) {
+        std::lock_guard lock(awaited->mutex);
+        if (!awaited->waiting) {
+            post(std::move(fn));
+            return;
+        }
+        awaited->outcome.push_back(std::move(fn));
+        awaited->posted.notify_all();
+    };
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------------------

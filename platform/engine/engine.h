@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/subscription.h"
 
 namespace limo::engine {
 
@@ -52,6 +54,9 @@ struct EngineOptions {
 //   5. frame tick of every active, enabled component
 //   6. delayed calls that are due, then routines that are due
 //   7. end of frame: destroy what was destroyed
+//   8. frame-end listeners, in the order they subscribed: the platform services' end-of-frame work (the ad
+//      networks hand out loads that are due, the keyboard forgets this frame's presses) and, with
+//      deterministic loads, the wait for awaited results from other threads (see post_awaited)
 class Engine {
   public:
     explicit Engine(EngineOptions options = {});
@@ -83,6 +88,10 @@ class Engine {
 
     // Queues `fn` to run on the main thread at step 2 of the next frame. Safe from any thread.
     void post(std::function<void()> fn);
+    // A post for the one outcome of work on another thread. With deterministic loads, the first frame end
+    // after this call waits (at most `longest`) until the outcome is posted, so it runs at step 2 of the
+    // next frame whatever the thread's speed, as a background scene load is awaited; otherwise plain post.
+    std::function<void(std::function<void()>)> post_awaited(std::chrono::steady_clock::duration longest);
 
     // Clones a template (or any object) at a world position and rotation into the active scene.
     GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
@@ -97,9 +106,10 @@ class Engine {
     // The first active object with that name, in creation order.
     GameObject* find_object(std::string_view name) const;
 
-    // Platform systems hook into the frame: fixed steps (step 4) and the end of the frame (step 7).
+    // Platform systems hook into the frame: fixed steps (step 4) and the end of the frame (step 8). A
+    // frame-end listener runs until its subscription is dropped.
     void add_fixed_step_listener(std::function<void(double step)> fn);
-    void add_frame_end_listener(std::function<void()> fn);
+    Subscription add_frame_end_listener(std::function<void()> fn);
 
     // Internal to the engine module: lifecycle plumbing used by objects, components, scenes and routines.
     void on_component_attached(Component& c);
@@ -176,7 +186,7 @@ class Engine {
     std::vector<std::function<void()>> queue_;
 
     std::vector<std::function<void(double)>> fixed_listeners_;
-    std::vector<std::function<void()>> frame_end_listeners_;
+    std::shared_ptr<ListenerList> frame_end_listeners_ = std::make_shared<ListenerList>();
 
     AssetCache assets_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
