@@ -65,7 +65,7 @@ float turn_at(Vec3 a, Vec3 b, Vec3 c) {
 Bot::Bot(engine::Engine& engine) : engine_(engine) {
     // The keyboard clears its edges at the end of the frame; it must do so before the bot presses keys.
     engine_.service<media::Keyboard>();
-    engine_.add_frame_end_listener([this] {
+    frame_end_ = engine_.add_frame_end_listener([this] {
         if (on_ && outcome_ == Outcome::Playing) think();
     });
 }

@@ -8,6 +8,7 @@
 
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/engine/subscription.h"
 #include "platform/packages/vehicle_input.h"
 
 namespace limo::engine {
@@ -78,6 +79,7 @@ class Bot {
     packages::VehicleController* car() const;
 
     engine::Engine& engine_;
+    engine::Subscription frame_end_;
     bool on_ = false;
     Outcome outcome_ = Outcome::Playing;
     // Buttons seen clickable, and since when: a player takes a moment to react.

@@ -25,17 +25,17 @@ void add_game_commands(runner::Runner& runner) {
     targets.finish = track_finish_target;
     packages::add_teleport_command(runner, std::move(targets));
     adnet::add_ad_commands(runner);
+    runner.engine().service<Bot>().report = [&runner](const std::string& line) { runner.say(line); };
     runner.add_commands({
         {"route", "route", 0, 0,
          [](runner::Runner& r, const runner::Runner::Args&) {
              r.say(describe_route(nav::route_to_objective(r.engine())));
          }},
-    });
-    runner.engine().service<Bot>().report = [&runner](const std::string& line) { runner.say(line); };
-    runner.add_command("bot", "bot on|off", [](runner::Runner& r, const runner::Runner::Args& args) {
-        if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
-            throw runner::CommandError("bot takes on or off");
-        r.engine().service<Bot>().set_on(args[0] == "on");
+        {"bot", "bot on|off", 1, 1,
+         [](runner::Runner& r, const runner::Runner::Args& args) {
+             if (args[0] != "on" && args[0] != "off") throw runner::CommandError("bot takes on or off");
+             r.engine().service<Bot>().set_on(args[0] == "on");
+         }},
     });
 }
 
