@@ -130,14 +130,17 @@ void prefs(Runner& r, const Runner::Args& a) {
     const bool whole = !value.empty() &&
                        value.find_first_not_of("0123456789", value[0] == '-') == std::string::npos &&
                        value != "-";
+    bool stored = false;
     if (whole) {
-        prefs.set_int(a[0], Runner::to_int(value, "VALUE"));
+        stored = prefs.set_int(a[0], Runner::to_int(value, "VALUE"));
     } else if (value.find('.') != std::string::npos &&
                value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
-        prefs.set_float(a[0], Runner::to_float(value, "VALUE"));
+        stored = prefs.set_float(a[0], Runner::to_float(value, "VALUE"));
     } else {
-        prefs.set_string(a[0], value);
+        stored = prefs.set_string(a[0], value);
     }
+    if (!stored)
+        throw CommandError(fmt::format("'{}' is kept for this session only: {}", a[0], prefs.last_error()));
 }
 
 void load(Runner& r, const Runner::Args& a) {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/faulty_vfs.h"
 
 namespace limo::runner {
 namespace {
@@ -213,6 +214,27 @@ TEST(Runner, QuitStopsTheScript) {
     Fixture f;
     f.run("frames 2\nquit\nframes 100\n");
     EXPECT_EQ(f.engine.time().frame, 2u);
+}
+
+TEST(Runner, PrefsWriteTheStoreCannotTakeIsAnErrorAndLastsTheSession) {
+    auto& vfs = limo::testing::FaultyVfs::install();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("limo-runner-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    vfs.set(limo::testing::FaultyVfs::Fault::read_only);
+    {
+        engine::EngineOptions options;
+        options.prefs_path = folder / "prefs.db";
+        engine::Engine engine(options);
+        std::ostringstream out;
+        Runner runner(engine, out);
+        std::istringstream script("prefs Unlock = 5\nprefs Unlock\n");
+        EXPECT_EQ(runner.run(script), 1);
+        EXPECT_THAT(out.str(), HasSubstr("# error: line 1: 'Unlock' is kept for this session only: "));
+        EXPECT_THAT(out.str(), HasSubstr("\n# prefs Unlock = 5\n"));
+    }
+    vfs.set(limo::testing::FaultyVfs::Fault::none);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
