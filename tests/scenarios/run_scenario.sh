@@ -2,17 +2,21 @@
 # Plays a scenario script through the headless runner on a fresh data folder and compares what it prints
 # with the expected output beside it. When NAME.2.script sits beside NAME.script, the runner is started a
 # second time with it on the same data folder (not fresh), and its output follows the first run's in the
-# same comparison. Usage: run_scenario.sh LIMO SCRIPT EXPECTED
+# same comparison. When NAME.config.json sits beside NAME.script, both runs take their remote configuration
+# from it instead of the bundled one. Usage: run_scenario.sh LIMO SCRIPT EXPECTED
 set -uo pipefail
 limo=$1 script=$2 expected=$3
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 actual="$data/actual.txt"
-"$limo" --headless --fresh --data "$data" --script "$script" >"$actual" 2>&1
+config=()
+served="${script%.script}.config.json"
+[[ -f "$served" ]] && config=(--config-url "file://$(cd "$(dirname "$served")" && pwd)/$(basename "$served")")
+"$limo" --headless --fresh --data "$data" "${config[@]}" --script "$script" >"$actual" 2>&1
 rc=$?
 second="${script%.script}.2.script"
 if [[ $rc -eq 0 && -f "$second" ]]; then
-    "$limo" --headless --data "$data" --script "$second" >>"$actual" 2>&1
+    "$limo" --headless --data "$data" "${config[@]}" --script "$second" >>"$actual" 2>&1
     rc=$?
 fi
 if ! diff -u "$expected" "$actual"; then
