@@ -1,6 +1,7 @@
 // The ad record's ids and its remote configuration: first-start seeding, reading the stored ids back,
 // the working ids, and the fetch-completed handler. Every key comes from the one table in ad_config.h.
 #include <string>
+#include <vector>
 
 #include "ads/ad_config.h"
 #include "ads/ad_ids.h"
@@ -88,16 +89,21 @@ const std::string& test_working_id(TestId id) {
 }  // namespace
 
 void AdsScript::seed_stored_ids() {
-    auto& prefs = engine().prefs();
-    prefs.set_int("start", 1);
+    // One transaction, with "start" last: a first start killed half-way seeds again at the next start
+    // instead of leaving slots without ids for good.
+    std::vector<engine::Prefs::Entry> seeds;
     for (ConfigGroup group : kSeedOrder) {
         // The two unread switches are set between slot 0 and the later slots.
         if (group == ConfigGroup::Slot1Id) {
             VehicleSelectAd = true;
             LevelSelectAd = true;
         }
-        for_each_id(group, [&](const ConfigKey& k) { prefs.set_string(k.stored_key, this->*k.stored); });
+        for_each_id(group, [&](const ConfigKey& k) {
+            seeds.push_back({std::string(k.stored_key), this->*k.stored});
+        });
     }
+    seeds.push_back({"start", 1});
+    engine().prefs().set_all(seeds);
 }
 
 void AdsScript::read_stored_ids() {

@@ -22,7 +22,7 @@ class Fail_MR : public engine::Component {
     bool timerIsRunning = false;
     // Shows the time left.
     ui::Text* timeText = nullptr;
-    // The track-day canvas: child 0 welcome, 1 complete, 2 time-out, 3 crash.
+    // The track-day canvas, its children as game/gameplay_layout.h lists them.
     engine::GameObject* cnv = nullptr;
 
     // Seconds left (zero once timed out).

@@ -6,7 +6,7 @@
 namespace limo::scenes {
 
 using engine::Vec3;
-using render::DrawItem;
+using scenery::DrawItem;
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr float kProud = 0.06f;  // how far a building's walls stand out of its 
 
 DrawItem flat_box(Vec3 centre, Vec3 size, ui::Color color) {
     DrawItem item;
-    item.shape = render::Shape::Box;
+    item.shape = scenery::Shape::Box;
     item.position = centre;
     item.size = size;
     item.color = color;

@@ -23,9 +23,11 @@ void add_game_commands(runner::Runner& runner) {
     targets.finish = track_finish_target;
     packages::add_teleport_command(runner, std::move(targets));
     adnet::add_ad_commands(runner);
-    runner.add_command("route", "route", [](runner::Runner& r, const runner::Runner::Args& args) {
-        if (!args.empty()) throw runner::CommandError("route takes no arguments");
-        r.say(describe_route(nav::route_to_objective(r.engine())));
+    runner.add_commands({
+        {"route", "route", 0, 0,
+         [](runner::Runner& r, const runner::Runner::Args&) {
+             r.say(describe_route(nav::route_to_objective(r.engine())));
+         }},
     });
 }
 

@@ -6,6 +6,7 @@
 #include "frontend/loading.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
+#include "game/gameplay_layout.h"
 #include "game/layers.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
@@ -26,6 +27,7 @@ using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
 using game::kCarLayer;
+using game::TrackPanel;
 
 constexpr int kHudOrder = 0;
 constexpr int kTrackCanvasOrder = 2;
@@ -135,19 +137,24 @@ void build_track_scene(engine::Scene& scene) {
     auto& timer = text(hud, "Timer", {590, 50, 100, 40}, "05:00");
     auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "PauseButton");
 
-    // ---- the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause ----
+    // ---- the track-day canvas: its children in the order of game/gameplay_layout.h ----
     auto& canvas = scenes::canvas(scene, "TrackCanvas", kTrackCanvasOrder);
+    auto built = [&canvas](GameObject& child, TrackPanel which) { game::expect_built(canvas, child, which); };
     auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400}, true);
     auto& welcome_text = text(welcome, "Text", {320, 190, 640, 250});
     auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70}, "Ok");
     welcome.set_active(false);
+    built(welcome, TrackPanel::Welcome);
 
     auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
+    built(complete, TrackPanel::Complete);
     auto& next = button(complete, "Next", {580, 480, 220, 90}, "Next");
     auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90}, "Retry");
     auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
+    built(time_out, TrackPanel::TimeOut);
     auto& time_out_retry = button(time_out, "Retry", {440, 480, 220, 90}, "Retry");
     auto& crashed = outcome_panel(canvas, "Crashed", "Crashed");
+    built(crashed, TrackPanel::Crash);
     auto& crash_retry = button(crashed, "Retry", {440, 480, 220, 90}, "Retry");
 
     // The pause column on the right covers the pause button while it is up.
@@ -156,6 +163,7 @@ void build_track_scene(engine::Scene& scene) {
     auto& resume = button(pause, "Resume", {1020, 320, 200, 80}, "Resume");
     auto& pause_retry = button(pause, "Retry", {1020, 440, 200, 80}, "Retry");
     pause.set_active(false);
+    built(pause, TrackPanel::Pause);
 
     // ---- the finish volume: manager, dialogue bar, loading screen ----
     finish.add_component<physics::BoxCollider>(Vec3{kRoadWidth, 4, 10}, Vec3{0, 2, 0}).is_trigger = true;

@@ -166,6 +166,9 @@ void SceneManager::activate_pending() {
 }
 
 void SceneManager::swap_to(int index, std::any prepared) {
+    // A scene change is a moment the player expects progress to be saved: another chance for a store that
+    // could not take this session's changes.
+    engine_.prefs().flush();
     const auto& def = definitions_[index];
     auto next = std::make_unique<Scene>(engine_, def.name, index);
     next->prepared_ = std::move(prepared);

@@ -2,11 +2,12 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/types.h"
 
 namespace limo::render {
 
-enum class Shape { Box, Sphere, Capsule, Cylinder };
+using scenery::Shape;
 
 // How to draw an object that has no collider to draw it from (or that wants its own colour). Scene
 // builders may add it; the window draws it, headless runs ignore it. When an object carries a hint, its

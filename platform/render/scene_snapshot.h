@@ -6,6 +6,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/render/mesh_hint.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
@@ -15,15 +16,8 @@ class GameObject;
 
 namespace limo::render {
 
-// One shape to draw, in world space.
-struct DrawItem {
-    Shape shape = Shape::Box;
-    engine::Vec3 position;
-    engine::Quat rotation;
-    engine::Vec3 size{1, 1, 1};  // full extents (see MeshHint)
-    ui::Color color;
-    bool translucent = false;
-};
+using scenery::DrawItem;
+using scenery::Scenery;
 
 // What the chase camera follows.
 struct FollowTarget {

@@ -302,7 +302,9 @@ void Window::handle_events() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input_->release_all();
-                    if (engine_.scenes().active_name() == options_.pause_scene) press_pause();
+                    if (!options_.pause_scene.empty() &&
+                        engine_.scenes().active_name() == options_.pause_scene)
+                        press_pause();
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     engine_.service<media::Display>().set_window_size({e.window.data1, e.window.data2});
                 }

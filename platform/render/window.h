@@ -32,9 +32,10 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool sound = true;
-    // Losing the focus in this scene clicks the button bound to `pause_command`, as the player would.
-    std::string pause_scene = "GamePlay";
-    std::string pause_command = "Pause";
+    // Losing the focus in the scene named `pause_scene` clicks the button bound to `pause_command`, as the
+    // player would; empty names pause nothing.
+    std::string pause_scene;
+    std::string pause_command;
     // Frame cap when the driver cannot wait for the display (frames per second).
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.

@@ -48,6 +48,8 @@ class WindowTest : public ::testing::Test {
         std::string error;
         WindowOptions options;
         options.sound = false;
+        options.pause_scene = "GamePlay";
+        options.pause_command = "Pause";
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(
@@ -297,7 +299,7 @@ TEST_F(WindowTest, RunnerScriptClicksThroughTheWindowAndSavesAScreenshot) {
     });
     std::ostringstream out;
     runner::Runner runner(engine_, out);
-    add_window_commands(runner, *window_);
+    use_window(runner, *window_);
     auto file = screenshot_dir() / "runner_script.png";
     std::filesystem::remove(file);
     std::istringstream script("frames 2\nclick Play\nclick Nothing\nscreenshot " + file.string() + "\n");

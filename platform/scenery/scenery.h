@@ -4,9 +4,23 @@
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/render/scene_snapshot.h"
+#include "platform/engine/math.h"
+#include "platform/ui/types.h"
 
-namespace limo::render {
+namespace limo::scenery {
+
+enum class Shape { Box, Sphere, Capsule, Cylinder };
+
+// One shape to draw, in world space.
+struct DrawItem {
+    Shape shape = Shape::Box;
+    engine::Vec3 position;
+    engine::Quat rotation;
+    engine::Vec3 size{1, 1, 1};  // full extents (a sphere uses x as its diameter, a capsule x and y, a
+                                 // cylinder stands along y with x as its diameter)
+    ui::Color color;
+    bool translucent = false;
+};
 
 // Still shapes a scene builder hands the window as they are (a city's ground, roads and buildings), in
 // world space whatever the object's place. The window draws the shapes of every active, enabled scenery
@@ -20,4 +34,4 @@ class Scenery : public engine::Component {
     std::vector<DrawItem> items;
 };
 
-}  // namespace limo::render
+}  // namespace limo::scenery
