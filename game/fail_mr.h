@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/timer_text.h"
 #include "platform/engine/component.h"
 
 namespace limo::engine {
@@ -17,6 +18,7 @@ namespace limo::game {
 class Fail_MR : public engine::Component {
   private:
     float timeRemaining = 300.0f;
+    TimerDisplay timer_display_;
 
   public:
     bool timerIsRunning = false;

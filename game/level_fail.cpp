@@ -19,7 +19,7 @@ void LevelFail::on_frame() {
     if (!timerIsRunning) return;
     if (timeRemaining > 0) {
         timeRemaining -= static_cast<float>(engine().time().delta);
-        if (timeText) timeText->text = timer_text(timeRemaining);
+        if (timeText) timer_display_.show(timeText->text, timeRemaining);
         return;
     }
     log("Time has run out!");

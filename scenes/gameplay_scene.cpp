@@ -59,6 +59,8 @@ constexpr int kMissionOrder = 2;
 constexpr int kFadeOrder = 50;
 constexpr float kWalkerSpeed = 2.0f;
 constexpr float kEnterButtonHeight = 1.0f;
+// The top of the driving and walking buttons along the bottom of the screen.
+constexpr float kControlsTop = 520;
 constexpr const char* kWelcomeButton = "Drop";
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kLevelSelectionScene = "LevelSelection";
@@ -169,7 +171,7 @@ GameObject& driver_template(engine::Scene& scene) {
     // button starts swinging just when pressing it would get in.
     auto& controls = driver.create_child("EnterCanvas");
     controls.add_component<ui::Canvas>(kOnFootOrder);
-    auto& enter = ui_object(controls, "Tavik_UIInteractionButton", {1080, 400, 140, 140});
+    auto& enter = ui_object(controls, "Tavik_UIInteractionButton", {1080, 360, 140, 140});
     enter.set_local_position({0, kEnterButtonHeight, 0});
     enter.add_component<ui::Image>("btn_Enter");
     enter.add_component<ui::Text>("Enter");
@@ -316,18 +318,20 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     // ---- the HUD: driving controls, gauge, timer, pause, phone, level 0 instruction ----
     auto& hud = canvas(scene, "HUD", kHudOrder);
-    auto& controls = ui_object(hud, "Controls", {0, 520, 1280, 200});
+    // Every control stays clear of the places a banner can take: the top 50 units of the screen and its
+    // bottom 50.
+    auto& controls = ui_object(hud, "Controls", {0, 500, 1280, 170});
     for (auto [name, x] :
          {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
-        button(controls, name, {x, 560, 140, 140}, name);
-    auto& gauge = ui_object(hud, "Filler", {540, 20, 200, 24});
+        button(controls, name, {x, kControlsTop, 140, 140}, name);
+    auto& gauge = ui_object(hud, "Filler", {540, 62, 200, 24});
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
     filler.filled = true;
     filler.set_fill_amount(0);
-    crash.timeText = &text(hud, "Timer", {590, 50, 100, 40}, "10:00");
-    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "Pause");
+    crash.timeText = &text(hud, "Timer", {590, 92, 100, 40}, "10:00");
+    auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "Pause");
     pause_button.bind("Pause", [&gm] { gm.Pause(); });
-    auto& phone_object = ui_object(hud, "Phone", {1180, 200, 90, 90});
+    auto& phone_object = ui_object(hud, "Phone", {1175, 200, 90, 90});
     phone_object.add_component<ui::Image>("phone");
     auto& ringtone = phone_object.add_component<media::AudioSource>();
     ringtone.clip = "ringtone";
@@ -349,7 +353,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
     on_foot.add_component<packages::OnFootControlCanvas>();
     for (auto [name, x] : {std::pair{"WalkLeft", 40.0f}, {"WalkRight", 200.0f}, {"Walk", 1080.0f}})
-        button(on_foot, name, {x, 560, 140, 140}, name);
+        button(on_foot, name, {x, kControlsTop, 140, 140}, name);
 
     // ---- the mission canvas: its children in the order of game/gameplay_layout.h ----
     auto& mission = canvas(scene, "MissionCanvas", kMissionOrder);

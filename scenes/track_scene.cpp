@@ -134,8 +134,9 @@ void build_track_scene(engine::Scene& scene) {
 
     // ---- the HUD: timer and pause button ----
     auto& hud = canvas(scene, "HUD", kHudOrder);
-    auto& timer = text(hud, "Timer", {590, 50, 100, 40}, "05:00");
-    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "PauseButton");
+    auto& timer = text(hud, "Timer", {590, 92, 100, 40}, "05:00");
+    // Below the top 50 units of the screen, where banners go.
+    auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "PauseButton");
 
     // ---- the track-day canvas: its children in the order of game/gameplay_layout.h ----
     auto& canvas = scenes::canvas(scene, "TrackCanvas", kTrackCanvasOrder);

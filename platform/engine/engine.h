@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/gap_list.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/prefs.h"
@@ -116,6 +117,8 @@ class Engine {
     void activate_subtree(GameObject& root);
     void deactivate_subtree(GameObject& root);
     void component_enabled_changed(Component& c);
+    // What find_first can see has changed: an object shown, hidden or moved under another parent.
+    void findable_changed() { ++findable_version_; }
     void awaken_scene(Scene& scene);
     void unload_scene(Scene& scene);
     void schedule_delayed(Component& owner, std::string name, double seconds, std::function<void()> fn);
@@ -149,6 +152,13 @@ class Engine {
         bool stopped = false;
     };
 
+    struct CreatedPlace {
+        static std::size_t& of(Component& c) { return c.created_place_; }
+    };
+    struct TickingPlace {
+        static std::size_t& of(Component& c) { return c.ticking_place_; }
+    };
+
     void create_component(Component& c);
     void start_pending();
     void tick_components();
@@ -160,7 +170,7 @@ class Engine {
     void mark_destroyed(GameObject& object);
     void run_destroy_hooks(const std::vector<GameObject*>& objects);
     GameObject& clone_tree(const GameObject& source, Scene& scene, GameObject* parent);
-    void compact_lists();
+    void unlist(const std::vector<Component*>& destroyed);
     template <class T>
     static bool findable(const Component* c);
 
@@ -173,14 +183,20 @@ class Engine {
     std::uint64_t next_seq_ = 1;
     RoutineId next_routine_id_ = 1;
 
-    std::vector<Component*> created_;  // every created component, in creation order
+    GapList<Component*, Component, CreatedPlace> created_;  // every created component, in creation order
     std::vector<Component*> to_start_;
-    std::vector<Component*> ticking_;
-    bool lists_dirty_ = false;
+    GapList<Component*, Component, TickingPlace> ticking_;
     int constructing_ = 0;  // > 0 while a clone is being assembled: its hooks wait until it is whole
     std::vector<Delayed> delayed_;
     std::unordered_map<RoutineId, RoutineState> routines_;
     std::vector<GameObject*> to_destroy_;
+    // find_first's last answer per type, good while nothing it depends on has changed since.
+    struct FirstFound {
+        std::uint64_t version = 0;
+        void* found = nullptr;
+    };
+    std::uint64_t findable_version_ = 1;
+    mutable std::unordered_map<std::type_index, FirstFound> first_found_;
 
     std::mutex queue_mutex_;
     std::vector<std::function<void()>> queue_;
@@ -221,9 +237,16 @@ bool Engine::findable(const Component* c) {
 
 template <class T>
 T* Engine::find_first() const {
+    FirstFound& memo = first_found_[typeid(T)];
+    if (memo.version == findable_version_) return static_cast<T*>(memo.found);
+    T* found = nullptr;
     for (Component* c : created_)
-        if (auto* t = dynamic_cast<T*>(c); t && findable<T>(c)) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c); t && findable<T>(c)) {
+            found = t;
+            break;
+        }
+    memo = {findable_version_, found};
+    return found;
 }
 
 template <class T>

@@ -27,7 +27,10 @@ GameObject& Scene::make(std::string name, GameObject* parent, bool is_template) 
         obj.parent_ = parent;
         parent->children_.push_back(&obj);
     }
-    (is_template ? templates_ : objects_).push_back(std::move(owned));
+    if (is_template)
+        templates_.push_back(std::move(owned));
+    else
+        objects_.push_back(std::move(owned));
     return obj;
 }
 
@@ -196,11 +199,8 @@ void SceneManager::keep_alive(GameObject& root) {
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (auto* c : subtree[i]->children()) subtree.push_back(c);
     for (auto* o : subtree) {
-        auto it =
-            std::find_if(from.objects_.begin(), from.objects_.end(), [o](auto& p) { return p.get() == o; });
-        if (it == from.objects_.end()) continue;
-        persistent_->objects_.push_back(std::move(*it));
-        from.objects_.erase(it);
+        if (!from.objects_.holds(*o)) continue;
+        persistent_->objects_.push_back(from.objects_.take(*o));
         o->scene_ = persistent_.get();
     }
 }

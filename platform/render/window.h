@@ -12,7 +12,9 @@
 #include "platform/media/keyboard.h"
 #include "platform/render/chase_camera.h"
 #include "platform/render/gl_scene_renderer.h"
-#include "platform/render/letterbox.h"
+#include "platform/render/screen_layout.h"
+#include "platform/render/ui_painter.h"
+#include "platform/render/ui_snapshot.h"
 #include "platform/ui/ui_system.h"
 
 struct SDL_Window;
@@ -26,7 +28,6 @@ namespace limo::render {
 
 class InputMapper;
 class SdlAudioBackend;
-class UiPainter;
 
 struct WindowOptions {
     int width = 1280;
@@ -82,7 +83,10 @@ class Window {
     bool save_screenshot(const std::filesystem::path& file, std::string& error);
 
     void set_size(int width, int height);
-    Letterbox letterbox() const;
+    // How the reference screen lies on the window now.
+    ScreenLayout layout() const;
+    // Where each text of the last picture went (window pixels).
+    const std::vector<UiPainter::PaintedText>& painted_texts() const;
     engine::Engine& engine() { return engine_; }
     ChaseCamera& camera() { return camera_; }
     SceneLook& look() { return look_; }
@@ -99,6 +103,7 @@ class Window {
     // Clicks the pause button through the UI, when it is the top-most thing under its centre.
     void press_pause();
     void draw();
+    UiPointer ui_pointer() const;
     // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
     SceneSnapshot scene_now(bool advance);
     void wait_for_input(std::chrono::steady_clock::time_point until);
@@ -120,6 +125,7 @@ class Window {
     SnapshotMemory memory_;
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;                  // reference coordinates
+    bool pressed_ = false;                          // the left mouse button is down
     ui::UiSystem::ClickResult last_click_;
     std::chrono::steady_clock::time_point last_step_;
     std::chrono::steady_clock::time_point step_started_;

@@ -145,7 +145,7 @@ struct SizeCase {
 };
 class WindowSizes : public WindowTest, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(WindowSizes, CornersOfTheReferenceScreenAreNeverCutOff) {
+TEST_P(WindowSizes, CornerElementsKeepToTheWindowsCorners) {
     const ui::Color magenta{0.9f, 0.1f, 0.8f, 1};
     show([&](Scene& s) {
         auto& c = canvas(s);
@@ -157,15 +157,14 @@ TEST_P(WindowSizes, CornersOfTheReferenceScreenAreNeverCutOff) {
     auto p = shot("corners_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
     ASSERT_EQ(p.width, GetParam().w);
     ASSERT_EQ(p.height, GetParam().h);
-    Letterbox box = Letterbox::fit(p.width, p.height);
-    for (Point ref : {Point{20, 20}, Point{1260, 700}}) {
-        Point at = box.to_window(ref);
-        EXPECT_TRUE(near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), magenta))
-            << ref.x << "," << ref.y;
-    }
+    // Each corner element keeps to its own corner of the window, whatever the window's shape.
+    for (auto [x, y] : {std::pair{4, 4}, {p.width - 5, p.height - 5}})
+        EXPECT_TRUE(near(p.at(x, y), magenta)) << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes, ::testing::Values(SizeCase{1920, 1080}, SizeCase{1024, 768}));
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes,
+                         ::testing::Values(SizeCase{1920, 1080}, SizeCase{1024, 768}, SizeCase{800, 600},
+                                           SizeCase{2560, 1080}));
 
 TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
     int free_clicks = 0, covered_clicks = 0;
@@ -190,7 +189,7 @@ TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
     shot("click_and_blocking_panel");
 }
 
-TEST_F(WindowTest, ClickMapsThroughTheLetterboxAtOtherWindowSizes) {
+TEST_F(WindowTest, ClickMapsThroughTheLayoutAtOtherWindowSizes) {
     int clicks = 0;
     show([&](Scene& s) {
         element(s, canvas(s), "Corner", {1180, 620, 100, 100})
