@@ -202,8 +202,8 @@ GameObject& trigger_template(engine::Scene& scene) {
 }
 
 // A passenger walker, hidden until its level's set-up shows it; its walk ends in `relay` when it has one.
-GameObject& walker(engine::Scene& scene, GameObject& parent, const GameplayMap& map, const char* name,
-                   GameManager& manager, const char* relay, void (GameManager::*action)()) {
+GameObject& walker(GameObject& parent, const GameplayMap& map, const char* name, GameManager& manager,
+                   const char* relay, void (GameManager::*action)()) {
     const MapWalker& data = *map.walker(name);
     auto& o = place(parent, name, data.path.front());
     o.add_component<media::Animator>();
@@ -212,7 +212,6 @@ GameObject& walker(engine::Scene& scene, GameObject& parent, const GameplayMap& 
     follower.speed = kWalkerSpeed;
     if (relay) follower.bind_end(relay, [&manager, action] { (manager.*action)(); });
     o.set_active(false);
-    (void)scene;
     return o;
 }
 
@@ -292,16 +291,16 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     // ---- passengers ----
     auto& people = scene.create("Passengers");
-    auto& gg = walker(scene, people, map, "gg", gm, "_StopAnim", &GameManager::_StopAnim);
-    auto& ggg = walker(scene, people, map, "ggg", gm, nullptr, nullptr);
-    auto& ff = walker(scene, people, map, "ff", gm, "_StopAnim3", &GameManager::_StopAnim3);
-    auto& fff = walker(scene, people, map, "fff", gm, nullptr, nullptr);
-    auto& hh = walker(scene, people, map, "hh", gm, "_StopAnim6", &GameManager::_StopAnim6);
-    auto& hhh = walker(scene, people, map, "hhh", gm, nullptr, nullptr);
-    auto& banker = walker(scene, people, map, "players10", gm, "_StopAnim7", &GameManager::_StopAnim7);
-    auto& shopper = walker(scene, people, map, "players13", gm, "_StopAnim8", &GameManager::_StopAnim8);
-    auto& picnic1 = walker(scene, people, map, "players15", gm, "_StopAnim9", &GameManager::_StopAnim9);
-    auto& picnic2 = walker(scene, people, map, "players16", gm, nullptr, nullptr);
+    auto& gg = walker(people, map, "gg", gm, "_StopAnim", &GameManager::_StopAnim);
+    auto& ggg = walker(people, map, "ggg", gm, nullptr, nullptr);
+    auto& ff = walker(people, map, "ff", gm, "_StopAnim3", &GameManager::_StopAnim3);
+    auto& fff = walker(people, map, "fff", gm, nullptr, nullptr);
+    auto& hh = walker(people, map, "hh", gm, "_StopAnim6", &GameManager::_StopAnim6);
+    auto& hhh = walker(people, map, "hhh", gm, nullptr, nullptr);
+    auto& banker = walker(people, map, "players10", gm, "_StopAnim7", &GameManager::_StopAnim7);
+    auto& shopper = walker(people, map, "players13", gm, "_StopAnim8", &GameManager::_StopAnim8);
+    auto& picnic1 = walker(people, map, "players15", gm, "_StopAnim9", &GameManager::_StopAnim9);
+    auto& picnic2 = walker(people, map, "players16", gm, nullptr, nullptr);
     auto& attendant = people.create_child("FuelAttendant");
     attendant.add_component<media::Animator>();
     attendant.set_active(false);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/app_controller.h"
-#include "gameplay_fixture.h"
 #include "platform/physics/box_collider.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "../game/gameplay_fixture.h"
 #include "game/level_fail.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/ui/elements.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {
