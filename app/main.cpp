@@ -25,6 +25,19 @@ std::filesystem::path default_data_dir() {
     return std::filesystem::current_path() / "limo-data";
 }
 
+// The window's log: $XDG_STATE_HOME/limo/limo.log, else ~/.local/state/limo/limo.log; empty when neither is
+// known.
+std::filesystem::path default_log_file() {
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "limo" / "limo.log";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "state" / "limo" / "limo.log";
+    return {};
+}
+
+// The window's log file is renamed to limo.log.1 when it reaches this size.
+constexpr std::uintmax_t kLogFileBytes = 1024 * 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +110,21 @@ int main(int argc, char** argv) {
     // Scripts are repeatable frame by frame; a player's window never stalls a frame on a load or a fetch.
     const bool player_window = !headless && script_path.empty();
     options.deterministic_loads = !player_window;
+    // A script's run prints the log on standard output between the runner's answers (the runner takes
+    // that over once it exists); a player's window keeps it in a file and shows it on standard error.
+    int start_up_sink = 0;
+    options.attach_log = [player_window, &start_up_sink](limo::engine::Log& log) {
+        if (!player_window) {
+            start_up_sink = log.add_stdout_sink();
+            return;
+        }
+        log.add_stderr_sink();
+        const std::filesystem::path file = default_log_file();
+        if (file.empty()) return;
+        std::error_code folder_ec;
+        std::filesystem::create_directories(file.parent_path(), folder_ec);
+        log.add_file_sink(file.string(), kLogFileBytes);
+    };
     limo::engine::Engine engine(options);
     if (fresh) {
         engine.prefs().delete_all();
@@ -112,6 +140,7 @@ int main(int argc, char** argv) {
     window_options.pause_command = "Pause";
     if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
 
+    engine.log().remove_sink(start_up_sink);
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
 
