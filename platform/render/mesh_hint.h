@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/ui/types.h"
@@ -26,6 +28,15 @@ class MeshHint : public engine::Component {
     engine::Vec3 offset;
     // Drawn blended after the solid shapes (markers, zones).
     bool translucent = false;
+    // Drawn from this model (`assets/models/<model>.glb`) at the object's origin, scaled by `model_scale`
+    // (and the object's scale), when it loads; the shape above is what shows when it does not.
+    std::string model;
+    engine::Vec3 model_scale{1, 1, 1};
+    // Laid over the shape in world space from its lowest corner, one repeat every `texture_size` metres.
+    std::string texture;
+    float texture_size = 4;
+    // Glows brighter and dimmer in turn, as a marker the player should notice.
+    bool pulse = false;
 };
 
 }  // namespace limo::render

@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
@@ -52,35 +55,81 @@ bool same(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b, int tole
     return true;
 }
 
-// The car's body colour, lit or in shade: a strong red well clear of the city's greys, greens and browns.
-bool car_red(std::array<std::uint8_t, 3> px) {
-    return px[0] > 60 && px[0] > 3 * px[1] && px[0] > 3 * px[2];
+bool differ(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b) {
+    return !same(a, b, 6);
 }
 
-struct CarPixels {
+int luminance(std::array<std::uint8_t, 3> px) {
+    return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+}
+
+// Where a model shows in the picture: the pixels that change when it is hidden (its shadow still cast),
+// on every other row and column.
+struct Silhouette {
     int count = 0;
     int middle_columns = 0;  // in the middle third of the picture's width
     double mean_x = 0, mean_y = 0;
-    // The car's middle lies in the centre third of the picture and the car does not spill far sideways.
-    bool in_centre_third(int width, int height) const {
-        return count > 0 && mean_x > width / 3.0 && mean_x < 2 * width / 3.0 && mean_y > height / 3.0 &&
-               mean_y < 2 * height / 3.0 && middle_columns >= count * 9 / 10;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    std::vector<std::uint8_t> mask;  // per pixel, 1 where the model shows
+    int width = 0;
+    bool at(int x, int y) const { return mask[static_cast<std::size_t>(y * width + x)] != 0; }
+    // The model's middle lies in the centre third of the picture and it does not spill far sideways.
+    bool in_centre_third(int w, int h) const {
+        return count > 0 && mean_x > w / 3.0 && mean_x < 2 * w / 3.0 && mean_y > h / 3.0 &&
+               mean_y < 2 * h / 3.0 && middle_columns >= count * 9 / 10;
     }
 };
 
-// Where the car's body shows in the picture (every other pixel).
-CarPixels find_car(const Pixels& p) {
-    CarPixels out;
-    for (int y = 0; y < p.height; y += 2)
-        for (int x = 0; x < p.width; x += 2) {
-            if (!car_red(p.at(x, y))) continue;
+Silhouette silhouette(const Pixels& full, const Pixels& hidden) {
+    Silhouette out;
+    out.width = full.width;
+    out.mask.assign(static_cast<std::size_t>(full.width * full.height), 0);
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            if (!differ(full.at(x, y), hidden.at(x, y))) continue;
+            out.mask[static_cast<std::size_t>(y * full.width + x)] = 1;
+            out.left = std::min(out.left, x), out.right = std::max(out.right, x);
+            out.top = std::min(out.top, y), out.bottom = std::max(out.bottom, y);
+            if (x % 2 || y % 2) continue;
             ++out.count;
             out.mean_x += x;
             out.mean_y += y;
-            if (x > p.width / 3 && x < 2 * p.width / 3) ++out.middle_columns;
+            if (x > full.width / 3 && x < 2 * full.width / 3) ++out.middle_columns;
         }
     if (out.count) out.mean_x /= out.count, out.mean_y /= out.count;
     return out;
+}
+
+// The limousine's tail lights: a bright, lit red that nothing else in the city shows.
+bool tail_light_red(std::array<std::uint8_t, 3> px) {
+    return px[0] > 200 && px[1] < 110 && px[2] < 110;
+}
+
+// Lane paint: light and colourless.
+bool lane_white(std::array<std::uint8_t, 3> px) {
+    const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+    return lo > 150 && hi - lo < 40;
+}
+
+int distinct_colours(const Pixels& p, int x0, int y0, int w, int h) {
+    std::unordered_set<std::uint32_t> seen;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            auto px = p.at(x, y);
+            seen.insert(static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 |
+                        px[2]);
+        }
+    return static_cast<int>(seen.size());
+}
+
+// The median brightness of a rectangle of the picture.
+int median_luminance(const Pixels& p, int x0, int y0, int x1, int y1) {
+    std::vector<int> v;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) v.push_back(luminance(p.at(x, y)));
+    if (v.empty()) return -1;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // The number of distinct colours on a coarse grid: a blank or cleared-only frame has one or two.
@@ -138,6 +187,26 @@ class GameWindowTest : public ::testing::Test {
         std::string error;
         EXPECT_TRUE(window_->save_screenshot(screenshot_dir() / (name + ".png"), error)) << error;
         return pixels;
+    }
+
+    // The picture, and the picture with every item of `model` hidden (their shadows still cast): where
+    // the two differ is where the model shows.
+    std::pair<Pixels, Pixels> with_and_without(const std::string& model) {
+        Pixels full = window_->read_pixels();
+        SceneSnapshot snap = window_->snapshot();
+        for (auto& item : snap.items)
+            if (item.model == model) item.visible = false;
+        return {std::move(full), window_->read_pixels(snap)};
+    }
+    Silhouette find_model(const std::string& model) {
+        auto [full, hidden] = with_and_without(model);
+        return silhouette(full, hidden);
+    }
+
+    // Game time passes frame by frame until `done` (at most `seconds`), then three frames are drawn.
+    void play_until(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) engine_.frame(kFrame);
+        for (int i = 0; i < 3; ++i) window_->step(kFrame);
     }
 
     GameObject& find(const std::string& path) {
@@ -230,7 +299,7 @@ TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     play(5.5);  // the phone rings five seconds in
     auto p = shot("gameplay_hud");
     EXPECT_GT(colour_count(p), 10) << "a blank frame";
-    auto car = find_car(p);
+    auto car = find_model("limousine");
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
@@ -249,6 +318,121 @@ TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
             near(p.at(static_cast<int>((r.x + r.w) - 3), static_cast<int>((r.y + r.h) - 3)), quad->color, 30))
             << path;
     }
+}
+
+// Driving down a street of stored level 1: the limousine in the middle with its tail lights lit, its
+// shadow on the road under it, the lane markings ahead, and a picture of many colours, not flat boxes.
+TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDetail) {
+    start_level(1);
+    window_->send_key(media::Key::Up, true);
+    window_->step(kFrame);
+    play(2.0);
+    shot("level1_driving");
+    auto [full, hidden] = with_and_without("limousine");
+    const auto car = silhouette(full, hidden);
+    EXPECT_GT(car.count, 1000) << "the car is not on screen";
+    ASSERT_TRUE(car.in_centre_third(full.width, full.height))
+        << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
+
+    int tail = 0;
+    for (int y = car.top; y <= car.bottom; ++y)
+        for (int x = std::max(car.left, full.width / 3); x <= std::min(car.right, 2 * full.width / 3); ++x)
+            tail += car.at(x, y) && tail_light_red(full.at(x, y));
+    EXPECT_GT(tail, 150) << "no lit tail lights at the back of the car";
+
+    // The road under the car (the car hidden, its shadow still cast) against the road a car-width beside.
+    const int width = car.right - car.left, middle = (car.top + car.bottom) / 2;
+    const int under = median_luminance(hidden, car.left, middle, car.right, car.bottom);
+    const int beside = std::max(median_luminance(hidden, car.left - width, middle, car.left, car.bottom),
+                                median_luminance(hidden, car.right, middle, car.right + width, car.bottom));
+    EXPECT_LT(under * 10, beside * 8) << "no shadow under the car: " << under << " against " << beside;
+
+    int lane = 0;
+    for (int y = std::max(car.top - 160, 0); y < car.top; ++y)
+        for (int x = full.width / 3; x < 2 * full.width / 3; ++x) lane += lane_white(full.at(x, y));
+    EXPECT_GT(lane, 40) << "no lane markings on the road ahead";
+
+    EXPECT_GT(distinct_colours(full, (full.width - 600) / 2, (full.height - 440) / 2, 600, 440), 8000);
+
+    // Braking brightens the tail lights.
+    auto brightness = [&](const Pixels& p) {
+        long sum = 0, n = 0;
+        for (int y = std::max(car.top - 40, 0); y <= std::min(car.bottom + 40, p.height - 1); ++y)
+            for (int x = std::max(car.left - 40, 0); x <= std::min(car.right + 40, p.width - 1); ++x)
+                if (auto px = p.at(x, y); tail_light_red(px)) sum += px[0] + px[1] + px[2], ++n;
+        return n ? static_cast<double>(sum) / static_cast<double>(n) : 0.0;
+    };
+    const double rolling = brightness(full);
+    window_->send_key(media::Key::Space, true);
+    window_->step(kFrame);
+    window_->step(kFrame);
+    auto braking = window_->read_pixels();
+    shot("level1_braking");
+    window_->send_key(media::Key::Space, false);
+    window_->send_key(media::Key::Up, false);
+    EXPECT_GT(brightness(braking), rolling + 20) << "the tail lights do not brighten while braking";
+}
+
+// Stored level 0 starts on foot beside the parked car: the chauffeur stands in the middle, the car near.
+TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
+    start_level(0);
+    play(1.0);
+    shot("level0_on_foot");
+    auto walker = find_model("walker");
+    EXPECT_GT(walker.count, 300) << "the chauffeur is not on screen";
+    EXPECT_TRUE(walker.mean_x > 1280 / 3.0 && walker.mean_x < 2 * 1280 / 3.0) << walker.mean_x;
+    EXPECT_GT(find_model("limousine").count, 1000) << "the parked car is not on screen";
+}
+
+// Stored level 1 up to the pick-up: the zone glows round the car, then the passengers walk to it with
+// their legs and arms swinging.
+TEST_F(GameWindowTest, ZoneGlowsAndPassengersWalkToTheCarAtThePickUp) {
+    start_level(1);
+    play(5.5);
+    run("click _PickCall");
+    play(1.5);
+    run("click _ConfirmCall");
+    for (int i = 0; i < 4; ++i) {
+        run("teleport car trigger");
+        play(0.05, 1);
+    }
+    run("teleport car zone");
+    play(1.0);
+    shot("zone");
+    EXPECT_GT(find_model("zone").count, 500) << "the zone is not drawn round the car";
+    play(5.5);
+    run("click _Refuel");
+    play(0.5);
+    run("teleport car zone");
+    // They set off when the fill is done and come into view from the right.
+    play(7.0);
+    shot("pickup_walkers");
+    EXPECT_GT(find_model("walker").count, 100) << "no passengers on screen";
+    const auto snap = window_->snapshot();
+    EXPECT_TRUE(std::any_of(snap.items.begin(), snap.items.end(), [](const DrawItem& i) {
+        return i.model == "walker" && i.pose.walk_amount > 0.3f;
+    })) << "nobody strides";
+}
+
+TEST_F(GameWindowTest, TrackDayShowsTheCarInTheAirOverTheGap) {
+    run("load Track");
+    play(1.5);
+    ui::Rect ok = rect_of("TrackCanvas/Welcome/Ok");
+    window_->send_click(ok.centre_x(), ok.centre_y());
+    play(0.5);
+    window_->send_key(media::Key::Up, true);
+    window_->step(kFrame);
+    auto& car = player_car();
+    // Off the ramp's top edge (about 129 m along) and not yet on the landing (149 m on).
+    play_until([&] { return car.object().position().z > 133; }, 30);
+    window_->send_key(media::Key::Up, false);
+    shot("track_day_air");
+    EXPECT_GT(car.object().position().y, 4.5f) << "the car is not in the air";
+    EXPECT_FALSE(car.wheel_on_ground(0) || car.wheel_on_ground(2)) << "the car is not in the air";
+    auto seen = find_model("limousine");
+    EXPECT_GT(seen.count, 1500);
+    EXPECT_GT(find_model("finish_arch").count + find_model("barrier").count, 200)
+        << "no setting round the course";
 }
 
 TEST_F(GameWindowTest, FuelGaugeBarWidthFollowsItsFillAndTheLevelCompletePanelCovers) {
@@ -319,7 +503,7 @@ TEST_F(GameWindowTest, TrackDayShowsTheRampAndTheCarInTheCentreThird) {
     EXPECT_FALSE(find("TrackCanvas/Welcome").active_in_hierarchy());
     auto p = shot("track_day");
     EXPECT_GT(colour_count(p), 6);
-    auto car = find_car(p);
+    auto car = find_model("limousine");
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
