@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/ad_network_types.h"
 #include "platform/adnet/remote_config.h"
@@ -201,12 +203,11 @@ class AdsScript : public engine::Component {
 
   private:
     friend struct AdsScriptInspector;  // tests read the working ids and the remote sets
-    struct StoredIdKey;
-    static const std::array<StoredIdKey, 24>& stored_id_keys();
+    friend struct AdConfig;            // the configuration table binds keys to the fields below
 
-    // The secondary network's four banner families and the ten places its views are shown at.
-    enum class Family { Left, Right, LeftLarge, RightLarge };
-    enum class Place {
+    // The primary network's banner positions; each is also the placement its commands show at.
+    enum class Position {
+        Smart,
         TopLeft,
         TopRight,
         TopCenter,
@@ -218,100 +219,54 @@ class AdsScript : public engine::Component {
         BottomLeftLarge,
         BottomRightLarge,
     };
+    // The secondary network's four banner families.
+    enum class Family { Left, Right, LeftLarge, RightLarge };
     struct LayoutRect {
         double x, y, width, height;
     };
+    // Table rows, defined beside the code that reads them.
+    struct BannerPosition;
     struct FbFamily;
+    struct PrimaryInterstitialSlot;
     struct FbInterstitialSlot;
+    static const BannerPosition& banner_position(Position position);
     static const FbFamily& fb_family(Family family);
+    static const PrimaryInterstitialSlot& primary_interstitial_slot(int slot);
     static const FbInterstitialSlot& fb_interstitial_slot(int slot);
 
     adnet::PrimaryAdNetwork& primary() const;
     adnet::SecondaryAdNetwork& secondary() const;
 
-    void report_slots();
+    // Ids and configuration.
     adnet::RemoteConfig::PostToMain config_delivery();
-    void read_stored_ids();
     void seed_stored_ids();
+    void read_stored_ids();
     void fill_working_ids();
-
-    // Interstitials.
-    void show_secondary_interstitial(const SecondaryInterstitial& ad);
-    void show_primary_interstitial(const PrimaryInterstitial& ad);
-    void RequestFbInterstitial();
-    void RequestFbInterstitial1();
-    void RequestFbInterstitial2();
-    void request_fb_interstitial(int slot);
-    void ShowInterstitial();
-    void DestroyInterstitial();
-    void ShowFbInterstitial();
-    void ShowFbInterstitial1();
-    void ShowFbInterstitial2();
-    void show_fb_interstitial(int slot);
-    bool primary_interstitial_loaded(const PrimaryInterstitial& ad) const;
+    void report_slots();
+    using SlotFlags = std::vector<std::pair<std::string, bool>>;
+    void banner_flags(SlotFlags& flags) const;
+    void full_screen_flags(SlotFlags& flags) const;
 
     // Primary banners.
-    void request_primary_banner(PrimaryBanner& slot, const std::string& unit_id, adnet::AdSize size,
-                                adnet::AdPosition position, void (AdsScript::*handler)(),
-                                const char* line = nullptr);
-    void RequestSmartBanner();
-    void RequestTopLeftBanner();
-    void RequestTopRightBanner();
-    void RequestTopCenterBanner();
-    void RequestBottomLeftBanner();
-    void RequestBottomRightBanner();
-    void RequestBottomCenterBanner();
-    void RequestTopLeftLargeBanner();
-    void RequestTopRightLargeBanner();
-    void RequestBottomLeftLargeBanner();
-    void RequestBottomRightLargeBanner();
-    void ShowSmartBanner();
-    void ShowTopLeftBanner();
-    void ShowTopRightBanner();
-    void ShowTopCenterBanner();
-    void ShowBottomLeftBanner();
-    void ShowBottomRightBanner();
-    void ShowBottomCenterBanner();
-    void ShowTopLeftLargeBanner();
-    void ShowTopRightLargeBanner();
-    void ShowBottomLeftLargeBanner();
-    void ShowBottomRightLargeBanner();
-    void HideSmartBanner();
-    void HideTopCenterBanner();
-    void HideBottomLeftBanner();
-    void HideBottomRightBanner();
-    void HideBottomCenterBanner();
-    void HideTopLeftLargeBanner();
-    void HideTopRightLargeBanner();
-    void HideBottomRightLargeBanner();
-
+    void request_position(Position position);
+    void hide_position(Position position);
     // Secondary banners.
     void request_fb_family(Family family);
-    // Removes the loaded views among the first `slots` slots and loads the family anew.
-    void remove_fb_family(Family family, int slots);
-    LayoutRect fb_rect(Place place) const;
-    void show_fb_view(const SecondaryBanner& view, Place place);
-    void show_fb_banner(const SecondaryBanner& view, Place place);
-    void RequestFbLeftBanner();
-    void RequestFbRightBanner();
-    void RequestFbLeftLargeBanner();
-    void RequestFbRightLargeBanner();
-    void ShowFbTopLeftBanner();
-    void ShowFbTopRightBanner();
-    void ShowFbTopCenterBanner();
-    void ShowFbBottomLeftBanner();
-    void ShowFbBottomRightBanner();
-    void ShowFbBottomCenterBanner();
-    void ShowFbTopLeftLargeBanner();
-    void ShowFbTopRightLargeBanner();
-    void ShowFbBottomLeftLargeBanner();
-    void ShowFbBottomRightLargeBanner();
+    void remove_fb_family(Family family);
+    LayoutRect placement_rect(Position position) const;
+    void show_fb_view(const SecondaryBanner& view, Position position);
+    // Placement commands.
+    void show_placement(Position position);
+    void request_placement(Position position);
+    void hide_placement(Position position);
+    void three_attempts(Position position);
+    void by_priority(Position position);
 
-    // Placement rules.
-    void three_attempts(Family family, Place place, const std::array<PrimaryBanner*, 3>& banners,
-                        const std::array<bool*, 3>& primary_loaded);
-    void by_priority(const SecondaryBanner& view, bool view_loaded, Place place, const PrimaryBanner& banner,
-                     bool banner_loaded);
+    // Full-screen ads.
+    void request_fb_interstitial(int slot);
+    void show_secondary_interstitial(const SecondaryInterstitial& ad);
+    void show_primary_interstitial(const PrimaryInterstitial& ad);
+    bool primary_interstitial_loaded(const PrimaryInterstitial& ad) const;
 
     // Working ids (filled at start-up) and remote sets (filled by a remote response, stored for the next
     // start).

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/config_check.h"
+#include "app/version.h"
 #include "platform/engine/engine.h"
 #include "platform/render/run_window.h"
 #include "platform/runner/runner.h"
@@ -26,7 +28,13 @@ std::filesystem::path default_data_dir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"limo: drive the limousine"};
+    CLI::App app{"limo: drive the limousine. With no option it opens the game's window."};
+    app.footer(
+        "Stored settings live in --data DIR, else $XDG_DATA_HOME/limo, else ~/.local/share/limo.\n"
+        "LIMO_ASSETS=DIR overrides where the game's assets are read from.\n"
+        "The runner's commands (frames, wait, click, key, prefs, ...) are listed in limo(6).");
+    app.set_version_flag(
+        "--version", std::string("limo ") + limo::app::version() + " (commit " + limo::app::commit() + ")");
     bool headless = false, fresh = false;
     std::string script_path, data_dir, config_url;
     std::uint64_t seed = 1;
@@ -37,7 +45,42 @@ int main(int argc, char** argv) {
     app.add_flag("--fresh", fresh, "Start from an empty store");
     app.add_option("--config-url", config_url, "Address of the remote configuration");
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
-    CLI11_PARSE(app, argc, argv);
+    std::string check_config;
+    bool config_schema = false;
+    app.add_option(
+        "--check-config", check_config,
+        "Read a configuration FILE or fetch a URL as the game does, report what the game would not "
+        "take, and exit (0 only when it is as the game expects)");
+    app.add_flag("--config-schema", config_schema,
+                 "Print the JSON Schema of the remote configuration and exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "limo: " << e.what() << " (limo --help lists the options)\n";
+        return 2;
+    }
+
+    if (config_schema) {
+        std::cout << limo::ads::remote_config_schema();
+        return 0;
+    }
+    if (!check_config.empty()) return limo::ads::run_config_check(check_config, std::cout);
+
+    const auto assets = limo::scenes::find_asset_dir(limo::scenes::running_executable());
+    if (assets.found.empty()) {
+        std::cerr << "limo: the game's assets are not in ";
+        for (std::size_t i = 0; i < assets.looked.size(); ++i)
+            std::cerr << (i == 0 ? "" : i + 1 == assets.looked.size() ? " or " : ", ") << assets.looked[i];
+        std::cerr << (assets.looked.empty() ? "any folder (the executable's path is unknown)" : "")
+                  << "; set LIMO_ASSETS to the folder that holds gameplay_map.json\n";
+        return 1;
+    }
 
     std::filesystem::path data = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
     std::error_code ec;
@@ -60,16 +103,21 @@ int main(int argc, char** argv) {
         std::filesystem::remove(limo::scenes::config_cache_file(data), ec);
     }
 
-    limo::scenes::GameSettings settings{limo::scenes::default_asset_dir(), data, config_url};
+    limo::scenes::GameSettings settings{assets.found, data, config_url};
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
-    if (player_window) return limo::render::run_window(engine, nullptr, nullptr);
+    limo::render::WindowOptions window_options;
+    window_options.asset_dir = assets.found;
+    // Losing the focus during a level pauses it, as its pause button would.
+    window_options.pause_scene = "GamePlay";
+    window_options.pause_command = "Pause";
+    if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
 
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
 
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
-    if (!headless) return limo::render::run_window(engine, &runner, &script);
+    if (!headless) return limo::render::run_window(engine, window_options, &runner, &script);
     return runner.run(script);
 }

@@ -1,13 +1,13 @@
 #include "frontend/sound_manager.h"
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/media/audio.h"
 #include "platform/ui/elements.h"
 
 namespace limo::frontend {
 
-using game::AppController;
+using frontend::AppController;
 
 void SoundManager::_Music() {
     auto* source = object().get_component<media::AudioSource>();

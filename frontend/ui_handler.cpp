@@ -1,7 +1,7 @@
 #include "frontend/ui_handler.h"
 
 #include "ads/ads_script.h"
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
@@ -79,7 +79,7 @@ void UIHandler::PP() {
 }
 
 void UIHandler::click_sound() {
-    if (game::AppController::isSound) source->play();
+    if (AppController::isSound) source->play();
 }
 
 void UIHandler::open_page(const std::string& address) {

@@ -1,7 +1,8 @@
 #include "game/checkpoint.h"
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/packages/path_follower.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/elements.h"
 
 namespace limo::game {
+
+using frontend::AppController;
 
 namespace {
 
@@ -21,9 +24,9 @@ void Checkpoint::on_started() {
     GameManager* manager = GameManager::Instance(engine());
     filler = manager->filler;
     canv = manager->canves;
-    player1 = manager->players[3];
-    player2 = manager->players[4];
-    anim = canv->child(0).get_component<media::Animator>();
+    player1 = manager->players[PlayerSlot::FuelAttendant];
+    player2 = manager->players[PlayerSlot::FuelPump];
+    anim = panel_of(*canv, Panel::Intro).get_component<media::Animator>();
     anim1 = player1 ? player1->get_component<media::Animator>() : nullptr;
     anim2 = player2 ? player2->get_component<media::Animator>() : nullptr;
     // The stage flags are process-wide: without this a new level would inherit the last one's stage.
@@ -47,10 +50,10 @@ void Checkpoint::run_stage(int level) {
     auto freeze_car = [manager] { manager->car_Controller->can_control = false; };
     auto start_walker = [manager](std::size_t k) { manager->_pathFollowers[k]->start(); };
     auto set_running = [](media::Animator* animator) { animator->set_bool("IsRunning", true); };
-    auto show_complete = [this](std::size_t first, std::size_t last) {
+    auto show_complete = [this](Panel last_hidden) {
         canv->set_active(true);
-        canv->child(1).set_active(true);
-        for (std::size_t i = first; i <= last; ++i) canv->child(i).set_active(false);
+        panel_of(*canv, Panel::LevelComplete).set_active(true);
+        set_panels_active(*canv, Panel::Refuel, last_hidden, false);
     };
     // The delayed calls below run even though the zone has just hidden itself; the next stage relies on it.
     auto later = [this](const char* name, double seconds, void (Checkpoint::*call)()) {
@@ -61,7 +64,7 @@ void Checkpoint::run_stage(int level) {
         case 0:
             log("collison  1");
             canv->set_active(true);
-            canv->child(1).set_active(true);
+            panel_of(*canv, Panel::LevelComplete).set_active(true);
             manager->canvesTavik->set_active(false);
             hide_zone();
             break;
@@ -69,10 +72,10 @@ void Checkpoint::run_stage(int level) {
             if (!AppController::isFilled) {
                 log("collison  2");
                 canv->set_active(true);
-                canv->child(1).set_active(false);
-                canv->child(2).set_active(true);
-                canv->child(3).set_active(false);
-                canv->child(4).set_active(false);
+                panel_of(*canv, Panel::LevelComplete).set_active(false);
+                panel_of(*canv, Panel::Refuel).set_active(true);
+                panel_of(*canv, Panel::Welcome1).set_active(false);
+                panel_of(*canv, Panel::Welcome2).set_active(false);
                 hide_zone();
                 manager->__refillingDialouge();
                 later("btn_interactable", 1, &Checkpoint::btn_interactable);
@@ -91,7 +94,7 @@ void Checkpoint::run_stage(int level) {
                 log("collison  3");
             }
             if (AppController::isDroped) {
-                show_complete(2, 5);
+                show_complete(Panel::Failure);
                 log("collison  4");
             }
             break;
@@ -108,7 +111,7 @@ void Checkpoint::run_stage(int level) {
                 later("_ISFilled1", 2, &Checkpoint::_ISFilled1);
             }
             if (AppController::isFilled1) {
-                show_complete(2, 6);
+                show_complete(Panel::Spare);
                 AppController::isFilled1 = false;
                 hide_zone();
                 log("collison  4");
@@ -116,7 +119,7 @@ void Checkpoint::run_stage(int level) {
             break;
         case 4:
             canv->set_active(true);
-            canv->child(1).set_active(true);
+            panel_of(*canv, Panel::LevelComplete).set_active(true);
             hide_zone();
             break;
         case 5:
@@ -130,7 +133,7 @@ void Checkpoint::run_stage(int level) {
                 hide_zone();
                 later("_ISFilled", 2, &Checkpoint::_ISFilled);
             }
-            if (AppController::isFilled) show_complete(2, 8);
+            if (AppController::isFilled) show_complete(Panel::Call);
             break;
         case 6:
         case 7:
@@ -142,7 +145,7 @@ void Checkpoint::run_stage(int level) {
                 hide_zone();
                 later("_ISFilled", 2, &Checkpoint::_ISFilled);
             }
-            if (AppController::isFilled) show_complete(2, level == 6 ? 9 : 10);
+            if (AppController::isFilled) show_complete(level == 6 ? Panel::Welcome6 : Panel::Welcome7);
             break;
         case 8:
             if (!AppController::isFilled) {
@@ -155,10 +158,10 @@ void Checkpoint::run_stage(int level) {
                 hide_zone();
                 later("_ISFilled", 2, &Checkpoint::_ISFilled);
             }
-            if (AppController::isFilled) show_complete(2, 11);
+            if (AppController::isFilled) show_complete(Panel::Welcome8);
             break;
         case 9:
-            show_complete(2, 11);
+            show_complete(Panel::Welcome8);
             break;
         default:
             break;
@@ -166,7 +169,7 @@ void Checkpoint::run_stage(int level) {
 }
 
 void Checkpoint::btn_interactable() {
-    canv->child(2).child(1).set_active(true);
+    panel_of(*canv, Panel::Refuel).child(kPanelButton).set_active(true);
 }
 
 void Checkpoint::_ISFilled() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/timer_text.h"
 #include "platform/engine/component.h"
 
 namespace limo::engine {
@@ -17,12 +18,13 @@ namespace limo::game {
 class Fail_MR : public engine::Component {
   private:
     float timeRemaining = 300.0f;
+    TimerDisplay timer_display_;
 
   public:
     bool timerIsRunning = false;
     // Shows the time left.
     ui::Text* timeText = nullptr;
-    // The track-day canvas: child 0 welcome, 1 complete, 2 time-out, 3 crash.
+    // The track-day canvas, its children as game/gameplay_layout.h lists them.
     engine::GameObject* cnv = nullptr;
 
     // Seconds left (zero once timed out).

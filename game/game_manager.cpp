@@ -130,7 +130,7 @@ void GameManager::set_up_level() {
     auto take_route_group = [this](std::size_t group) {
         triggers_Spawnlocation = &triggers_Spawnlocation->child(group);
     };
-    auto car_at = [&](std::size_t entry, std::size_t spawn) {
+    auto car_at = [&](PlayerSlot entry, std::size_t spawn) {
         clone(players[entry], players_Spawnlocation->child(spawn));
     };
     auto zone_and_trigger = [&](std::size_t spawn) {
@@ -142,13 +142,13 @@ void GameManager::set_up_level() {
         case 0:
             instruction->set_active(true);
             take_route_group(0);
-            car_at(1, 0);
-            car_at(0, 2);
+            car_at(PlayerSlot::Driver, 0);
+            car_at(PlayerSlot::ParkedCar, 2);
             zone_and_trigger(0);
             break;
         case 1:
             take_route_group(1);
-            car_at(2, 1);
+            car_at(PlayerSlot::CarOfLevel1, 1);
             zone_and_trigger(1);
             gg->set_active(true);
             ggg->set_active(true);
@@ -157,7 +157,7 @@ void GameManager::set_up_level() {
             break;
         case 2:
             take_route_group(2);
-            car_at(5, 1);
+            car_at(PlayerSlot::CarOfLevel2, 1);
             zone_and_trigger(4);
             ff->set_active(true);
             fff->set_active(true);
@@ -166,12 +166,12 @@ void GameManager::set_up_level() {
             break;
         case 4:
             take_route_group(3);
-            car_at(8, 1);
+            car_at(PlayerSlot::CarOfLevel4, 1);
             zone_and_trigger(6);
             break;
         case 5:
             take_route_group(4);
-            car_at(9, 1);
+            car_at(PlayerSlot::CarOfLevel5, 1);
             zone_and_trigger(7);
             hh->set_active(true);
             hhh->set_active(true);
@@ -179,31 +179,31 @@ void GameManager::set_up_level() {
             aim5 = animator_of(hhh);
             break;
         case 6:
-            players[10]->set_active(true);
+            players[PlayerSlot::Banker]->set_active(true);
             take_route_group(5);
-            car_at(11, 1);
+            car_at(PlayerSlot::CarOfLevel6, 1);
             zone_and_trigger(9);
-            aim6 = animator_of(players[10]);
+            aim6 = animator_of(players[PlayerSlot::Banker]);
             break;
         case 7:
-            players[13]->set_active(true);
+            players[PlayerSlot::Shopper]->set_active(true);
             take_route_group(6);
-            car_at(12, 1);
+            car_at(PlayerSlot::CarOfLevel7, 1);
             zone_and_trigger(11);
-            aim7 = animator_of(players[13]);
+            aim7 = animator_of(players[PlayerSlot::Shopper]);
             break;
         case 8:
-            players[15]->set_active(true);
-            players[16]->set_active(true);
+            players[PlayerSlot::Picnic1]->set_active(true);
+            players[PlayerSlot::Picnic2]->set_active(true);
             take_route_group(7);
-            car_at(14, 1);
+            car_at(PlayerSlot::CarOfLevel8, 1);
             zone_and_trigger(13);
-            aim8 = animator_of(players[15]);
-            aim9 = animator_of(players[16]);
+            aim8 = animator_of(players[PlayerSlot::Picnic1]);
+            aim9 = animator_of(players[PlayerSlot::Picnic2]);
             break;
         case 9:
             take_route_group(8);
-            car_at(17, 6);
+            car_at(PlayerSlot::CarOfLevel9, 6);
             zone_and_trigger(15);
             break;
         default:
@@ -251,7 +251,7 @@ void GameManager::on_started() {
     if (level == 9) {
         checkPoint->set_active(true);
         triggerforActive->object().set_active(true);
-        canves->child(1).child(0).child(3).get_component<ui::Button>()->interactable = false;
+        next_level_button(*canves).get_component<ui::Button>()->interactable = false;
     }
 }
 
@@ -321,7 +321,7 @@ void GameManager::_Intrect() {
 }
 
 void GameManager::_canbeControllable() {
-    canves->child(0).set_active(false);
+    panel_of(*canves, Panel::Intro).set_active(false);
     canves->set_active(false);
     car_Controller->can_control = true;
 }
@@ -330,22 +330,22 @@ void GameManager::ControlsChange() {}
 
 // ---- mission relays ---------------------------------------------------------------------------------------
 
-void GameManager::type_on_panel(std::size_t panel, const std::string& line) {
-    dialough->DlgBar_Text = canves->child(panel).child(0).get_component<ui::Text>();
+void GameManager::type_on_panel(Panel panel, const std::string& line) {
+    dialough->DlgBar_Text = panel_text(*canves, panel);
     dialough->ShowDlgBar(line);
 }
 
 void GameManager::_startMissionDialouge() {
-    type_on_panel(0, "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine");
+    type_on_panel(Panel::Intro, "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine");
     level1Controller->StartMission_Dialouge();
 }
 
 void GameManager::__refillingDialouge() {
-    type_on_panel(2, "Fill the gas");
+    type_on_panel(Panel::Refuel, "Fill the gas");
 }
 
 void GameManager::__passengerDialouge() {
-    type_on_panel(3, kWelcomeLine);
+    type_on_panel(Panel::Welcome1, kWelcomeLine);
 }
 
 void GameManager::_StopAnim() {
@@ -373,7 +373,7 @@ void GameManager::_StopAnim3() {
 void GameManager::_passengerDialouge3() {
     _pathFollowers[0]->object().set_active(false);
     _pathFollowers[1]->object().set_active(false);
-    type_on_panel(4, kWelcomeLine);
+    type_on_panel(Panel::Welcome2, kWelcomeLine);
 }
 
 void GameManager::_DropPassenger3() {
@@ -386,7 +386,7 @@ void GameManager::_StopAnim6() {
 }
 
 void GameManager::_passengerDialouge6() {
-    type_on_panel(7, kWelcomeLine);
+    type_on_panel(Panel::Welcome5, kWelcomeLine);
 }
 
 void GameManager::_DropPassenger6() {
@@ -399,7 +399,7 @@ void GameManager::_StopAnim7() {
 }
 
 void GameManager::_passengerDialouge7() {
-    type_on_panel(9, kWelcomeLine);
+    type_on_panel(Panel::Welcome6, kWelcomeLine);
 }
 
 void GameManager::_DropPassenger7() {
@@ -413,7 +413,7 @@ void GameManager::_StopAnim8() {
 }
 
 void GameManager::_passengerDialouge8() {
-    type_on_panel(10, kWelcomeLine);
+    type_on_panel(Panel::Welcome7, kWelcomeLine);
 }
 
 void GameManager::_DropPassenger8() {
@@ -427,7 +427,7 @@ void GameManager::_StopAnim9() {
 }
 
 void GameManager::_passengerDialouge9() {
-    type_on_panel(11, kWelcomeLine);
+    type_on_panel(Panel::Welcome8, kWelcomeLine);
 }
 
 void GameManager::_DropPassenger9() {
@@ -465,13 +465,12 @@ void GameManager::_PickCall() {
     phone->object().get_component<media::AudioSource>()->stop();
     phoneAnimator->set_bool("ringing", false);
     canves->set_active(true);
-    auto& call_panel = canves->child(8);
-    call_panel.set_active(true);
-    dialough->DlgBar_Text = call_panel.child(0).child(0).get_component<ui::Text>();
+    panel_of(*canves, Panel::Call).set_active(true);
+    dialough->DlgBar_Text = call_message(*canves);
     int level = engine().prefs().get_int("Level");
     for (const Offer& offer : kOffers) {
         if (offer.level != level) continue;
-        call_panel.child(0).child(1).get_component<ui::Text>()->text = offer.caller;
+        call_caller(*canves)->text = offer.caller;
         dialough->ShowDlgBar(offer.message);
         return;
     }
@@ -483,13 +482,13 @@ void GameManager::_ConfirmCall() {
     canves->set_active(false);
     checkPoint->set_active(true);
     triggerforActive->object().set_active(true);
-    canves->child(8).set_active(false);
+    panel_of(*canves, Panel::Call).set_active(false);
 }
 
 void GameManager::_CancelCall() {
     isRingingDone = true;
     canves->set_active(false);
-    canves->child(8).set_active(false);
+    panel_of(*canves, Panel::Call).set_active(false);
     // A declined offer comes back. When the ringing has already ended it starts again as at the start of
     // the level: five seconds of silence, then a ring.
     if (!ringing_routine_running()) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay_layout.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -71,7 +72,7 @@ class GameManager : public engine::Component {
     engine::GameObject* trigger = nullptr;
     // The parent of the route groups until the set-up picks the level's group.
     engine::GameObject* triggers_Spawnlocation = nullptr;
-    std::vector<engine::GameObject*> players;
+    Players players;
     engine::GameObject* controller_Buttons = nullptr;
     engine::GameObject* canves = nullptr;
     engine::GameObject* canvesTavik = nullptr;
@@ -161,8 +162,8 @@ class GameManager : public engine::Component {
   private:
     engine::Routine WaitForCall();
     void set_up_level();
-    // Points the dialogue bar at the text of mission canvas child `panel`'s child 0 and types `line`.
-    void type_on_panel(std::size_t panel, const std::string& line);
+    // Points the dialogue bar at the line's text of `panel` and types `line`.
+    void type_on_panel(Panel panel, const std::string& line);
 
     int stored_level_ = 0;
     engine::RoutineId ringing_ = 0;

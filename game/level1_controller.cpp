@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -16,13 +17,13 @@ void Level1Controller::on_started() {
 
 void Level1Controller::StartMission_Dialouge() {
     canv->set_active(true);
-    canv->child(0).set_active(true);
+    panel_of(*canv, Panel::Intro).set_active(true);
     // The button waits its full time even when the line has finished typing earlier.
     invoke("btn_interactable", 4.1, [this] { btn_interactable(); });
 }
 
 void Level1Controller::btn_interactable() {
-    canv->child(0).child(1).set_active(true);
+    panel_of(*canv, Panel::Intro).child(kPanelButton).set_active(true);
 }
 
 }  // namespace limo::game

@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -32,11 +33,11 @@ void Level2Controller::Refuel() {
 
 void Level2Controller::Pickpessanger() {
     canv->set_active(true);
-    canv->child(1).set_active(false);
-    canv->child(2).set_active(false);
-    canv->child(3).set_active(true);
-    canv->child(4).set_active(false);
-    canv->child(5).set_active(false);
+    panel_of(*canv, Panel::LevelComplete).set_active(false);
+    panel_of(*canv, Panel::Refuel).set_active(false);
+    panel_of(*canv, Panel::Welcome1).set_active(true);
+    panel_of(*canv, Panel::Welcome2).set_active(false);
+    panel_of(*canv, Panel::Failure).set_active(false);
     GameManager::Instance(engine())->__passengerDialouge();
 }
 
@@ -45,7 +46,7 @@ void Level2Controller::Droppessanger() {
     fade_on(manager);
     move_car_to(manager, 4);
     move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 3);
-    set_children_active(*canv, 1, 5, false);
+    set_panels_active(*canv, Panel::LevelComplete, Panel::Failure, false);
     manager.car_Controller->can_control = true;
     manager._pathFollowers[0]->object().set_active(false);
     manager._pathFollowers[1]->object().set_active(false);

@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -20,17 +21,17 @@ void Level3Controller::on_started() {
 
 void Level3Controller::Pickpessanger() {
     canv->set_active(true);
-    canv->child(1).set_active(false);
-    canv->child(2).set_active(false);
-    canv->child(3).set_active(false);
-    canv->child(4).set_active(true);
-    canv->child(5).set_active(false);
+    panel_of(*canv, Panel::LevelComplete).set_active(false);
+    panel_of(*canv, Panel::Refuel).set_active(false);
+    panel_of(*canv, Panel::Welcome1).set_active(false);
+    panel_of(*canv, Panel::Welcome2).set_active(true);
+    panel_of(*canv, Panel::Failure).set_active(false);
     log("Reached at Pickup");
 }
 
 void Level3Controller::DropPassengers() {
     GameManager& manager = *GameManager::Instance(engine());
-    set_children_active(*canv, 1, 5, false);
+    set_panels_active(*canv, Panel::LevelComplete, Panel::Failure, false);
     manager.triggerforActive->object().set_active(true);
     move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 5);
     manager.car_Controller->can_control = true;

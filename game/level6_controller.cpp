@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -25,7 +26,7 @@ void Level6Controller::PassangerWelcome() {
     manager.aim5->set_bool("IsRunning", false);
     manager.hh->set_active(false);
     manager.hhh->set_active(false);
-    canv->child(7).set_active(true);
+    panel_of(*canv, Panel::Welcome5).set_active(true);
     manager._passengerDialouge6();
     log("Reached at Pickup");
 }
@@ -34,8 +35,8 @@ void Level6Controller::DropPassengers() {
     GameManager& manager = *GameManager::Instance(engine());
     fade_on(manager);
     move_car_to(manager, 5);
-    // The welcome panel (child 7) stays up inside the hidden canvas; the complete panel hides it.
-    set_children_active(*canv, 1, 5, false);
+    // The welcome panel stays up inside the hidden canvas; the complete panel hides it.
+    set_panels_active(*canv, Panel::LevelComplete, Panel::Failure, false);
     manager.triggerforActive->object().set_active(true);
     move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 8);
     manager.car_Controller->can_control = true;

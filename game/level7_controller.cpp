@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -22,15 +23,15 @@ void Level7Controller::PassangerWelcome() {
     GameManager& manager = *GameManager::Instance(engine());
     canv->set_active(true);
     manager.aim6->set_bool("IsRunning", false);
-    manager.players[10]->set_active(false);
-    canv->child(9).set_active(true);
+    manager.players[PlayerSlot::Banker]->set_active(false);
+    panel_of(*canv, Panel::Welcome6).set_active(true);
     manager._passengerDialouge7();
     log("Reached at Pickup");
 }
 
 void Level7Controller::DropPassengers() {
     GameManager& manager = *GameManager::Instance(engine());
-    set_children_active(*canv, 1, 8, false);
+    set_panels_active(*canv, Panel::LevelComplete, Panel::Call, false);
     manager.triggerforActive->object().set_active(true);
     move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 10);
     manager.car_Controller->can_control = true;

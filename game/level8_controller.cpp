@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -22,15 +23,15 @@ void Level8Controller::PassangerWelcome() {
     GameManager& manager = *GameManager::Instance(engine());
     canv->set_active(true);
     manager.aim7->set_bool("IsRunning", false);
-    manager.players[13]->set_active(false);
-    canv->child(10).set_active(true);
+    manager.players[PlayerSlot::Shopper]->set_active(false);
+    panel_of(*canv, Panel::Welcome7).set_active(true);
     manager._passengerDialouge8();
     log("Reached at Pickup");
 }
 
 void Level8Controller::DropPassengers() {
     GameManager& manager = *GameManager::Instance(engine());
-    set_children_active(*canv, 1, 10, false);
+    set_panels_active(*canv, Panel::LevelComplete, Panel::Welcome7, false);
     manager.triggerforActive->object().set_active(true);
     move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 12);
     manager.car_Controller->can_control = true;

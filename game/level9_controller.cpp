@@ -2,6 +2,7 @@
 
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -24,15 +25,15 @@ void Level9Controller::PassangerWelcome() {
     canv->set_active(true);
     manager.aim8->set_bool("IsRunning", false);
     manager.aim9->set_bool("IsRunning", false);
-    manager.players[15]->set_active(false);
-    manager.players[16]->set_active(false);
-    canv->child(11).set_active(true);
+    manager.players[PlayerSlot::Picnic1]->set_active(false);
+    manager.players[PlayerSlot::Picnic2]->set_active(false);
+    panel_of(*canv, Panel::Welcome8).set_active(true);
     manager._passengerDialouge9();
 }
 
 void Level9Controller::DropPassengers() {
     GameManager& manager = *GameManager::Instance(engine());
-    set_children_active(*canv, 1, 11, false);
+    set_panels_active(*canv, Panel::LevelComplete, Panel::Welcome8, false);
     manager.triggerforActive->object().set_active(true);
     move_zone_to(*chk_Point, *chkPoint_Spawnlocation, 14);
     manager.car_Controller->can_control = true;

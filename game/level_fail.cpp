@@ -2,16 +2,13 @@
 
 #include "ads/ads_script.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/timer_text.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collision.h"
 #include "platform/ui/elements.h"
 
 namespace limo::game {
-
-namespace {
-constexpr std::size_t kFailurePanel = 5;
-}
 
 void LevelFail::on_started() {
     timerIsRunning = true;
@@ -22,7 +19,7 @@ void LevelFail::on_frame() {
     if (!timerIsRunning) return;
     if (timeRemaining > 0) {
         timeRemaining -= static_cast<float>(engine().time().delta);
-        if (timeText) timeText->text = timer_text(timeRemaining);
+        if (timeText) timer_display_.show(timeText->text, timeRemaining);
         return;
     }
     log("Time has run out!");
@@ -44,9 +41,9 @@ void LevelFail::show_failure_panel() {
     cnv->set_active(true);
     if (GameManager* manager = GameManager::Instance(engine()); manager && manager->canvesTavik)
         manager->canvesTavik->set_active(false);
-    for (std::size_t child : {1u, 2u, 3u, 4u}) cnv->child(child).set_active(false);
-    cnv->child(kFailurePanel).set_active(true);
-    cnv->child(6).set_active(false);
+    set_panels_active(*cnv, Panel::LevelComplete, Panel::Welcome2, false);
+    panel_of(*cnv, Panel::Failure).set_active(true);
+    panel_of(*cnv, Panel::Spare).set_active(false);
 }
 
 void LevelFail::request_interstitial() {

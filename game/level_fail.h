@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/timer_text.h"
 #include "platform/engine/component.h"
 
 namespace limo::engine {
@@ -17,6 +18,7 @@ namespace limo::game {
 class LevelFail : public engine::Component {
   private:
     float timeRemaining = 600.0f;
+    TimerDisplay timer_display_;
 
   public:
     // Whether the count-down advances; the game manager's pause and the outcome commands switch it.

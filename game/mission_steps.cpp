@@ -24,10 +24,6 @@ void move_zone_to(engine::GameObject& zone, engine::GameObject& spawn_points, st
     zone.set_position(spawn_points.child(spawn).position());
 }
 
-void set_children_active(engine::GameObject& parent, std::size_t first, std::size_t last, bool active) {
-    for (std::size_t i = first; i <= last; ++i) parent.child(i).set_active(active);
-}
-
 engine::GameObject* main_camera(engine::GameObject& any_object_of_the_scene) {
     for (const auto& object : any_object_of_the_scene.scene().objects())
         if (object->compare_tag("MainCamera") && object->active_in_hierarchy()) return object.get();

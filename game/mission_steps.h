@@ -18,8 +18,6 @@ void fade_on(GameManager& manager);
 void move_car_to(GameManager& manager, std::size_t spawn);
 // Moves `zone` to the position (only) of checkpoint spawn point `spawn` under `spawn_points`.
 void move_zone_to(engine::GameObject& zone, engine::GameObject& spawn_points, std::size_t spawn);
-// Sets children `first` to `last` (inclusive) of `parent` active or inactive, in ascending order.
-void set_children_active(engine::GameObject& parent, std::size_t first, std::size_t last, bool active);
 // The scene's main camera object (tagged "MainCamera"), or null.
 engine::GameObject* main_camera(engine::GameObject& any_object_of_the_scene);
 

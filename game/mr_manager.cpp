@@ -2,6 +2,7 @@
 
 #include "frontend/loading.h"
 #include "game/dialough.h"
+#include "game/gameplay_layout.h"
 #include "game/layers.h"
 #include "game/progress.h"
 #include "platform/engine/engine.h"
@@ -9,18 +10,10 @@
 
 namespace limo::game {
 
-namespace {
-constexpr std::size_t kWelcomePanel = 0;
-constexpr std::size_t kCompletePanel = 1;
-constexpr std::size_t kTimeOutPanel = 2;
-constexpr std::size_t kCrashPanel = 3;
-constexpr std::size_t kPausePanel = 4;
-}  // namespace
-
 void MR_Manager::on_started() {
     canv->set_active(true);
     player->set_active(true);
-    canv->child(kWelcomePanel).set_active(true);
+    panel_of(*canv, TrackPanel::Welcome).set_active(true);
     loading = object().get_component<frontend::Loading>();
     dialough->ShowDlgBar("Hey Its a Holiday . A Fun Day ..Its The Track day ");
 }
@@ -30,10 +23,10 @@ void MR_Manager::on_trigger_enter(physics::Collider& other) {
     log("collison  MegaRamp");
     canv->set_active(true);
     player->set_active(false);
-    canv->child(kWelcomePanel).set_active(false);
-    canv->child(kCompletePanel).set_active(true);
-    canv->child(kTimeOutPanel).set_active(false);
-    canv->child(kCrashPanel).set_active(false);
+    panel_of(*canv, TrackPanel::Welcome).set_active(false);
+    panel_of(*canv, TrackPanel::Complete).set_active(true);
+    panel_of(*canv, TrackPanel::TimeOut).set_active(false);
+    panel_of(*canv, TrackPanel::Crash).set_active(false);
 }
 
 void MR_Manager::_retry(const std::string& n) {
@@ -56,7 +49,7 @@ void MR_Manager::Pause() {
     player->set_active(false);
     log("halalu");
     canv->set_active(true);
-    canv->child(kPausePanel).set_active(true);
+    panel_of(*canv, TrackPanel::Pause).set_active(true);
     engine().set_time_scale(0);
 }
 
@@ -65,12 +58,12 @@ void MR_Manager::Resume() {
     player->set_active(true);
     canv->set_active(false);
     // The crash panel goes; the pause panel stays on inside the hidden canvas.
-    canv->child(kCrashPanel).set_active(false);
+    panel_of(*canv, TrackPanel::Crash).set_active(false);
 }
 
 void MR_Manager::WelcomeMessgaeCancel() {
     canv->set_active(false);
-    canv->child(kWelcomePanel).set_active(false);
+    panel_of(*canv, TrackPanel::Welcome).set_active(false);
 }
 
 }  // namespace limo::game

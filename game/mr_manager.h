@@ -20,7 +20,7 @@ class Dialough;
 class MR_Manager : public engine::Component {
   public:
     MR_Manager() = default;
-    // `canvas` is the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause.
+    // `canvas` is the track-day canvas, its children as game/gameplay_layout.h lists them.
     explicit MR_Manager(engine::GameObject* canvas) : canv(canvas) {}
 
   private:

@@ -14,14 +14,35 @@ std::string two_digits(float value) {
     return fmt::format("{:02}", whole);
 }
 
+struct Shown {
+    float minutes, secs;
+};
+
+Shown shown(float seconds) {
+    // Shown one second ahead, so the count reads 00:01 right up to the moment it runs out.
+    const float u = seconds + 1.0f;
+    return {std::floor(u / 60.0f), std::floor(std::fmod(u, 60.0f))};
+}
+
+std::string format(Shown s) {
+    return two_digits(s.minutes) + ":" + two_digits(s.secs);
+}
+
 }  // namespace
 
 std::string timer_text(float seconds) {
-    // Shown one second ahead, so the count reads 00:01 right up to the moment it runs out.
-    const float u = seconds + 1.0f;
-    const float minutes = std::floor(u / 60.0f);
-    const float secs = std::floor(std::fmod(u, 60.0f));
-    return two_digits(minutes) + ":" + two_digits(secs);
+    return format(shown(seconds));
+}
+
+void TimerDisplay::show(std::string& text, float seconds) {
+    const Shown now = shown(seconds);
+    if (!formatted_ || now.minutes != minutes_ || now.secs != secs_) {
+        text_ = format(now);
+        minutes_ = now.minutes;
+        secs_ = now.secs;
+        formatted_ = true;
+    }
+    if (text != text_) text = text_;
 }
 
 }  // namespace limo::game

@@ -11,9 +11,47 @@
 
 namespace limo::scenes {
 
+namespace {
+
+// A folder holds the game's assets when the gameplay map is in it: every scene build needs that file.
+bool holds_assets(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "gameplay_map.json", ec);
+}
+
+}  // namespace
+
+AssetSearch find_asset_dir(const std::filesystem::path& executable) {
+    AssetSearch search;
+    auto consider = [&search](const std::filesystem::path& dir) {
+        search.looked.push_back(dir);
+        if (holds_assets(dir)) search.found = dir;
+        return !search.found.empty();
+    };
+    if (const char* env = std::getenv("LIMO_ASSETS"); env && *env) {
+        consider(env);
+        return search;
+    }
+    if (executable.empty()) return search;
+    std::error_code ec;
+    std::filesystem::path bin = std::filesystem::weakly_canonical(executable, ec).parent_path();
+    if (ec || bin.empty()) bin = executable.parent_path();
+    if (consider((bin.parent_path() / "share" / "limo").lexically_normal())) return search;
+    for (std::filesystem::path dir = bin;; dir = dir.parent_path()) {
+        if (consider(dir / "assets")) return search;
+        if (dir == dir.parent_path()) break;
+    }
+    return search;
+}
+
+std::filesystem::path running_executable() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : self;
+}
+
 std::filesystem::path default_asset_dir() {
-    if (const char* env = std::getenv("LIMO_ASSETS"); env && *env) return env;
-    return LIMO_ASSET_DIR;
+    return find_asset_dir(running_executable()).found;
 }
 
 void register_build_list(engine::Engine& engine, const GameSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace limo::engine {
 class Engine;
@@ -16,8 +17,22 @@ struct GameSettings {
     std::string config_url;           // remote configuration address; empty for the bundled file
 };
 
-// The assets folder this build was made from (overridden by the LIMO_ASSETS environment variable).
+// Where the game looked for its assets, and the folder it found (empty when none holds them).
+struct AssetSearch {
+    std::filesystem::path found;
+    std::vector<std::filesystem::path> looked;
+};
+
+// Finds the assets folder: LIMO_ASSETS when set (and nothing else then), else `../share/limo` beside the
+// executable (an installed game), else `assets/` in the executable's folder or any folder above it (a build
+// inside the source tree). Nothing about the source tree is compiled in, so an installed prefix can be moved.
+AssetSearch find_asset_dir(const std::filesystem::path& executable);
+
+// find_asset_dir for the running program; empty when no folder holds the assets.
 std::filesystem::path default_asset_dir();
+
+// The running program's own path (from /proc/self/exe), or empty when the system does not say.
+std::filesystem::path running_executable();
 
 // Fills the build list, by position: 0 "Startup", 1 "Mainmenu", 2 "LevelSelection", 3 "GamePlay", 4 "Track".
 void register_build_list(engine::Engine& engine, const GameSettings& settings);

@@ -10,6 +10,7 @@
 #include "game/checkpoint_guide.h"
 #include "game/dialough.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "game/layers.h"
 #include "game/level1_controller.h"
 #include "game/level2_controller.h"
@@ -32,12 +33,13 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/mesh_hint.h"
-#include "platform/render/scenery.h"
+#include "platform/scenery/mesh_hint.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scenery.h"
 #include "scenes/loading_screen.h"
+#include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -49,6 +51,8 @@ using engine::Quat;
 using engine::Vec3;
 using game::GameManager;
 using game::kCarLayer;
+using game::Panel;
+using game::PlayerSlot;
 
 constexpr int kHudOrder = 0;
 constexpr int kOnFootOrder = 1;
@@ -57,6 +61,8 @@ constexpr int kFadeOrder = 50;
 constexpr float kWalkerSpeed = 2.0f;
 constexpr float kEnterButtonHeight = 1.0f;
 constexpr float kZoneModelWidth = 7.0f;  // the zone model's ring across, before it is fitted to the volume
+// The top of the driving and walking buttons along the bottom of the screen.
+constexpr float kControlsTop = 520;
 constexpr const char* kWelcomeButton = "Drop";
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kLevelSelectionScene = "LevelSelection";
@@ -69,13 +75,22 @@ constexpr float kBarrierHeight = 1.5f;
 // ---- UI helpers
 // --------------------------------------------------------------------------------------------
 
+// Throws when what the game addresses by position inside a panel is not what the builder made there.
+void expect_addressed(const void* addressed, const void* made, const char* what) {
+    if (addressed != made)
+        throw std::logic_error(
+            fmt::format("the mission canvas: {} is not where game/gameplay_layout.h says", what));
+}
+
 // A welcome panel: the line at child 0, the button that drives on to the drop at child 1.
-GameObject& welcome_panel(GameObject& mission, std::string name, std::string relay,
+GameObject& welcome_panel(GameObject& mission, std::string name, Panel which, std::string relay,
                           std::function<void()> action) {
     auto& p = panel(mission, std::move(name), {340, 180, 600, 300}, true);
-    text(p, "Text", {370, 210, 540, 150});
+    auto& line = text(p, "Text", {370, 210, 540, 150});
     button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton).bind(std::move(relay), std::move(action));
     p.set_active(false);
+    game::expect_built(mission, p, which);
+    expect_addressed(game::panel_text(mission, which), &line, "a welcome panel's line");
     return p;
 }
 
@@ -158,7 +173,7 @@ GameObject& driver_template(engine::Scene& scene) {
     // button starts swinging just when pressing it would get in.
     auto& controls = driver.create_child("EnterCanvas");
     controls.add_component<ui::Canvas>(kOnFootOrder);
-    auto& enter = ui_object(controls, "Tavik_UIInteractionButton", {1080, 400, 140, 140});
+    auto& enter = ui_object(controls, "Tavik_UIInteractionButton", {1080, 360, 140, 140});
     enter.set_local_position({0, kEnterButtonHeight, 0});
     enter.add_component<ui::Image>("btn_Enter");
     enter.add_component<ui::Text>("Enter");
@@ -175,8 +190,8 @@ GameObject& zone_template(engine::Scene& scene) {
     box.is_trigger = true;
     zone.add_component<game::Checkpoint>();
     // A glowing ring on the ground, stretched to the volume; a see-through box when its model is missing.
-    auto& look = zone.add_component<render::MeshHint>(render::Shape::Box, box.size,
-                                                      ui::Color{1.0f, 0.85f, 0.2f, 0.35f}, true);
+    auto& look = zone.add_component<scenery::MeshHint>(scenery::Shape::Box, box.size,
+                                                       ui::Color{1.0f, 0.85f, 0.2f, 0.35f}, true);
     look.offset = box.center;
     look.model = "zone";
     look.model_scale = {box.size.x / kZoneModelWidth, 1, box.size.z / kZoneModelWidth};
@@ -202,8 +217,8 @@ GameObject& trigger_template(engine::Scene& scene) {
     for (const auto& part : parts) {
         auto& o = guide.create_child(part.name);
         o.set_local_position({0, 2.5f, 0});
-        auto& look = o.add_component<render::MeshHint>(
-            render::Shape::Sphere, Vec3{0.6f, 0.6f, 0.6f} * part.scale, ui::Color{0.5f, 0.9f, 0.3f, 1});
+        auto& look = o.add_component<scenery::MeshHint>(
+            scenery::Shape::Sphere, Vec3{0.6f, 0.6f, 0.6f} * part.scale, ui::Color{0.5f, 0.9f, 0.3f, 1});
         look.model = part.model;
         look.model_scale = {part.scale, part.scale, part.scale};
     }
@@ -248,7 +263,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- the map ----
     auto& world = scene.create("World");
     // What the window draws of the city; the colliders below give its shape to the physics.
-    world.add_component<render::Scenery>(map_scenery(map));
+    world.add_component<scenery::Scenery>(map_scenery(map));
     auto& ground = world.create_child("Ground");
     ground.set_position({0, -0.5f, 0});
     ground.add_component<physics::BoxCollider>(Vec3{600, 1, 600});
@@ -258,6 +273,7 @@ void build_gameplay_scene(engine::Scene& scene) {
         road.set_position({(r.min_x + r.max_x) / 2, 0, (r.min_z + r.max_z) / 2});
         road.set_local_scale({r.max_x - r.min_x, 0.02f, r.max_z - r.min_z});
     }
+    add_gameplay_road_map(roads, map);
     auto& crash = hazards(world, map).add_component<game::LevelFail>();
     auto& near_car = world.create_child("NearCar");
     near_car.set_tag("NearCar");
@@ -326,18 +342,20 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     // ---- the HUD: driving controls, gauge, timer, pause, phone, level 0 instruction ----
     auto& hud = canvas(scene, "HUD", kHudOrder);
-    auto& controls = ui_object(hud, "Controls", {0, 520, 1280, 200});
+    // Every control stays clear of the places a banner can take: the top 50 units of the screen and its
+    // bottom 50.
+    auto& controls = ui_object(hud, "Controls", {0, 500, 1280, 170});
     for (auto [name, x] :
          {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
-        button(controls, name, {x, 560, 140, 140}, name);
-    auto& gauge = ui_object(hud, "Filler", {540, 20, 200, 24});
+        button(controls, name, {x, kControlsTop, 140, 140}, name);
+    auto& gauge = ui_object(hud, "Filler", {540, 62, 200, 24});
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
     filler.filled = true;
     filler.set_fill_amount(0);
-    crash.timeText = &text(hud, "Timer", {590, 50, 100, 40}, "10:00");
-    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "Pause");
+    crash.timeText = &text(hud, "Timer", {590, 92, 100, 40}, "10:00");
+    auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "Pause");
     pause_button.bind("Pause", [&gm] { gm.Pause(); });
-    auto& phone_object = ui_object(hud, "Phone", {1180, 200, 90, 90});
+    auto& phone_object = ui_object(hud, "Phone", {1175, 200, 90, 90});
     phone_object.add_component<ui::Image>("phone");
     auto& ringtone = phone_object.add_component<media::AudioSource>();
     ringtone.clip = "ringtone";
@@ -359,38 +377,47 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
     on_foot.add_component<packages::OnFootControlCanvas>();
     for (auto [name, x] : {std::pair{"WalkLeft", 40.0f}, {"WalkRight", 200.0f}, {"Walk", 1080.0f}})
-        button(on_foot, name, {x, 560, 140, 140}, name);
+        button(on_foot, name, {x, kControlsTop, 140, 140}, name);
 
-    // ---- the mission canvas: children 0 to 11 by role, then the pause panel ----
+    // ---- the mission canvas: its children in the order of game/gameplay_layout.h ----
     auto& mission = canvas(scene, "MissionCanvas", kMissionOrder);
+    auto built = [&mission](GameObject& child, Panel which) { game::expect_built(mission, child, which); };
     auto& intro = panel(mission, "Intro", {290, 160, 700, 400}, true);
-    text(intro, "Text", {320, 190, 640, 250});
+    auto& intro_text = text(intro, "Text", {320, 190, 640, 250});
     auto& go = button(intro, "Go", {540, 470, 200, 70}, "Go");
     go.bind("_canbeControllable", [&gm] { gm._canbeControllable(); });
     go.object().set_active(false);
     intro.add_component<media::Animator>();
     intro.set_active(false);
+    built(intro, Panel::Intro);
+    expect_addressed(game::panel_text(mission, Panel::Intro), &intro_text, "the intro's line");
+    expect_addressed(&intro.child(game::kPanelButton), &go.object(), "the intro's button");
 
     auto& complete = panel(mission, "LevelComplete", ui::Rect::full_screen(), true);
     auto& box = panel(complete, "Box", {340, 120, 600, 480}, false);
     text(box, "Title", {390, 150, 500, 80}, "Level Complete", 44);
     text(box, "Message", {390, 250, 500, 120}, "Well driven!");
-    // Child 3 of the box is the next-level button, which the last level switches off.
     button(box, "Home", {390, 460, 220, 90}, "Home")
         .bind("_levelcomplete", kLevelSelectionScene, [&gm](const std::string& n) { gm._levelcomplete(n); });
-    button(box, "Next", {670, 460, 220, 90}, "Next")
-        .bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
+    // The next-level button, which the last level switches off.
+    auto& next = button(box, "Next", {670, 460, 220, 90}, "Next");
+    next.bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
     complete.set_active(false);
+    built(complete, Panel::LevelComplete);
+    expect_addressed(&game::next_level_button(mission), &next.object(), "the next-level button");
 
     auto& refuel = panel(mission, "Refuel", {340, 180, 600, 300}, true);
-    text(refuel, "Text", {370, 210, 540, 150});
+    auto& refuel_text = text(refuel, "Text", {370, 210, 540, 150});
     auto& refuel_button = button(refuel, "Refuel", {540, 390, 200, 70}, "Refuel");
     refuel_button.bind("_Refuel", [&gm] { gm._Refuel(); });
     refuel_button.object().set_active(false);
     refuel.set_active(false);
+    built(refuel, Panel::Refuel);
+    expect_addressed(game::panel_text(mission, Panel::Refuel), &refuel_text, "the refuel line");
+    expect_addressed(&refuel.child(game::kPanelButton), &refuel_button.object(), "the refuel button");
 
-    welcome_panel(mission, "Welcome2", "_Droppessanger", [&gm] { gm._Droppessanger(); });
-    welcome_panel(mission, "Welcome3", "_DropPassenger3", [&gm] { gm._DropPassenger3(); });
+    welcome_panel(mission, "Welcome2", Panel::Welcome1, "_Droppessanger", [&gm] { gm._Droppessanger(); });
+    welcome_panel(mission, "Welcome3", Panel::Welcome2, "_DropPassenger3", [&gm] { gm._DropPassenger3(); });
 
     auto& failed = panel(mission, "LevelFailed", ui::Rect::full_screen(), true);
     auto& failed_box = panel(failed, "Box", {340, 120, 600, 480}, false);
@@ -401,15 +428,18 @@ void build_gameplay_scene(engine::Scene& scene) {
     button(failed_box, "Home", {670, 460, 220, 90}, "Home")
         .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
     failed.set_active(false);
+    built(failed, Panel::Failure);
 
-    mission.create_child("Spare").set_active(false);
+    auto& spare = mission.create_child("Spare");
+    spare.set_active(false);
+    built(spare, Panel::Spare);
 
-    welcome_panel(mission, "Welcome6", "_DropPassenger6", [&gm] { gm._DropPassenger6(); });
+    welcome_panel(mission, "Welcome6", Panel::Welcome5, "_DropPassenger6", [&gm] { gm._DropPassenger6(); });
 
     auto& call = panel(mission, "Call", ui::Rect::full_screen(), true);
     auto& call_box = panel(call, "Box", {340, 140, 600, 440}, false);
-    text(call_box, "Message", {370, 230, 540, 180});
-    text(call_box, "Caller", {370, 160, 540, 60}, {}, 36);
+    auto& message = text(call_box, "Message", {370, 230, 540, 180});
+    auto& caller = text(call_box, "Caller", {370, 160, 540, 60}, {}, 36);
     button(call_box, "Accept", {390, 470, 220, 80}, "Accept").bind("_ConfirmCall", [&gm] {
         gm._ConfirmCall();
     });
@@ -417,10 +447,13 @@ void build_gameplay_scene(engine::Scene& scene) {
         gm._CancelCall();
     });
     call.set_active(false);
+    built(call, Panel::Call);
+    expect_addressed(game::call_message(mission), &message, "the call's message");
+    expect_addressed(game::call_caller(mission), &caller, "the call's caller label");
 
-    welcome_panel(mission, "Welcome7", "_DropPassenger7", [&gm] { gm._DropPassenger7(); });
-    welcome_panel(mission, "Welcome8", "_DropPassenger8", [&gm] { gm._DropPassenger8(); });
-    welcome_panel(mission, "Welcome9", "_DropPassenger9", [&gm] { gm._DropPassenger9(); });
+    welcome_panel(mission, "Welcome7", Panel::Welcome6, "_DropPassenger7", [&gm] { gm._DropPassenger7(); });
+    welcome_panel(mission, "Welcome8", Panel::Welcome7, "_DropPassenger8", [&gm] { gm._DropPassenger8(); });
+    welcome_panel(mission, "Welcome9", Panel::Welcome8, "_DropPassenger9", [&gm] { gm._DropPassenger9(); });
 
     auto& pause = panel(mission, "Pause", ui::Rect::full_screen(), true);
     text(pause, "Title", {490, 200, 300, 80}, "Paused", 44);
@@ -431,6 +464,7 @@ void build_gameplay_scene(engine::Scene& scene) {
         .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "RateUs", {540, 600, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
     pause.set_active(false);
+    built(pause, Panel::Pause);
 
     // ---- the fade overlay ----
     auto& fade_canvas = canvas(scene, "FadeCanvas", kFadeOrder);
@@ -479,9 +513,19 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.players_Spawnlocation = &player_spawns;
     gm.trigger = &guide;
     gm.triggers_Spawnlocation = &route_groups;
-    // Entries 6 and 7 have no use; the cars of the levels are all the same limousine.
-    gm.players = {&parked_car, &driver, &car, &attendant, &pump,    &car, nullptr,  nullptr,  &car,
-                  &car,        &banker, &car, &car,       &shopper, &car, &picnic1, &picnic2, &car};
+    // The cars of the levels are all the same limousine; the two unused slots stay empty.
+    gm.players[PlayerSlot::ParkedCar] = &parked_car;
+    gm.players[PlayerSlot::Driver] = &driver;
+    gm.players[PlayerSlot::FuelAttendant] = &attendant;
+    gm.players[PlayerSlot::FuelPump] = &pump;
+    gm.players[PlayerSlot::Banker] = &banker;
+    gm.players[PlayerSlot::Shopper] = &shopper;
+    gm.players[PlayerSlot::Picnic1] = &picnic1;
+    gm.players[PlayerSlot::Picnic2] = &picnic2;
+    for (PlayerSlot slot :
+         {PlayerSlot::CarOfLevel1, PlayerSlot::CarOfLevel2, PlayerSlot::CarOfLevel4, PlayerSlot::CarOfLevel5,
+          PlayerSlot::CarOfLevel6, PlayerSlot::CarOfLevel7, PlayerSlot::CarOfLevel8, PlayerSlot::CarOfLevel9})
+        gm.players[slot] = &car;
     gm.controller_Buttons = &controls;
     gm.canves = &mission;
     gm.canvesTavik = &on_foot;
@@ -491,7 +535,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.car_SceneManager = &vehicle_manager;
     gm.filler = &filler;
     gm.phone = &phone;
-    dialough.DlgBar_Text = intro.child(0).get_component<ui::Text>();
+    dialough.DlgBar_Text = game::panel_text(mission, Panel::Intro);
 }
 
 engine::SceneDefinition gameplay_scene_definition(std::filesystem::path asset_dir) {

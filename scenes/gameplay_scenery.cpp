@@ -8,7 +8,7 @@
 namespace limo::scenes {
 
 using engine::Vec3;
-using render::DrawItem;
+using scenery::DrawItem;
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr float kClearOfJunction = 12;  // nothing stands this close to a juncti
 
 DrawItem flat_box(Vec3 centre, Vec3 size, ui::Color color) {
     DrawItem item;
-    item.shape = render::Shape::Box;
+    item.shape = scenery::Shape::Box;
     item.position = centre;
     item.size = size;
     item.color = color;

@@ -1,17 +1,34 @@
 #include "scenes/runner_commands.h"
 
+#include <fmt/format.h>
+
 #include "platform/adnet/ad_commands.h"
+#include "platform/nav/road_map.h"
 #include "platform/packages/teleport_command.h"
+#include "platform/runner/runner.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/track_scene.h"
 
 namespace limo::scenes {
+
+std::string describe_route(const nav::Route& route) {
+    if (!route.found()) return "route none: " + route.reason;
+    std::string line = fmt::format("route {:.0f} m:", route.length);
+    for (const engine::Vec3& p : route.points) line += fmt::format(" {:.0f},{:.0f}", p.x, p.z);
+    return line;
+}
 
 void add_game_commands(runner::Runner& runner) {
     auto targets = gameplay_teleport_targets();
     targets.finish = track_finish_target;
     packages::add_teleport_command(runner, std::move(targets));
     adnet::add_ad_commands(runner);
+    runner.add_commands({
+        {"route", "route", 0, 0,
+         [](runner::Runner& r, const runner::Runner::Args&) {
+             r.say(describe_route(nav::route_to_objective(r.engine())));
+         }},
+    });
 }
 
 }  // namespace limo::scenes

@@ -7,6 +7,7 @@
 #include "frontend/loading.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
+#include "game/gameplay_layout.h"
 #include "game/layers.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
@@ -14,10 +15,11 @@
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/mesh_hint.h"
-#include "platform/render/scenery.h"
+#include "platform/scenery/mesh_hint.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/loading_screen.h"
+#include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -28,6 +30,7 @@ using engine::GameObject;
 using engine::Quat;
 using engine::Vec3;
 using game::kCarLayer;
+using game::TrackPanel;
 
 constexpr int kHudOrder = 0;
 constexpr int kTrackCanvasOrder = 2;
@@ -60,7 +63,7 @@ GameObject& outcome_panel(GameObject& canvas, std::string name, std::string titl
 
 // How a deck looks: its box with a surface texture laid over it, one repeat across its width.
 void surface(GameObject& o, Vec3 size, const char* texture, float repeat, ui::Color color = {1, 1, 1, 1}) {
-    auto& look = o.add_component<render::MeshHint>(render::Shape::Box, size, color);
+    auto& look = o.add_component<scenery::MeshHint>(scenery::Shape::Box, size, color);
     look.texture = texture;
     look.texture_size = repeat;
 }
@@ -77,10 +80,10 @@ GameObject& deck(GameObject& parent, std::string name, float z0, float z1, float
 
 // The setting of the course: barriers along both edges of the road and the landing, flags beside them,
 // the finish arch over the finish volume, trees down on the ground round the course.
-std::vector<render::DrawItem> track_scenery(float landing_start, float landing_end, float finish_z) {
-    std::vector<render::DrawItem> out;
+std::vector<scenery::DrawItem> track_scenery(float landing_start, float landing_end, float finish_z) {
+    std::vector<scenery::DrawItem> out;
     auto add = [&out](const char* model, Vec3 at, float yaw, Vec3 bounds, ui::Color color) {
-        render::DrawItem item;
+        scenery::DrawItem item;
         item.position = at + Vec3{0, bounds.y / 2, 0};
         item.rotation = Quat::yaw(yaw);
         item.size = bounds;
@@ -145,8 +148,19 @@ void build_track_scene(engine::Scene& scene) {
     // The gap has no deck: what falls in meets the crash surface below.
     world.create_child("Gap").set_position({0, ramp_rise, (ramp_end + landing_start) / 2});
     deck(world, "Landing", landing_start, landing_end, kLandingHeight);
-    world.add_component<render::Scenery>(
+    world.add_component<scenery::Scenery>(
         track_scenery(landing_start, landing_end, landing_end - kFinishFromLandingEnd));
+    // One road along the course, over the ramp and across the gap that is jumped.
+    auto& roads = world.add_component<nav::RoadMap>();
+    roads.network.add_road({0, 0, 0}, {0, 0, kRoadLength});
+    roads.network.add_road({0, 0, kRoadLength}, {0, ramp_rise, ramp_end});
+    roads.network.add_road({0, ramp_rise, ramp_end}, {0, kLandingHeight, landing_start});
+    roads.network.add_road({0, kLandingHeight, landing_start}, {0, kLandingHeight, landing_end});
+    roads.find_objective = [](engine::Engine& engine) -> std::optional<nav::Objective> {
+        if (auto at = track_finish_target(engine)) return nav::Objective{"finish", at->position};
+        return std::nullopt;
+    };
+    roads.find_player = player_position;
 
     // Under the whole course: falling off anywhere is a crash.
     auto& crash = scene.create("CrashSurface");
@@ -172,22 +186,28 @@ void build_track_scene(engine::Scene& scene) {
 
     // ---- the HUD: timer and pause button ----
     auto& hud = canvas(scene, "HUD", kHudOrder);
-    auto& timer = text(hud, "Timer", {590, 50, 100, 40}, "05:00");
-    auto& pause_button = button(hud, "PauseButton", {1180, 20, 80, 80}, "PauseButton");
+    auto& timer = text(hud, "Timer", {590, 92, 100, 40}, "05:00");
+    // Below the top 50 units of the screen, where banners go.
+    auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "PauseButton");
 
-    // ---- the track-day canvas: 0 welcome, 1 complete, 2 time-out, 3 crash, 4 pause ----
+    // ---- the track-day canvas: its children in the order of game/gameplay_layout.h ----
     auto& canvas = scenes::canvas(scene, "TrackCanvas", kTrackCanvasOrder);
+    auto built = [&canvas](GameObject& child, TrackPanel which) { game::expect_built(canvas, child, which); };
     auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400}, true);
     auto& welcome_text = text(welcome, "Text", {320, 190, 640, 250});
     auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70}, "Ok");
     welcome.set_active(false);
+    built(welcome, TrackPanel::Welcome);
 
     auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
+    built(complete, TrackPanel::Complete);
     auto& next = button(complete, "Next", {580, 480, 220, 90}, "Next");
     auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90}, "Retry");
     auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
+    built(time_out, TrackPanel::TimeOut);
     auto& time_out_retry = button(time_out, "Retry", {440, 480, 220, 90}, "Retry");
     auto& crashed = outcome_panel(canvas, "Crashed", "Crashed");
+    built(crashed, TrackPanel::Crash);
     auto& crash_retry = button(crashed, "Retry", {440, 480, 220, 90}, "Retry");
 
     // The pause column on the right covers the pause button while it is up.
@@ -196,6 +216,7 @@ void build_track_scene(engine::Scene& scene) {
     auto& resume = button(pause, "Resume", {1020, 320, 200, 80}, "Resume");
     auto& pause_retry = button(pause, "Retry", {1020, 440, 200, 80}, "Retry");
     pause.set_active(false);
+    built(pause, TrackPanel::Pause);
 
     // ---- the finish volume: manager, dialogue bar, loading screen ----
     finish.add_component<physics::BoxCollider>(Vec3{kRoadWidth, 4, 10}, Vec3{0, 2, 0}).is_trigger = true;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config ccache clang-format
           libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libfmt-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+          dpkg-dev file desktop-file-utils appstream man-db)
 if [[ "${1:-}" == window ]]; then
     packages+=(libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev libglm-dev xvfb xauth
                libgl1-mesa-dri mesa-utils fonts-dejavu-core)

@@ -1,7 +1,5 @@
 #include "platform/adnet/ad_commands.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
 
 #include "platform/adnet/ad_screen.h"
@@ -18,11 +16,6 @@ namespace {
 using runner::CommandError;
 using runner::Runner;
 
-void expect_count(const Runner::Args& args, std::size_t count) {
-    if (args.size() != count)
-        throw CommandError(args.size() < count ? "missing argument" : "too many arguments");
-}
-
 void set_inventory(Runner& r, const std::string& network, const std::string& what, double value) {
     auto& engine = r.engine();
     const bool fill = what == "fill";
@@ -38,54 +31,53 @@ void set_inventory(Runner& r, const std::string& network, const std::string& wha
     }
 }
 
+void ads(Runner& r, const Runner::Args&) {
+    auto& screen = r.engine().service<AdScreen>();
+    for (auto& line : screen.describe()) r.say("ads " + line);
+    for (auto& [slot, loaded] : screen.slot_flags()) r.say(fmt::format("ads slot {} {}", slot, loaded));
+}
+
+void close_ad(Runner& r, const Runner::Args&) {
+    auto& screen = r.engine().service<AdScreen>();
+    auto covers = screen.full_screen();
+    if (covers.empty()) {
+        r.say("no ad to close");
+        return;
+    }
+    const auto& top = covers.back();
+    const char* kind = top.kind == AdScreen::FullScreenKind::Interstitial    ? "interstitial"
+                       : top.kind == AdScreen::FullScreenKind::RewardedVideo ? "rewarded-video"
+                                                                             : "video";
+    screen.close_top(AdScreen::CloseReason::Command);
+    r.say(fmt::format("closed {} {}", network_name(top.network), kind));
+}
+
+void network(Runner& r, const Runner::Args& a) {
+    const std::string& name = a[0];
+    if (name != "primary" && name != "secondary" && name != "video")
+        throw CommandError(fmt::format("unknown network '{}'", name));
+    const std::string& what = a[1];
+    double value = 0;
+    if (what == "fill") {
+        value = Runner::to_number(a[2], "RATE");
+        if (!(value >= 0 && value <= 1)) throw CommandError("RATE must be between 0 and 1");
+    } else if (what == "delay") {
+        value = Runner::to_number(a[2], "SECONDS", 0);
+    } else {
+        throw CommandError(fmt::format("unknown setting '{}'", what));
+    }
+    set_inventory(r, name, what, value);
+    r.say(fmt::format("network {} {} {}", name, what, value));
+}
+
 }  // namespace
 
 void add_ad_commands(runner::Runner& runner) {
-    runner.add_command("ads", "ads", [](Runner& r, const Runner::Args& a) {
-        expect_count(a, 0);
-        auto& screen = r.engine().service<AdScreen>();
-        for (auto& line : screen.describe()) r.say("ads " + line);
-        for (auto& [slot, loaded] : screen.slot_flags()) r.say(fmt::format("ads slot {} {}", slot, loaded));
+    runner.add_commands({
+        {"ads", "ads", 0, 0, ads},
+        {"close-ad", "close-ad", 0, 0, close_ad},
+        {"network", "network primary|secondary|video fill RATE | delay SECONDS", 3, 3, network},
     });
-
-    runner.add_command("close-ad", "close-ad", [](Runner& r, const Runner::Args& a) {
-        expect_count(a, 0);
-        auto& screen = r.engine().service<AdScreen>();
-        auto covers = screen.full_screen();
-        if (covers.empty()) {
-            r.say("no ad to close");
-            return;
-        }
-        const auto& top = covers.back();
-        const char* kind = top.kind == AdScreen::FullScreenKind::Interstitial    ? "interstitial"
-                           : top.kind == AdScreen::FullScreenKind::RewardedVideo ? "rewarded-video"
-                                                                                 : "video";
-        screen.close_top(AdScreen::CloseReason::Command);
-        r.say(fmt::format("closed {} {}", network_name(top.network), kind));
-    });
-
-    runner.add_command("network", "network primary|secondary|video fill RATE | delay SECONDS",
-                       [](Runner& r, const Runner::Args& a) {
-                           expect_count(a, 3);
-                           const std::string& name = a[0];
-                           if (name != "primary" && name != "secondary" && name != "video")
-                               throw CommandError(fmt::format("unknown network '{}'", name));
-                           const std::string& what = a[1];
-                           double value = 0;
-                           if (what == "fill") {
-                               value = Runner::to_number(a[2], "RATE");
-                               if (!(value >= 0 && value <= 1))
-                                   throw CommandError("RATE must be between 0 and 1");
-                           } else if (what == "delay") {
-                               value = Runner::to_number(a[2], "SECONDS");
-                               if (!(value >= 0) || !std::isfinite(value))
-                                   throw CommandError("SECONDS must not be negative");
-                           } else {
-                               throw CommandError(fmt::format("unknown setting '{}'", what));
-                           }
-                           set_inventory(r, name, what, value);
-                           r.say(fmt::format("network {} {} {}", name, what, value));
-                       });
 }
 
 }  // namespace limo::adnet

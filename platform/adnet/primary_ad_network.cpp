@@ -21,9 +21,7 @@ AdInventory default_inventory(const engine::Engine& engine) {
 
 PrimaryAdNetwork::PrimaryAdNetwork(engine::Engine& engine)
     : engine_(engine), screen_(engine.service<AdScreen>()), loads_(default_inventory(engine)) {
-    engine_.add_frame_end_listener([this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) on_frame_end();
-    });
+    frame_end_ = engine_.add_frame_end_listener([this] { on_frame_end(); });
 }
 
 PrimaryAdNetwork::~PrimaryAdNetwork() {

@@ -14,6 +14,7 @@
 #include "platform/adnet/native_ad_loader.h"
 #include "platform/adnet/primary_banner.h"
 #include "platform/adnet/primary_interstitial.h"
+#include "platform/engine/subscription.h"
 
 namespace limo::engine {
 class Engine;
@@ -92,6 +93,8 @@ class PrimaryAdNetwork {
     std::vector<std::weak_ptr<NativeAd>> native_ads_;
     std::mutex threads_mutex_;
     std::vector<EventThread> threads_;
+    // Last, so the listener goes before the members it uses.
+    engine::Subscription frame_end_;
 };
 
 }  // namespace limo::adnet

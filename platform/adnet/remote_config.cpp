@@ -199,9 +199,8 @@ Download download(const RemoteConfigOptions& options, const std::string& post_bo
 
 }  // namespace
 
-std::string default_config_url(const std::filesystem::path& assets_dir) {
-    std::string path =
-        std::filesystem::absolute(assets_dir / "remote-config.json").lexically_normal().string();
+std::string file_url(const std::filesystem::path& file) {
+    std::string path = std::filesystem::absolute(file).lexically_normal().string();
     // Percent-encode everything but the plain path characters, so a folder with spaces still makes an
     // address.
     std::string url = "file://";
@@ -215,6 +214,10 @@ std::string default_config_url(const std::filesystem::path& assets_dir) {
         }
     }
     return url;
+}
+
+std::string default_config_url(const std::filesystem::path& assets_dir) {
+    return file_url(assets_dir / "remote-config.json");
 }
 
 struct RemoteConfig::Outcome {

@@ -36,6 +36,9 @@ struct RemoteConfigOptions {
     std::size_t max_body_bytes = 64 * 1024;
 };
 
+// The file:// address of a file (made absolute, with anything but plain path characters percent-encoded).
+std::string file_url(const std::filesystem::path& file);
+
 // The file:// address of the bundled default configuration in `assets_dir`.
 std::string default_config_url(const std::filesystem::path& assets_dir);
 
@@ -65,6 +68,8 @@ class RemoteConfig {
     bool fetch_in_flight() const { return state_->in_flight.load(); }
 
     ConfigOrigin origin() const { return state_->origin; }
+    // Every key -> value on offer (an object; empty until a fetch has been applied).
+    const nlohmann::json& values() const { return state_->values; }
 
     // Typed reads; an absent key or a value of another JSON type gives `fallback`. Strict on purpose:
     // get_bool takes only true/false (not 0/1), get_int only integer values that fit an int (not 2.0),

@@ -20,9 +20,7 @@ AdInventory default_inventory(const engine::Engine& engine) {
 
 SecondaryAdNetwork::SecondaryAdNetwork(engine::Engine& engine)
     : engine_(engine), screen_(engine.service<AdScreen>()), loads_(default_inventory(engine)) {
-    engine_.add_frame_end_listener([this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) loads_.run_due(now());
-    });
+    frame_end_ = engine_.add_frame_end_listener([this] { loads_.run_due(now()); });
 }
 
 SecondaryAdNetwork::~SecondaryAdNetwork() {

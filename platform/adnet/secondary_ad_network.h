@@ -7,6 +7,7 @@
 #include "platform/adnet/secondary_banner_view.h"
 #include "platform/adnet/secondary_interstitial.h"
 #include "platform/adnet/secondary_rewarded_video.h"
+#include "platform/engine/subscription.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
@@ -83,6 +84,8 @@ class SecondaryAdNetwork {
     double video_length_ = 30;
     bool validates_rewards_ = true;
     SecondaryFullScreenAd* showing_ = nullptr;
+    // Last, so the listener goes before the members it uses.
+    engine::Subscription frame_end_;
 };
 
 }  // namespace limo::adnet

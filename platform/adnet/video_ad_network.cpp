@@ -22,9 +22,7 @@ VideoAdNetwork::VideoAdNetwork(engine::Engine& engine)
     : engine_(engine), screen_(engine.service<AdScreen>()), loads_(default_inventory(engine)) {
     placements_[video_placements::kDefault];
     placements_[video_placements::kRewardedVideo];
-    engine_.add_frame_end_listener([this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) loads_.run_due(now());
-    });
+    frame_end_ = engine_.add_frame_end_listener([this] { loads_.run_due(now()); });
 }
 
 VideoAdNetwork::~VideoAdNetwork() {

@@ -8,6 +8,7 @@
 
 #include "platform/adnet/ad_load_queue.h"
 #include "platform/adnet/ad_types.h"
+#include "platform/engine/subscription.h"
 
 namespace limo::engine {
 class Engine;
@@ -87,6 +88,8 @@ class VideoAdNetwork {
     std::map<std::string, Placement> placements_;
     Showing showing_;
     double video_length_ = 30;
+    // Last, so the listener goes before the members it uses.
+    engine::Subscription frame_end_;
 };
 
 }  // namespace limo::adnet

@@ -80,6 +80,8 @@ class Component {
     bool destroyed_ = false;
     bool wants_frame_ = false;
     std::uint64_t creation_index_ = 0;
+    std::size_t created_place_ = 0;  // places in the engine's lists
+    std::size_t ticking_place_ = 0;
     std::vector<RoutineId> routines_;
 };
 

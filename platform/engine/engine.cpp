@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace limo::engine {
 
@@ -74,7 +76,9 @@ void Engine::frame(double unscaled_seconds) {
 
     // 7. Deletes last, so everything above could still reach what it destroyed this frame.
     destroy_pending_objects();
-    for (auto& listener : frame_end_listeners_) listener();
+
+    // 8. Frame-end listeners.
+    frame_end_listeners_->run();
 }
 
 void Engine::post(std::function<void()> fn) {
@@ -86,8 +90,44 @@ void Engine::add_fixed_step_listener(std::function<void(double)> fn) {
     fixed_listeners_.push_back(std::move(fn));
 }
 
-void Engine::add_frame_end_listener(std::function<void()> fn) {
-    frame_end_listeners_.push_back(std::move(fn));
+Subscription Engine::add_frame_end_listener(std::function<void()> fn) {
+    return {frame_end_listeners_, frame_end_listeners_->add(std::move(fn))};
+}
+
+namespace {
+// Holds an awaited outcome between its thread and the main thread.
+struct AwaitedOutcome {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::vector<std::function<void()>> outcome;
+    bool waiting = true;
+    std::uint64_t listener = 0;
+};
+}  // namespace
+
+std::function<void(std::function<void()>)> Engine::post_awaited(std::chrono::steady_clock::duration longest) {
+    if (!options_.deterministic_loads) return [this](std::function<void()> fn) { post(std::move(fn)); };
+
+    auto awaited = std::make_shared<AwaitedOutcome>();
+    awaited->listener = frame_end_listeners_->add([this, awaited, longest] {
+        {
+            std::unique_lock lock(awaited->mutex);
+            awaited->posted.wait_for(lock, longest, [&] { return !awaited->outcome.empty(); });
+            awaited->waiting = false;
+            for (auto& fn : awaited->outcome) post(std::move(fn));
+            awaited->outcome.clear();
+        }
+        frame_end_listeners_->remove(awaited->listener);
+    });
+    return [this, awaited](std::function<void()> fn) {
+        std::lock_guard lock(awaited->mutex);
+        if (!awaited->waiting) {
+            post(std::move(fn));
+            return;
+        }
+        awaited->outcome.push_back(std::move(fn));
+        awaited->posted.notify_all();
+    };
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------------------
@@ -95,6 +135,7 @@ void Engine::add_frame_end_listener(std::function<void()> fn) {
 void Engine::create_component(Component& c) {
     c.created_ = true;
     c.creation_index_ = next_creation_index_++;
+    findable_changed();
     created_.push_back(&c);
     to_start_.push_back(&c);
     if (c.wants_frame_) ticking_.push_back(&c);
@@ -179,10 +220,11 @@ void Engine::start_pending() {
 }
 
 void Engine::tick_components() {
-    const std::size_t count = ticking_.size();
+    // Components made during the ticks wait for the next frame.
+    const std::size_t count = ticking_.places();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = ticking_[i];
-        if (c->started_ && !c->destroyed_ && c->is_active_and_enabled()) c->on_frame();
+        Component* c = ticking_.slot(i);
+        if (c && c->started_ && !c->destroyed_ && c->is_active_and_enabled()) c->on_frame();
     }
 }
 
@@ -219,6 +261,7 @@ void Engine::destroy(GameObject& object) {
     std::vector<GameObject*> objects;
     collect(object, objects);
     for (auto* o : objects) o->destroy_pending_ = true;
+    findable_changed();
     to_destroy_.push_back(&object);
 }
 
@@ -231,6 +274,7 @@ void Engine::mark_destroyed(GameObject& object) {
     }
     object.destroy_pending_ = true;
     object.alive_.reset();
+    findable_changed();
 }
 
 void Engine::run_destroy_hooks(const std::vector<GameObject*>& objects) {
@@ -243,8 +287,13 @@ void Engine::run_destroy_hooks(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects)
         for (auto& slot : o->components_)
             if (slot.component->created_ && !slot.component->destroyed_) slot.component->on_destroyed();
+    std::vector<Component*> destroyed;
+    for (GameObject* o : objects)
+        for (auto& slot : o->components_)
+            if (slot.component->created_ && !slot.component->destroyed_)
+                destroyed.push_back(slot.component.get());
     for (GameObject* o : objects) mark_destroyed(*o);
-    compact_lists();
+    unlist(destroyed);
 }
 
 void Engine::destroy_pending_objects() {
@@ -254,14 +303,22 @@ void Engine::destroy_pending_objects() {
         std::vector<GameObject*> objects;
         for (auto* r : roots) collect(*r, objects);
         run_destroy_hooks(objects);
-        // The scenes are gathered first: erasing one root's scene list frees the other roots of that scene.
-        std::vector<Scene*> scenes;
-        for (auto* r : roots) {
+        for (auto* r : roots)
             if (r->parent_) std::erase(r->parent_->children_, r);
-            if (std::find(scenes.begin(), scenes.end(), r->scene_) == scenes.end())
-                scenes.push_back(r->scene_);
-        }
-        for (Scene* scene : scenes) std::erase_if(scene->objects_, [](const auto& o) { return !o->alive_; });
+        // Freed in the order they were made, as a whole scene is, once nothing above can reach them.
+        std::sort(objects.begin(), objects.end(), [](const GameObject* a, const GameObject* b) {
+            return std::pair(a->scene_, a->scene_place_) < std::pair(b->scene_, b->scene_place_);
+        });
+        std::vector<std::unique_ptr<GameObject>> freed;
+        freed.reserve(objects.size());
+        for (GameObject* o : objects)
+            if (o->scene_->objects_.holds(*o)) freed.push_back(o->scene_->objects_.take(*o));
+        std::vector<Scene*> scenes;
+        for (auto& o : freed)
+            if (std::find(scenes.begin(), scenes.end(), o->scene_) == scenes.end())
+                scenes.push_back(o->scene_);
+        freed.clear();
+        for (Scene* scene : scenes) scene->objects_.close_gaps();
     }
 }
 
@@ -273,11 +330,17 @@ void Engine::unload_scene(Scene& scene) {
     scene.loaded_ = false;
 }
 
-void Engine::compact_lists() {
+// Takes destroyed components out of the engine's lists. The lists of every component cost the same
+// whatever their length; what waits to start or is delayed is short.
+void Engine::unlist(const std::vector<Component*>& destroyed) {
+    for (Component* c : destroyed) {
+        if (created_.holds(*c)) created_.take(*c);
+        if (ticking_.holds(*c)) ticking_.take(*c);
+    }
+    created_.close_gaps();
+    ticking_.close_gaps();
     auto gone = [](Component* c) { return c->destroyed_; };
-    std::erase_if(created_, gone);
-    std::erase_if(to_start_, gone);
-    std::erase_if(ticking_, gone);
+    if (!to_start_.empty()) std::erase_if(to_start_, gone);
     std::erase_if(delayed_, [](const Delayed& d) { return d.owner->destroyed_; });
 }
 

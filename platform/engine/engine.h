@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/gap_list.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/subscription.h"
 
 namespace limo::engine {
 
@@ -52,6 +55,9 @@ struct EngineOptions {
 //   5. frame tick of every active, enabled component
 //   6. delayed calls that are due, then routines that are due
 //   7. end of frame: destroy what was destroyed
+//   8. frame-end listeners, in the order they subscribed: the platform services' end-of-frame work (the ad
+//      networks hand out loads that are due, the keyboard forgets this frame's presses) and, with
+//      deterministic loads, the wait for awaited results from other threads (see post_awaited)
 class Engine {
   public:
     explicit Engine(EngineOptions options = {});
@@ -83,6 +89,10 @@ class Engine {
 
     // Queues `fn` to run on the main thread at step 2 of the next frame. Safe from any thread.
     void post(std::function<void()> fn);
+    // A post for the one outcome of work on another thread. With deterministic loads, the first frame end
+    // after this call waits (at most `longest`) until the outcome is posted, so it runs at step 2 of the
+    // next frame whatever the thread's speed, as a background scene load is awaited; otherwise plain post.
+    std::function<void(std::function<void()>)> post_awaited(std::chrono::steady_clock::duration longest);
 
     // Clones a template (or any object) at a world position and rotation into the active scene.
     GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
@@ -97,15 +107,18 @@ class Engine {
     // The first active object with that name, in creation order.
     GameObject* find_object(std::string_view name) const;
 
-    // Platform systems hook into the frame: fixed steps (step 4) and the end of the frame (step 7).
+    // Platform systems hook into the frame: fixed steps (step 4) and the end of the frame (step 8). A
+    // frame-end listener runs until its subscription is dropped.
     void add_fixed_step_listener(std::function<void(double step)> fn);
-    void add_frame_end_listener(std::function<void()> fn);
+    Subscription add_frame_end_listener(std::function<void()> fn);
 
     // Internal to the engine module: lifecycle plumbing used by objects, components, scenes and routines.
     void on_component_attached(Component& c);
     void activate_subtree(GameObject& root);
     void deactivate_subtree(GameObject& root);
     void component_enabled_changed(Component& c);
+    // What find_first can see has changed: an object shown, hidden or moved under another parent.
+    void findable_changed() { ++findable_version_; }
     void awaken_scene(Scene& scene);
     void unload_scene(Scene& scene);
     void schedule_delayed(Component& owner, std::string name, double seconds, std::function<void()> fn);
@@ -139,6 +152,13 @@ class Engine {
         bool stopped = false;
     };
 
+    struct CreatedPlace {
+        static std::size_t& of(Component& c) { return c.created_place_; }
+    };
+    struct TickingPlace {
+        static std::size_t& of(Component& c) { return c.ticking_place_; }
+    };
+
     void create_component(Component& c);
     void start_pending();
     void tick_components();
@@ -150,7 +170,7 @@ class Engine {
     void mark_destroyed(GameObject& object);
     void run_destroy_hooks(const std::vector<GameObject*>& objects);
     GameObject& clone_tree(const GameObject& source, Scene& scene, GameObject* parent);
-    void compact_lists();
+    void unlist(const std::vector<Component*>& destroyed);
     template <class T>
     static bool findable(const Component* c);
 
@@ -163,20 +183,26 @@ class Engine {
     std::uint64_t next_seq_ = 1;
     RoutineId next_routine_id_ = 1;
 
-    std::vector<Component*> created_;  // every created component, in creation order
+    GapList<Component*, Component, CreatedPlace> created_;  // every created component, in creation order
     std::vector<Component*> to_start_;
-    std::vector<Component*> ticking_;
-    bool lists_dirty_ = false;
+    GapList<Component*, Component, TickingPlace> ticking_;
     int constructing_ = 0;  // > 0 while a clone is being assembled: its hooks wait until it is whole
     std::vector<Delayed> delayed_;
     std::unordered_map<RoutineId, RoutineState> routines_;
     std::vector<GameObject*> to_destroy_;
+    // find_first's last answer per type, good while nothing it depends on has changed since.
+    struct FirstFound {
+        std::uint64_t version = 0;
+        void* found = nullptr;
+    };
+    std::uint64_t findable_version_ = 1;
+    mutable std::unordered_map<std::type_index, FirstFound> first_found_;
 
     std::mutex queue_mutex_;
     std::vector<std::function<void()>> queue_;
 
     std::vector<std::function<void(double)>> fixed_listeners_;
-    std::vector<std::function<void()>> frame_end_listeners_;
+    std::shared_ptr<ListenerList> frame_end_listeners_ = std::make_shared<ListenerList>();
 
     AssetCache assets_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
@@ -211,9 +237,16 @@ bool Engine::findable(const Component* c) {
 
 template <class T>
 T* Engine::find_first() const {
+    FirstFound& memo = first_found_[typeid(T)];
+    if (memo.version == findable_version_) return static_cast<T*>(memo.found);
+    T* found = nullptr;
     for (Component* c : created_)
-        if (auto* t = dynamic_cast<T*>(c); t && findable<T>(c)) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c); t && findable<T>(c)) {
+            found = t;
+            break;
+        }
+    memo = {findable_version_, found};
+    return found;
 }
 
 template <class T>

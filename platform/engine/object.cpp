@@ -32,6 +32,7 @@ void GameObject::set_active(bool active) {
     if (active == active_self_) return;
     bool was = active_in_hierarchy();
     active_self_ = active;
+    engine().findable_changed();
     if (is_template_ || !scene_->loaded() || destroy_pending_) return;
     bool now = active_in_hierarchy();
     if (was == now) return;
@@ -122,6 +123,7 @@ void GameObject::set_parent(GameObject* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    engine().findable_changed();
     set_position_and_rotation(world_pos, world_rot);
     if (is_template_ || !scene_->loaded()) return;
     bool now = active_in_hierarchy();

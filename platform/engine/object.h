@@ -96,6 +96,7 @@ class GameObject {
     friend class Engine;
     friend class Component;
     friend class SceneManager;
+    friend struct ScenePlace;
 
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     struct Slot {
@@ -120,8 +121,14 @@ class GameObject {
     Quat local_rotation_;
     Vec3 local_scale_{1, 1, 1};
     std::uint64_t transform_version_ = 0;
+    std::size_t scene_place_ = 0;  // place in its scene's list
     std::vector<Slot> components_;
     std::shared_ptr<const void> alive_;
+};
+
+// Where an object sits in its scene's list (see Scene).
+struct ScenePlace {
+    static std::size_t& of(GameObject& o) { return o.scene_place_; }
 };
 
 namespace detail {

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -46,8 +48,29 @@ int bind_text(sqlite3_stmt* statement, int index, std::string_view text) {
                                SQLITE_UTF8);
 }
 
+int bind_value(sqlite3_stmt* statement, int index, const Prefs::Value& value) {
+    if (const int* number = std::get_if<int>(&value)) return sqlite3_bind_int64(statement, index, *number);
+    if (const float* number = std::get_if<float>(&value))
+        return sqlite3_bind_double(statement, index, *number);
+    return bind_text(statement, index, std::get<std::string>(value));
+}
+
 std::string quoted(const fs::path& path) {
     return fmt::format("'{}'", path.string());
+}
+
+// The address that opens `path` as a file nothing changes: SQLite then reads it without locks, journal or
+// shared memory, which is all a read-only folder allows.
+std::string immutable_uri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += fmt::format("%{:02X}", c);
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 // A name beside `path` that neither the moved file nor its -wal/-shm companions would overwrite.
@@ -68,54 +91,76 @@ fs::path damaged_name(const fs::path& path) {
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& path, Log& log) : path_(path), log_(log) {
-    const bool in_memory = path_ == kMemoryPath;
-    if (!in_memory && path_.has_parent_path()) {
+    std::string error;
+    if (path_ == kMemoryPath) {
+        if (open_store(kMemoryPath, Access::read_write, store_, error) != OpenResult::ok)
+            keep_changes_in_memory("Prefs: cannot start a store in memory (" + error +
+                                   "); settings last only until the game closes");
+        return;
+    }
+    if (path_.has_parent_path()) {
         // A failure here shows up, with a clearer message, when the store is opened.
         std::error_code ec;
         fs::create_directories(path_.parent_path(), ec);
     }
-    std::string error;
-    switch (open_store(in_memory ? std::string(kMemoryPath) : path_.string(), error)) {
+    // SQLite takes an empty file for a new store; but something did create this one, and whatever it held
+    // is gone.
+    std::error_code size_ec;
+    if (fs::is_regular_file(path_, size_ec) && fs::file_size(path_, size_ec) == 0 && !size_ec) {
+        start_fresh_after_damage("the file is empty");
+        return;
+    }
+    switch (open_store(path_.string(), Access::read_write, store_, error)) {
         case OpenResult::ok:
             return;
         case OpenResult::damaged:
-            if (!in_memory) {
-                start_fresh_after_damage(error);
-                return;
-            }
-            [[fallthrough]];
+            start_fresh_after_damage(error);
+            return;
         case OpenResult::failed:
-            fall_back_to_memory("Prefs: cannot open the store " + quoted(path_) + " (" + error +
-                                "); settings last only until the game closes");
+            open_read_only_after(error);
             return;
     }
 }
 
 Prefs::~Prefs() {
-    close_store();
+    if (has_unsaved_changes() && !flush()) {
+        log_.write(
+            fmt::format("Prefs: {} changes of this session could not be written to {} ({}); they are lost",
+                        changes_.size() + (cleared_ ? 1 : 0), quoted(path_), last_error_));
+    }
+    store_.close();
 }
 
-Prefs::OpenResult Prefs::open_store(const std::string& target, std::string& error) {
-    int code = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+Prefs::OpenResult Prefs::open_store(const std::string& target, Access access, Store& store,
+                                    std::string& error) {
+    const bool writing = access == Access::read_write;
+    const std::string name = access == Access::immutable ? immutable_uri(target) : target;
+    const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                              : SQLITE_OPEN_READONLY | (access == Access::immutable ? SQLITE_OPEN_URI : 0);
+    int code = sqlite3_open_v2(name.c_str(), &store.db, flags, nullptr);
     const auto fail = [&](int failed_code, std::string message) {
-        error =
-            message.empty() ? (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(failed_code)) : std::move(message);
-        close_store();
+        error = message.empty() ? (store.db ? sqlite3_errmsg(store.db) : sqlite3_errstr(failed_code))
+                                : std::move(message);
+        store.close();
         return is_damage(failed_code) ? OpenResult::damaged : OpenResult::failed;
     };
     if (code != SQLITE_OK) return fail(code, {});
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(store.db, 1);
+    sqlite3_busy_timeout(store.db, kBusyTimeoutMs);
+    // The system opens a file it will not let us write for reading only, without an error.
+    if (writing && sqlite3_db_readonly(store.db, "main") == 1)
+        return fail(SQLITE_READONLY, "the file cannot be written");
+    store.read_only = !writing;
 
     // Until the file is known to be ours nothing may change it: a file moved aside must be kept exactly as
     // found, and closing would otherwise delete a journal whose header SQLite does not accept.
     int persist_wal = 1;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+    sqlite3_file_control(store.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
 
     // The first read of the file: garbage fails here as "not a database", broken pages (a truncated copy,
     // a torn disk write) as corruption or as rows that are not "ok".
     sqlite3_stmt* check = nullptr;
-    code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    code = sqlite3_prepare_v2(store.db, "PRAGMA quick_check", -1, &check, nullptr);
     if (code != SQLITE_OK) return fail(code, {});
     std::string problem;
     while ((code = sqlite3_step(check)) == SQLITE_ROW) {
@@ -127,65 +172,92 @@ Prefs::OpenResult Prefs::open_store(const std::string& target, std::string& erro
     if (code != SQLITE_DONE) return fail(code, {});
     if (!problem.empty()) return fail(SQLITE_CORRUPT, problem);
 
-    // Another program's table of the same name makes the file no store of ours.
+    // A database of another program (tables, views, anything but SQLite's own objects and no settings
+    // table) is not ours to write into; a table of ours with another layout is not ours either.
     sqlite3_stmt* probe = nullptr;
-    code = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", -1, &probe, nullptr);
+    code = sqlite3_prepare_v2(store.db,
+                              "SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE name = 'prefs'), "
+                              "EXISTS (SELECT 1 FROM sqlite_schema WHERE substr(name, 1, 7) <> 'sqlite_')",
+                              -1, &probe, nullptr);
     if (code != SQLITE_OK) return fail(code, {});
     code = sqlite3_step(probe);
+    const bool table_exists = code == SQLITE_ROW && sqlite3_column_int(probe, 0) != 0;
+    const bool foreign = code == SQLITE_ROW && !table_exists && sqlite3_column_int(probe, 1) != 0;
     sqlite3_finalize(probe);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) return fail(code, {});
-    const bool table_exists = code == SQLITE_ROW;
-    if (table_exists && (code = prepare_statements()) != SQLITE_OK) {
+    if (code != SQLITE_ROW) return fail(code, {});
+    if (foreign) return fail(SQLITE_CORRUPT, "it holds another program's data and no settings table");
+    if (table_exists && (code = store.prepare_statements()) != SQLITE_OK) {
         return fail(code == SQLITE_ERROR ? SQLITE_CORRUPT : code,
                     code == SQLITE_ERROR
-                        ? std::string("table prefs has another layout: ") + sqlite3_errmsg(db_)
+                        ? std::string("table prefs has another layout: ") + sqlite3_errmsg(store.db)
                         : std::string());
     }
+    if (!writing) return OpenResult::ok;
 
-    code = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    code = sqlite3_exec(store.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code, {});
-    code = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    code = sqlite3_exec(store.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code, {});
     if (!table_exists) {
         // The value column has no declared type, so each value keeps the storage class it was written with.
-        code = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
-                            nullptr, nullptr, nullptr);
+        code =
+            sqlite3_exec(store.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)",
+                         nullptr, nullptr, nullptr);
         if (code != SQLITE_OK) return fail(code, {});
-        code = prepare_statements();
+        code = store.prepare_statements();
         if (code != SQLITE_OK) return fail(code, {});
     }
     persist_wal = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+    sqlite3_file_control(store.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
     return OpenResult::ok;
 }
 
-int Prefs::prepare_statements() {
+int Prefs::Store::prepare_statements() {
     const struct {
         const char* sql;
         sqlite3_stmt** statement;
     } statements[] = {
-        {"SELECT value FROM prefs WHERE key = ?1", &select_},
+        {"SELECT value FROM prefs WHERE key = ?1", &select},
         {"INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
          "excluded.value",
-         &upsert_},
-        {"DELETE FROM prefs WHERE key = ?1", &delete_one_},
-        {"DELETE FROM prefs", &delete_all_},
+         &upsert},
+        {"DELETE FROM prefs WHERE key = ?1", &delete_one},
+        {"DELETE FROM prefs", &delete_all},
     };
     for (const auto& entry : statements) {
         const int code =
-            sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
+            sqlite3_prepare_v3(db, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.statement, nullptr);
         if (code != SQLITE_OK) return code;
     }
     return SQLITE_OK;
 }
 
-void Prefs::close_store() {
-    for (sqlite3_stmt** statement : {&select_, &upsert_, &delete_one_, &delete_all_}) {
+void Prefs::Store::close() {
+    for (sqlite3_stmt** statement : {&select, &upsert, &delete_one, &delete_all}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
-    sqlite3_close(db_);
-    db_ = nullptr;
+    sqlite3_close(db);
+    db = nullptr;
+    read_only = false;
+}
+
+void Prefs::open_read_only_after(const std::string& error) {
+    std::error_code ec;
+    if (fs::exists(path_, ec)) {
+        std::string read_error;
+        // A store in WAL mode can only be opened read-only when its shared-memory file can be made; in a
+        // read-only folder it can still be read as a file nothing changes.
+        if (open_store(path_.string(), Access::read_only, store_, read_error) == OpenResult::ok ||
+            open_store(path_.string(), Access::immutable, store_, read_error) == OpenResult::ok) {
+            keep_changes_in_memory("Prefs: cannot write the store " + quoted(path_) + " (" + error +
+                                   "); reading it as it is and keeping this session's changes in memory "
+                                   "until it can be written");
+            return;
+        }
+    }
+    keep_changes_in_memory("Prefs: cannot open the store " + quoted(path_) + " (" + error +
+                           "); keeping this session's changes in memory until it can be written");
 }
 
 void Prefs::start_fresh_after_damage(const std::string& error) {
@@ -193,9 +265,9 @@ void Prefs::start_fresh_after_damage(const std::string& error) {
     std::error_code ec;
     fs::rename(path_, moved, ec);
     if (ec) {
-        fall_back_to_memory("Prefs: the store " + quoted(path_) + " is damaged (" + error +
-                            ") and cannot be moved aside (" + ec.message() +
-                            "); settings last only until the game closes");
+        keep_changes_in_memory("Prefs: the store " + quoted(path_) + " is damaged (" + error +
+                               ") and cannot be moved aside (" + ec.message() +
+                               "); settings last only until the game closes");
         return;
     }
     // The journal files belong to the damaged store; left behind, SQLite would try to replay them into the
@@ -206,47 +278,50 @@ void Prefs::start_fresh_after_damage(const std::string& error) {
         if (fs::exists(companion, companion_ec)) fs::rename(companion, moved.string() + suffix, companion_ec);
     }
     std::string fresh_error;
-    if (open_store(path_.string(), fresh_error) != OpenResult::ok) {
-        fall_back_to_memory("Prefs: the store " + quoted(path_) + " is damaged (" + error +
-                            "); moved it to " + quoted(moved) + " but cannot start a fresh one (" +
-                            fresh_error + "); settings last only until the game closes");
+    if (open_store(path_.string(), Access::read_write, store_, fresh_error) != OpenResult::ok) {
+        keep_changes_in_memory("Prefs: the store " + quoted(path_) + " is damaged (" + error +
+                               "); moved it to " + quoted(moved) + " but cannot start a fresh one (" +
+                               fresh_error +
+                               "); keeping this session's changes in memory until it can be written");
         return;
     }
     log_.write("Prefs: the store " + quoted(path_) + " is damaged (" + error + "); moved it to " +
                quoted(moved) + " and started a fresh store");
 }
 
-void Prefs::fall_back_to_memory(const std::string& line) {
+void Prefs::keep_changes_in_memory(const std::string& line) {
     log_.write(line);
-    std::string error;
-    // An in-memory database only fails to open when memory runs out; then every call quietly does nothing.
-    open_store(kMemoryPath, error);
+    holding_ = true;
 }
 
 std::optional<Prefs::Value> Prefs::get(std::string_view key) const {
-    if (!select_) return std::nullopt;
-    const StatementScope scope(select_);
-    bind_text(select_, 1, key);
-    const int code = sqlite3_step(select_);
+    if (holding_) {
+        if (auto it = changes_.find(key); it != changes_.end()) return it->second;
+        if (cleared_) return std::nullopt;
+    }
+    if (!store_.select) return std::nullopt;
+    const StatementScope scope(store_.select);
+    bind_text(store_.select, 1, key);
+    const int code = sqlite3_step(store_.select);
     if (code == SQLITE_DONE) return std::nullopt;
     if (code != SQLITE_ROW) {
-        log_.write("Prefs: reading '" + std::string(key) + "' failed (" + sqlite3_errmsg(db_) +
+        log_.write("Prefs: reading '" + std::string(key) + "' failed (" + sqlite3_errmsg(store_.db) +
                    "); using the default");
         return std::nullopt;
     }
-    switch (sqlite3_column_type(select_, 0)) {
+    switch (sqlite3_column_type(store_.select, 0)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 number = sqlite3_column_int64(select_, 0);
+            const sqlite3_int64 number = sqlite3_column_int64(store_.select, 0);
             if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
                 return std::nullopt;
             }
             return Value(static_cast<int>(number));
         }
         case SQLITE_FLOAT:
-            return Value(static_cast<float>(sqlite3_column_double(select_, 0)));
+            return Value(static_cast<float>(sqlite3_column_double(store_.select, 0)));
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
-            const int size = sqlite3_column_bytes(select_, 0);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(store_.select, 0));
+            const int size = sqlite3_column_bytes(store_.select, 0);
             return Value(std::string(text ? text : "", static_cast<std::size_t>(size)));
         }
         default:
@@ -274,57 +349,137 @@ std::string Prefs::get_string(std::string_view key) const {
 }
 
 bool Prefs::has_key(std::string_view key) const {
-    if (!select_) return false;
-    const StatementScope scope(select_);
-    bind_text(select_, 1, key);
-    const int code = sqlite3_step(select_);
+    if (holding_) {
+        if (auto it = changes_.find(key); it != changes_.end()) return it->second.has_value();
+        if (cleared_) return false;
+    }
+    if (!store_.select) return false;
+    const StatementScope scope(store_.select);
+    bind_text(store_.select, 1, key);
+    const int code = sqlite3_step(store_.select);
     if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        log_.write("Prefs: reading '" + std::string(key) + "' failed (" + sqlite3_errmsg(db_) +
+        log_.write("Prefs: reading '" + std::string(key) + "' failed (" + sqlite3_errmsg(store_.db) +
                    "); treating it as absent");
     }
     return code == SQLITE_ROW;
 }
 
-void Prefs::set_int(std::string_view key, int value) {
-    if (!upsert_) return;
-    bind_text(upsert_, 1, key);
-    sqlite3_bind_int64(upsert_, 2, value);
-    run_write(upsert_, "saving '" + std::string(key) + "'");
+bool Prefs::set_int(std::string_view key, int value) {
+    return write({{std::string(key), Value(value)}}, false, "saving '" + std::string(key) + "'");
 }
 
-void Prefs::set_float(std::string_view key, float value) {
-    if (!upsert_) return;
-    bind_text(upsert_, 1, key);
-    sqlite3_bind_double(upsert_, 2, value);
-    run_write(upsert_, "saving '" + std::string(key) + "'");
+bool Prefs::set_float(std::string_view key, float value) {
+    return write({{std::string(key), Value(value)}}, false, "saving '" + std::string(key) + "'");
 }
 
-void Prefs::set_string(std::string_view key, std::string_view value) {
-    if (!upsert_) return;
-    bind_text(upsert_, 1, key);
-    bind_text(upsert_, 2, value);
-    run_write(upsert_, "saving '" + std::string(key) + "'");
+bool Prefs::set_string(std::string_view key, std::string_view value) {
+    return write({{std::string(key), Value(std::string(value))}}, false, "saving '" + std::string(key) + "'");
 }
 
-void Prefs::delete_key(std::string_view key) {
-    if (!delete_one_) return;
-    bind_text(delete_one_, 1, key);
-    run_write(delete_one_, "deleting '" + std::string(key) + "'");
+bool Prefs::delete_key(std::string_view key) {
+    return write({{std::string(key), std::nullopt}}, false, "deleting '" + std::string(key) + "'");
 }
 
-void Prefs::delete_all() {
-    if (!delete_all_) return;
-    run_write(delete_all_, "deleting every key");
+bool Prefs::delete_all() {
+    return write({}, true, "deleting every key");
 }
 
-void Prefs::run_write(sqlite3_stmt* statement, std::string_view what) {
-    const StatementScope scope(statement);
-    // No transaction is ever left open, so this one statement commits (and syncs) before it returns.
-    const int code = sqlite3_step(statement);
-    if (code != SQLITE_DONE) {
-        log_.write("Prefs: " + std::string(what) + " failed (" + sqlite3_errmsg(db_) +
-                   "); the store keeps what it had");
+bool Prefs::set_all(const std::vector<Entry>& entries) {
+    Changes changes;
+    for (const auto& entry : entries) changes.insert_or_assign(entry.key, entry.value);
+    return write(changes, false, fmt::format("saving {} keys at once", entries.size()));
+}
+
+bool Prefs::write(const Changes& changes, bool clear_all, std::string_view what) {
+    if (holding_) {
+        remember(changes, clear_all);
+        return flush();
     }
+    std::string error;
+    if (apply(changes, clear_all, error)) {
+        last_error_.clear();
+        return true;
+    }
+    remember(changes, clear_all);
+    last_error_ = error;
+    keep_changes_in_memory("Prefs: " + std::string(what) + " failed (" + error +
+                           "); keeping this session's changes in memory until the store " + quoted(path_) +
+                           " can be written");
+    return false;
+}
+
+void Prefs::remember(const Changes& changes, bool clear_all) {
+    if (clear_all) {
+        changes_.clear();
+        cleared_ = true;
+    }
+    for (const auto& [key, change] : changes) changes_.insert_or_assign(key, change);
+}
+
+bool Prefs::flush() {
+    if (!has_unsaved_changes()) return true;
+    if ((!store_.db || store_.read_only) && !reopen_for_writing()) return false;
+    std::string error;
+    if (!apply(changes_, cleared_, error)) {
+        last_error_ = error;
+        return false;
+    }
+    changes_.clear();
+    cleared_ = false;
+    holding_ = false;
+    last_error_.clear();
+    log_.write("Prefs: the store " + quoted(path_) + " can be written again; saved this session's changes");
+    return true;
+}
+
+bool Prefs::reopen_for_writing() {
+    if (path_ == kMemoryPath) {
+        last_error_ = "the store in memory is gone";
+        return false;
+    }
+    Store fresh;
+    std::string error;
+    if (open_store(path_.string(), Access::read_write, fresh, error) != OpenResult::ok) {
+        last_error_ = error;
+        return false;
+    }
+    store_.close();
+    store_ = fresh;
+    return true;
+}
+
+bool Prefs::apply(const Changes& changes, bool clear_all, std::string& error) {
+    if (!store_.db || !store_.upsert) {
+        error = "the store is not open";
+        return false;
+    }
+    const auto step = [&](sqlite3_stmt* statement) {
+        const StatementScope scope(statement);
+        const int code = sqlite3_step(statement);
+        if (code != SQLITE_DONE) error = sqlite3_errmsg(store_.db);
+        return code == SQLITE_DONE;
+    };
+    const auto change = [&](const std::string& key, const Change& value) {
+        sqlite3_stmt* statement = value ? store_.upsert : store_.delete_one;
+        bind_text(statement, 1, key);
+        if (value) bind_value(statement, 2, *value);
+        return step(statement);
+    };
+    // No transaction is ever left open, so one statement alone commits (and syncs) before it returns.
+    if (!clear_all && changes.size() == 1) return change(changes.begin()->first, changes.begin()->second);
+
+    if (sqlite3_exec(store_.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(store_.db);
+        return false;
+    }
+    bool ok = !clear_all || step(store_.delete_all);
+    for (auto it = changes.begin(); ok && it != changes.end(); ++it) ok = change(it->first, it->second);
+    if (ok && sqlite3_exec(store_.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(store_.db);
+        ok = false;
+    }
+    if (!ok) sqlite3_exec(store_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 }  // namespace limo::engine

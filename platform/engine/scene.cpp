@@ -27,7 +27,10 @@ GameObject& Scene::make(std::string name, GameObject* parent, bool is_template) 
         obj.parent_ = parent;
         parent->children_.push_back(&obj);
     }
-    (is_template ? templates_ : objects_).push_back(std::move(owned));
+    if (is_template)
+        templates_.push_back(std::move(owned));
+    else
+        objects_.push_back(std::move(owned));
     return obj;
 }
 
@@ -166,6 +169,9 @@ void SceneManager::activate_pending() {
 }
 
 void SceneManager::swap_to(int index, std::any prepared) {
+    // A scene change is a moment the player expects progress to be saved: another chance for a store that
+    // could not take this session's changes.
+    engine_.prefs().flush();
     const auto& def = definitions_[index];
     auto next = std::make_unique<Scene>(engine_, def.name, index);
     next->prepared_ = std::move(prepared);
@@ -193,11 +199,8 @@ void SceneManager::keep_alive(GameObject& root) {
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (auto* c : subtree[i]->children()) subtree.push_back(c);
     for (auto* o : subtree) {
-        auto it =
-            std::find_if(from.objects_.begin(), from.objects_.end(), [o](auto& p) { return p.get() == o; });
-        if (it == from.objects_.end()) continue;
-        persistent_->objects_.push_back(std::move(*it));
-        from.objects_.erase(it);
+        if (!from.objects_.holds(*o)) continue;
+        persistent_->objects_.push_back(from.objects_.take(*o));
         o->scene_ = persistent_.get();
     }
 }

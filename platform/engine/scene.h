@@ -10,11 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/gap_list.h"
 #include "platform/engine/object.h"
 
 namespace limo::engine {
 
 class Engine;
+
+// The objects of a scene, in the order they were made.
+using ObjectList = GapList<std::unique_ptr<GameObject>, GameObject, ScenePlace>;
 
 // A loaded scene: its objects in the order they were made, and the templates it owns.
 class Scene {
@@ -36,7 +40,7 @@ class Scene {
     GameObject& create_template(std::string name);
 
     std::vector<GameObject*> roots() const;
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    const ObjectList& objects() const { return objects_; }
     // An object by a path of names from a root ("Canvas/Pause/Resume"), or null.
     GameObject* find(std::string_view path) const;
     // True once the build is over and the scene takes part in play.
@@ -60,7 +64,7 @@ class Scene {
     int build_index_;
     bool loaded_ = false;
     std::any prepared_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    ObjectList objects_;
     std::vector<std::unique_ptr<GameObject>> templates_;
 };
 

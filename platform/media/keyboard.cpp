@@ -21,7 +21,7 @@ std::string_view key_name(Key key) {
 }
 
 Keyboard::Keyboard(engine::Engine& engine) {
-    engine.add_frame_end_listener([this] {
+    frame_end_ = engine.add_frame_end_listener([this] {
         down_.fill(false);
         up_.fill(false);
     });

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/subscription.h"
+
 namespace limo::engine {
 class Engine;
 }
@@ -45,6 +47,8 @@ class Keyboard {
     std::array<bool, kCount> up_{};
     std::vector<std::pair<int, std::function<bool(Key)>>> filters_;
     int next_filter_id_ = 1;
+    // Last, so the listener goes before the members it uses.
+    engine::Subscription frame_end_;
 };
 
 }  // namespace limo::media

@@ -71,62 +71,63 @@ std::optional<Placement> beside_car_door(engine::Engine& engine) {
 }
 
 void add_teleport_command(runner::Runner& runner, TeleportTargets targets) {
-    runner.add_command(
-        "teleport", "teleport car|walker zone|trigger|finish|spawn K|X Y Z|car",
-        [targets](runner::Runner& r, const runner::Runner::Args& args) {
-            if (args.size() < 2) throw runner::CommandError("teleport needs a subject and a target");
-            const std::string& who = args[0];
-            if (who != "car" && who != "walker")
-                throw runner::CommandError("teleport subject must be car or walker");
-            engine::Engine& engine = r.engine();
-            const std::string& target = args[1];
-            std::optional<Placement> place;
-            auto from = [&](const std::function<std::optional<Placement>(engine::Engine&)>& fn) {
-                if (args.size() != 2)
-                    throw runner::CommandError("teleport " + who + " " + target + " takes no more words");
-                return fn ? fn(engine) : std::nullopt;
-            };
-            if (target == "zone") {
-                place = from(targets.zone);
-            } else if (target == "trigger") {
-                place = from(targets.trigger);
-            } else if (target == "finish") {
-                place = from(targets.finish);
-            } else if (target == "spawn") {
-                if (args.size() != 3) throw runner::CommandError("teleport " + who + " spawn needs an index");
-                int index = runner::Runner::to_int(args[2], "spawn index");
-                place = targets.spawn ? targets.spawn(engine, index) : std::nullopt;
-            } else if (target == "car") {
-                if (who != "walker")
-                    throw runner::CommandError("only the walker can be teleported to the car");
-                if (args.size() != 2) throw runner::CommandError("teleport walker car takes no more words");
-                place = beside_car_door(engine);
-            } else {
-                if (args.size() != 4)
-                    throw runner::CommandError(
-                        "teleport target must be zone, trigger, finish, spawn K, car or X Y Z");
-                place = Placement{{float(runner::Runner::to_number(args[1], "X")),
-                                   float(runner::Runner::to_number(args[2], "Y")),
-                                   float(runner::Runner::to_number(args[3], "Z"))},
-                                  {}};
-                // Keep the heading of what is moved.
-                if (who == "car") {
-                    if (auto* car = the_car(engine)) place->rotation = car->object().rotation();
-                } else if (auto* walker = the_walker(engine)) {
-                    place->rotation = walker->object().rotation();
-                }
-            }
-            if (!place) {
-                r.say("no " + target + " in this scene");
-                return;
-            }
-            bool moved = who == "car" ? teleport_car(engine, *place) : teleport_walker(engine, *place);
-            if (!moved) {
-                r.say("no " + who + " in this scene");
-                return;
-            }
-            r.say("teleported " + who + " to " + describe(place->position));
-        });
+    runner.add_commands(
+        {{"teleport", "teleport car|walker zone|trigger|finish|spawn K|X Y Z|car", 0,
+          runner::Runner::kAnyCount, [targets](runner::Runner& r, const runner::Runner::Args& args) {
+              if (args.size() < 2) throw runner::CommandError("teleport needs a subject and a target");
+              const std::string& who = args[0];
+              if (who != "car" && who != "walker")
+                  throw runner::CommandError("teleport subject must be car or walker");
+              engine::Engine& engine = r.engine();
+              const std::string& target = args[1];
+              std::optional<Placement> place;
+              auto from = [&](const std::function<std::optional<Placement>(engine::Engine&)>& fn) {
+                  if (args.size() != 2)
+                      throw runner::CommandError("teleport " + who + " " + target + " takes no more words");
+                  return fn ? fn(engine) : std::nullopt;
+              };
+              if (target == "zone") {
+                  place = from(targets.zone);
+              } else if (target == "trigger") {
+                  place = from(targets.trigger);
+              } else if (target == "finish") {
+                  place = from(targets.finish);
+              } else if (target == "spawn") {
+                  if (args.size() != 3)
+                      throw runner::CommandError("teleport " + who + " spawn needs an index");
+                  int index = runner::Runner::to_int(args[2], "spawn index");
+                  place = targets.spawn ? targets.spawn(engine, index) : std::nullopt;
+              } else if (target == "car") {
+                  if (who != "walker")
+                      throw runner::CommandError("only the walker can be teleported to the car");
+                  if (args.size() != 2) throw runner::CommandError("teleport walker car takes no more words");
+                  place = beside_car_door(engine);
+              } else {
+                  if (args.size() != 4)
+                      throw runner::CommandError(
+                          "teleport target must be zone, trigger, finish, spawn K, car or X Y Z");
+                  place = Placement{
+                      {runner::Runner::to_float(args[1], "X"), runner::Runner::to_float(args[2], "Y"),
+                       runner::Runner::to_float(args[3], "Z")},
+                      {}};
+                  // Keep the heading of what is moved.
+                  if (who == "car") {
+                      if (auto* car = the_car(engine)) place->rotation = car->object().rotation();
+                  } else if (auto* walker = the_walker(engine)) {
+                      place->rotation = walker->object().rotation();
+                  }
+              }
+              if (!place) {
+                  r.say("no " + target + " in this scene");
+                  return;
+              }
+              bool moved = who == "car" ? teleport_car(engine, *place) : teleport_walker(engine, *place);
+              if (!moved) {
+                  r.say("no " + who + " in this scene");
+                  return;
+              }
+              r.say("teleported " + who + " to " + describe(place->position));
+          }}});
 }
 
 }  // namespace limo::packages

@@ -217,7 +217,8 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(e.rb.get());
         }
         Rigidbody& b = *e.body;
-        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+        // With its bounding volume tree, a ray or a contact tests only the parts whose boxes it reaches.
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
         std::vector<std::unique_ptr<btCollisionShape>> shapes;
         btTransform body_pose = pose_of(b.object());
         for (Collider* c : parts) {

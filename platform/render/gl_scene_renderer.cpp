@@ -165,7 +165,9 @@ void main() {
     float metal = u_metal_rough.x, rough = u_metal_rough.y;
     float lit = max(dot(n, u_sun_dir), 0.0);
     float shade = lit > 0.0 ? sunlight() : 1.0;
-    vec3 ambient = mix(u_ground, u_zenith, 0.5 + 0.5 * n.y) * u_ambient * 1.6;
+    // Sky light is the whole bright sky, not only its deep blue top: shade stays readable.
+    vec3 sky_light = mix(u_horizon, u_zenith, 0.4);
+    vec3 ambient = mix(u_ground, sky_light, 0.5 + 0.5 * n.y) * u_ambient * 2.4;
     vec3 colour = albedo * (1.0 - metal) * (ambient + u_sun * lit * shade);
     vec3 f0 = mix(vec3(0.04), albedo, metal);
     float nv = max(dot(n, v), 0.0);

@@ -162,6 +162,7 @@ ModelLibrary::~ModelLibrary() {
 }
 
 const Model* ModelLibrary::model(const std::string& name) {
+    if (dir_.empty()) return nullptr;
     auto it = models_.find(name);
     if (it != models_.end()) return it->second.get();
     const auto file = dir_ / "models" / (name + ".glb");
@@ -177,6 +178,7 @@ const Model* ModelLibrary::model(const std::string& name) {
 }
 
 std::uint32_t ModelLibrary::texture(const std::string& file) {
+    if (dir_.empty()) return 0;
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
     const auto path = dir_ / "textures" / file;

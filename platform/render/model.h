@@ -49,7 +49,8 @@ struct Model {
 
 // Loads the models under `<assets>/models/` and the textures under `<assets>/textures/` on first use and
 // keeps them. A missing or damaged file is logged once and then answered with null (a model) or 0 (a
-// texture), so the caller draws its fallback. Needs a current GL context for its whole life.
+// texture), so the caller draws its fallback; with no asset folder at all, every answer is null or 0
+// and nothing is logged. Needs a current GL context for its whole life.
 class ModelLibrary {
   public:
     using Log = std::function<void(std::string_view line)>;

@@ -74,4 +74,81 @@ std::vector<TextLine> parse_rich_text(std::string_view text, float base_size) {
     return lines;
 }
 
+namespace {
+
+float line_width(const TextLine& line, const MeasureText& measure) {
+    float w = 0;
+    for (auto& run : line.runs) w += measure(run.text, run.size);
+    return w;
+}
+
+// One line broken into as many as it takes at `fit`: a word that would cross `width` starts the next line;
+// the spaces at a break are dropped.
+void wrap_line(const TextLine& line, float fit, float width, const MeasureText& measure,
+               std::vector<TextLine>& out) {
+    TextLine current;
+    current.height = line.height * fit;
+    float current_width = 0;
+    bool any = false;
+    auto add = [&](std::string_view piece, float size) {
+        if (current.runs.empty() || current.runs.back().size != size) current.runs.push_back({{}, size});
+        current.runs.back().text += piece;
+        current_width += measure(piece, size);
+    };
+    auto finish = [&] {
+        while (!current.runs.empty() && !current.runs.back().text.empty() &&
+               current.runs.back().text.back() == ' ')
+            current.runs.back().text.pop_back();
+        out.push_back(std::move(current));
+        current = {};
+        current.height = line.height * fit;
+        current_width = 0;
+        any = false;
+    };
+    for (auto& run : line.runs) {
+        const float size = run.size * fit;
+        std::string_view rest = run.text;
+        while (!rest.empty()) {
+            // A word with the spaces after it.
+            std::size_t end = rest.find(' ');
+            end = end == std::string_view::npos ? rest.size() : rest.find_first_not_of(' ', end);
+            if (end == std::string_view::npos) end = rest.size();
+            std::string_view word = rest.substr(0, end);
+            rest.remove_prefix(end);
+            std::string_view bare = word.substr(0, word.find_last_not_of(' ') + 1);
+            if (any && current_width + measure(bare, size) > width) {
+                finish();
+                word.remove_prefix(std::min(word.find_first_not_of(' '), word.size()));
+                if (word.empty()) continue;
+            }
+            add(word, size);
+            any = true;
+        }
+    }
+    out.push_back(std::move(current));
+}
+
+}  // namespace
+
+FittedText fit_text(const std::vector<TextLine>& lines, float width, float height,
+                    const MeasureText& measure) {
+    constexpr float kStep = 0.92f, kSmallest = 0.33f;
+    FittedText out;
+    for (float fit = 1;; fit *= kStep) {
+        const bool last = fit * kStep < kSmallest;
+        out = {};
+        out.fit = fit;
+        for (auto& line : lines) wrap_line(line, fit, width, measure, out.lines);
+        for (auto& line : out.lines) {
+            out.width = std::max(out.width, line_width(line, measure));
+            out.height += line.height * kLineSpacing;
+        }
+        const bool fits = out.width <= width + 0.01f && out.height <= height + 0.01f;
+        if (fits || last) {
+            out.overflows = !fits;
+            return out;
+        }
+    }
+}
+
 }  // namespace limo::render

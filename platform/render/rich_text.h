@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,25 @@ struct TextLine {
 // Styling tags the window does not draw (<b>, <i>, <color=...>) are dropped; anything else that looks
 // like a tag is kept as text.
 std::vector<TextLine> parse_rich_text(std::string_view text, float base_size);
+
+// The width of a piece of text drawn at `size`, in the same units as the sizes.
+using MeasureText = std::function<float(std::string_view text, float size)>;
+
+// Lines laid out to fit a rectangle: wrapped at spaces, every size multiplied by `fit`.
+struct FittedText {
+    std::vector<TextLine> lines;
+    float fit = 1;           // how much the text had to shrink (1: not at all)
+    float width = 0;         // of the widest line, after fitting
+    float height = 0;        // of all the lines
+    bool overflows = false;  // still too big at the smallest fit (a word wider than the rectangle)
+};
+
+// The height of a line of text of `size`, spacing included.
+inline constexpr float kLineSpacing = 1.15f;
+
+// Wraps each line at word boundaries to `width` and, when the wrapped text is still taller than `height`
+// or a word is wider than `width`, shrinks it step by step (best fit) down to a third of its size.
+FittedText fit_text(const std::vector<TextLine>& lines, float width, float height,
+                    const MeasureText& measure);
 
 }  // namespace limo::render

@@ -16,7 +16,6 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera_target.h"
-#include "platform/render/scenery.h"
 
 namespace limo::render {
 
@@ -35,7 +34,6 @@ Vec3 scaled(Vec3 a, Vec3 s) {
 // Colliders carry no colour: pick one from what the object is, so the same object keeps its colour.
 ui::Color collider_color(const engine::GameObject& o, bool trigger) {
     if (trigger) return {1.0f, 0.85f, 0.2f, 0.35f};
-    if (o.compare_tag("Player")) return {0.15f, 0.15f, 0.18f, 1};
     std::size_t h = std::hash<std::string>{}(o.name());
     auto channel = [&](int shift) { return 0.45f + 0.4f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
     return {channel(0), channel(8), channel(16), 1};

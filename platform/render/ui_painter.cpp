@@ -5,14 +5,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numbers>
 
 namespace limo::render {
 
 namespace {
 
+constexpr float kPi = std::numbers::pi_v<float>;
+
 ImU32 to_imgui(ui::Color c) {
     auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+ui::Color mix(ui::Color a, ui::Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
 }
 
 // A font drawn large and scaled down stays sharp at every window size; the system's DejaVu Sans when it
@@ -25,7 +32,193 @@ ImFont* load_font(ImGuiIO& io) {
     return io.Fonts->AddFontDefault();
 }
 
+ImVec2 corner(const ui::Rect& r) {
+    return {r.x, r.y};
+}
+ImVec2 far_corner(const ui::Rect& r) {
+    return {r.x + r.w, r.y + r.h};
+}
+
+// A dialog: a soft shadow below it, rounded corners, a faint rim.
+void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
+    const float rounding = std::min(16 * scale, std::min(r.w, r.h) / 4);
+    for (int i = 4; i >= 1; --i) {
+        float grow = static_cast<float>(i) * 3 * scale;
+        list.AddRectFilled({r.x - grow, r.y - grow + 4 * scale},
+                           {r.x + r.w + grow, r.y + r.h + grow + 6 * scale}, IM_COL32(0, 0, 0, 22),
+                           rounding + grow);
+    }
+    list.AddRectFilled(corner(r), far_corner(r), to_imgui(c), rounding);
+    list.AddRect(corner(r), far_corner(r), IM_COL32(255, 255, 255, 28), rounding, 0, std::max(1.0f, scale));
+}
+
+// A button's face: rounded, lit from above; lighter under the pointer, darker pressed, faded when it
+// cannot be clicked, ringed in the focus colour when the keyboard's focus is on it.
+void draw_button(ImDrawList& list, const UiCommand& c, const ui::Rect& r, float scale) {
+    const float rounding = std::min(14 * scale, std::min(r.w, r.h) * 0.3f);
+    ui::Color face = c.color;
+    if (c.pressed)
+        face = mix(face, {0, 0, 0, 1}, 0.25f);
+    else if (c.hovered)
+        face = mix(face, {1, 1, 1, 1}, 0.18f);
+    if (c.disabled) face.a *= 0.45f;
+    const float drop = 3 * scale * (c.pressed ? 0.3f : 1.0f);
+    list.AddRectFilled({r.x, r.y + drop}, {r.x + r.w, r.y + r.h + drop},
+                       IM_COL32(0, 0, 0, c.disabled ? 30 : 70), rounding);
+    list.AddRectFilled(corner(r), far_corner(r), to_imgui(face), rounding);
+    ui::Color light{1, 1, 1, 0.06f * face.a};
+    list.AddRectFilled(corner(r), {r.x + r.w, r.y + r.h * 0.48f}, to_imgui(light), rounding,
+                       ImDrawFlags_RoundCornersTop);
+    if (c.focused) {
+        const float ring = 3 * scale;
+        list.AddRect({r.x - ring, r.y - ring}, {r.x + r.w + ring, r.y + r.h + ring},
+                     to_imgui(palette::kFocus), rounding + ring, 0, std::max(2.0f, 3 * scale));
+    }
+}
+
+void draw_text(ImDrawList& list, ImFont& font, const UiCommand& c, const ui::Rect& r, float scale,
+               std::vector<UiPainter::PaintedText>& painted) {
+    const MeasureText measure = [&font](std::string_view t, float size) {
+        return font.CalcTextSizeA(size, 1e9f, 0, t.data(), t.data() + t.size()).x;
+    };
+    FittedText fitted = fit_text(c.lines, r.w / scale, r.h / scale, measure);
+    // The block centred down the rectangle, each line centred across it, clipped to it.
+    float y = r.y + r.h / 2 - fitted.height * scale / 2;
+    float left = r.x + r.w, right = r.x;
+    list.PushClipRect(corner(r), far_corner(r), true);
+    std::string all;
+    for (auto& line : fitted.lines) {
+        const float h = line.height * kLineSpacing * scale;
+        float width = 0;
+        for (auto& run : line.runs) width += measure(run.text, run.size * scale);
+        float x = r.x + r.w / 2 - width / 2;
+        left = std::min(left, x);
+        right = std::max(right, x + width);
+        for (auto& run : line.runs) {
+            const float size = run.size * scale;
+            list.AddText(&font, size, ImVec2(x, y + (h - size * kLineSpacing)), to_imgui(c.color),
+                         run.text.c_str());
+            x += measure(run.text, size);
+            all += run.text;
+        }
+        all += '\n';
+        y += h;
+    }
+    list.PopClipRect();
+    const float top = r.y + r.h / 2 - fitted.height * scale / 2;
+    painted.push_back({all, r, {left, top, std::max(0.0f, right - left), fitted.height * scale}, fitted.fit});
+}
+
 }  // namespace
+
+void draw_icon(ImDrawList& list, Icon icon, float x, float y, float s, unsigned colour) {
+    const ImU32 c = colour;
+    const ImU32 hole = IM_COL32(0, 0, 0, 110);
+    auto p = [&](float u, float v) { return ImVec2(x + u * s, y + v * s); };
+    auto bar = [&](float u0, float v0, float u1, float v1) {
+        list.AddRectFilled(p(u0, v0), p(u1, v1), c, s * 0.04f);
+    };
+    auto tri = [&](ImVec2 a, ImVec2 b, ImVec2 d) { list.AddTriangleFilled(a, b, d, c); };
+    auto arc = [&](float u, float v, float radius, float from, float to, float thickness) {
+        list.PathArcTo(p(u, v), radius * s, from, to, 24);
+        list.PathStroke(c, 0, thickness * s);
+    };
+    auto line = [&](float u0, float v0, float u1, float v1, float thickness) {
+        list.AddLine(p(u0, v0), p(u1, v1), c, thickness * s);
+    };
+    auto speaker = [&] {
+        bar(0.08f, 0.36f, 0.28f, 0.64f);
+        list.AddQuadFilled(p(0.26f, 0.36f), p(0.52f, 0.14f), p(0.52f, 0.86f), p(0.26f, 0.64f), c);
+    };
+    auto note = [&] {
+        list.AddCircleFilled(p(0.28f, 0.76f), 0.12f * s, c);
+        list.AddCircleFilled(p(0.70f, 0.66f), 0.12f * s, c);
+        bar(0.35f, 0.22f, 0.41f, 0.76f);
+        bar(0.77f, 0.12f, 0.83f, 0.66f);
+        list.AddQuadFilled(p(0.35f, 0.22f), p(0.83f, 0.10f), p(0.83f, 0.24f), p(0.35f, 0.36f), c);
+    };
+    switch (icon) {
+        case Icon::None:
+            return;
+        case Icon::Pause:
+            bar(0.22f, 0.15f, 0.42f, 0.85f);
+            bar(0.58f, 0.15f, 0.78f, 0.85f);
+            return;
+        case Icon::Resume:
+            tri(p(0.25f, 0.12f), p(0.25f, 0.88f), p(0.88f, 0.5f));
+            return;
+        case Icon::Left:
+            tri(p(0.08f, 0.5f), p(0.5f, 0.1f), p(0.5f, 0.9f));
+            bar(0.48f, 0.36f, 0.92f, 0.64f);
+            return;
+        case Icon::Right:
+            tri(p(0.92f, 0.5f), p(0.5f, 0.1f), p(0.5f, 0.9f));
+            bar(0.08f, 0.36f, 0.52f, 0.64f);
+            return;
+        case Icon::Accelerate:
+            tri(p(0.5f, 0.08f), p(0.1f, 0.5f), p(0.9f, 0.5f));
+            bar(0.36f, 0.48f, 0.64f, 0.92f);
+            return;
+        case Icon::Brake:
+            // A brake disc between its two pads.
+            list.AddCircle(p(0.5f, 0.5f), 0.24f * s, c, 32, 0.09f * s);
+            arc(0.5f, 0.5f, 0.42f, kPi * 0.72f, kPi * 1.28f, 0.08f);
+            arc(0.5f, 0.5f, 0.42f, -kPi * 0.28f, kPi * 0.28f, 0.08f);
+            return;
+        case Icon::Walk:
+            list.AddCircleFilled(p(0.52f, 0.14f), 0.1f * s, c);
+            line(0.5f, 0.28f, 0.46f, 0.58f, 0.1f);
+            line(0.46f, 0.58f, 0.30f, 0.9f, 0.1f);
+            line(0.46f, 0.58f, 0.66f, 0.9f, 0.1f);
+            line(0.48f, 0.36f, 0.28f, 0.5f, 0.08f);
+            line(0.48f, 0.36f, 0.70f, 0.46f, 0.08f);
+            return;
+        case Icon::Phone:
+            // A handset: the grip's arc with the ear and mouth pieces at its ends.
+            arc(0.62f, 0.38f, 0.42f, kPi * 0.55f, kPi * 1.05f, 0.13f);
+            list.AddCircleFilled(p(0.24f, 0.32f), 0.13f * s, c);
+            list.AddCircleFilled(p(0.56f, 0.78f), 0.13f * s, c);
+            return;
+        case Icon::Lock:
+            arc(0.5f, 0.46f, 0.2f, kPi, 2 * kPi, 0.1f);
+            line(0.3f, 0.46f, 0.3f, 0.5f, 0.1f);
+            line(0.7f, 0.46f, 0.7f, 0.5f, 0.1f);
+            list.AddRectFilled(p(0.18f, 0.48f), p(0.82f, 0.92f), c, 0.08f * s);
+            list.AddCircleFilled(p(0.5f, 0.66f), 0.07f * s, hole);
+            list.AddRectFilled(p(0.47f, 0.68f), p(0.53f, 0.82f), hole);
+            return;
+        case Icon::SoundOn:
+            speaker();
+            arc(0.52f, 0.5f, 0.18f, -kPi / 4, kPi / 4, 0.07f);
+            arc(0.52f, 0.5f, 0.32f, -kPi / 4, kPi / 4, 0.07f);
+            return;
+        case Icon::SoundOff:
+            speaker();
+            line(0.64f, 0.34f, 0.92f, 0.66f, 0.08f);
+            line(0.64f, 0.66f, 0.92f, 0.34f, 0.08f);
+            return;
+        case Icon::MusicOn:
+            note();
+            return;
+        case Icon::MusicOff:
+            note();
+            line(0.1f, 0.1f, 0.9f, 0.9f, 0.08f);
+            return;
+        case Icon::Home:
+            tri(p(0.5f, 0.08f), p(0.06f, 0.5f), p(0.94f, 0.5f));
+            bar(0.2f, 0.48f, 0.8f, 0.92f);
+            list.AddRectFilled(p(0.42f, 0.62f), p(0.58f, 0.92f), hole);
+            return;
+        case Icon::Retry:
+            arc(0.5f, 0.52f, 0.32f, -kPi * 0.35f, kPi * 1.3f, 0.1f);
+            tri(p(0.66f, 0.06f), p(0.9f, 0.3f), p(0.6f, 0.38f));
+            return;
+        case Icon::Next:
+            tri(p(0.08f, 0.15f), p(0.08f, 0.85f), p(0.5f, 0.5f));
+            tri(p(0.48f, 0.15f), p(0.48f, 0.85f), p(0.9f, 0.5f));
+            return;
+    }
+}
 
 UiPainter::UiPainter() {
     IMGUI_CHECKVERSION();
@@ -42,44 +235,36 @@ UiPainter::~UiPainter() {
     ImGui::DestroyContext();
 }
 
-void UiPainter::paint(const UiSnapshot& ui, const Letterbox& box, float frame_seconds) {
+void UiPainter::paint(const UiSnapshot& ui, const ScreenLayout& layout, float frame_seconds,
+                      const std::function<void(ImDrawList&, ImFont&)>& extra) {
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(box.window_width), static_cast<float>(box.window_height));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(layout.window_width), static_cast<float>(layout.window_height));
     io.DeltaTime = std::max(frame_seconds, 1e-4f);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    ImDrawList* list = ImGui::GetBackgroundDrawList();
-    auto corner = [&](float x, float y) {
-        Point p = box.to_window({x, y});
-        return ImVec2(p.x, p.y);
-    };
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    painted_.clear();
     for (const auto& c : ui.commands) {
-        ImVec2 a = corner(c.rect.x, c.rect.y), b = corner(c.rect.x + c.rect.w, c.rect.y + c.rect.h);
-        if (c.kind == UiCommand::Kind::Quad) {
-            list->AddRectFilled(a, b, to_imgui(c.color));
-            continue;
+        const ui::Rect r = layout.to_window(c.rect, c.anchors);
+        switch (c.kind) {
+            case UiCommand::Kind::Quad:
+                if (c.style == Style::Panel)
+                    draw_panel(list, r, c.color, layout.scale);
+                else if (c.style == Style::Button)
+                    draw_button(list, c, r, layout.scale);
+                else
+                    list.AddRectFilled(corner(r), far_corner(r), to_imgui(c.color));
+                break;
+            case UiCommand::Kind::Text:
+                draw_text(list, *font_, c, r, layout.scale, painted_);
+                break;
+            case UiCommand::Kind::Icon:
+                draw_icon(list, c.icon, r.x, r.y, std::min(r.w, r.h), to_imgui(c.color));
+                break;
         }
-        // Text: each line centred across the rectangle, the block centred down it, clipped to it.
-        float total = 0;
-        for (auto& line : c.lines) total += line.height * 1.15f * box.scale;
-        float y = (a.y + b.y) / 2 - total / 2;
-        list->PushClipRect(a, b, true);
-        for (auto& line : c.lines) {
-            float h = line.height * 1.15f * box.scale;
-            float width = 0;
-            for (auto& run : line.runs)
-                width += font_->CalcTextSizeA(run.size * box.scale, 1e9f, 0, run.text.c_str()).x;
-            float x = (a.x + b.x) / 2 - width / 2;
-            for (auto& run : line.runs) {
-                float size = run.size * box.scale;
-                list->AddText(font_, size, ImVec2(x, y + (h - size * 1.15f)), to_imgui(c.color),
-                              run.text.c_str());
-                x += font_->CalcTextSizeA(size, 1e9f, 0, run.text.c_str()).x;
-            }
-            y += h;
-        }
-        list->PopClipRect();
     }
+    if (extra) extra(list, *font_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -1,14 +1,19 @@
 #pragma once
 
-#include "platform/render/letterbox.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/screen_layout.h"
 #include "platform/render/ui_snapshot.h"
 
 struct ImFont;
+struct ImDrawList;
 
 namespace limo::render {
 
-// Draws a UI snapshot over the 3D view with Dear ImGui's draw lists, scaled into the letterbox.
-// Needs a current GL context for its whole life.
+// Draws a UI snapshot over the 3D view with Dear ImGui's draw lists, laid out on the window by the
+// screen layout, in the game's skin. Needs a current GL context for its whole life.
 class UiPainter {
   public:
     UiPainter();
@@ -16,10 +21,27 @@ class UiPainter {
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    void paint(const UiSnapshot& ui, const Letterbox& box, float frame_seconds);
+    // `extra` draws more over the UI in window pixels (the HUD's own additions), before the frame ends.
+    void paint(const UiSnapshot& ui, const ScreenLayout& layout, float frame_seconds,
+               const std::function<void(ImDrawList&, ImFont&)>& extra = {});
+
+    // Where each text of the last picture went: the rectangle it was given and the box its glyphs
+    // cover, in window pixels.
+    struct PaintedText {
+        std::string text;
+        ui::Rect area;
+        ui::Rect drawn;
+        float fit = 1;
+    };
+    const std::vector<PaintedText>& painted_texts() const { return painted_; }
+    ImFont& font() { return *font_; }
 
   private:
     ImFont* font_ = nullptr;
+    std::vector<PaintedText> painted_;
 };
+
+// Draws an icon into the square (x, y, side) of a draw list, in `colour` (an ImGui colour).
+void draw_icon(ImDrawList& list, Icon icon, float x, float y, float side, unsigned colour);
 
 }  // namespace limo::render

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
@@ -14,38 +16,196 @@ namespace limo::render {
 
 namespace {
 
-constexpr ui::Color kDefaultButton{0.25f, 0.27f, 0.32f, 0.95f};
-constexpr ui::Color kHighlight{1, 1, 1, 0.22f};
+using engine::GameObject;
 
-void quad(UiSnapshot& s, ui::Rect r, ui::Color c) {
+void quad(UiSnapshot& s, ui::Rect r, ui::Color c, Anchors a, Style style = Style::Flat) {
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
-    s.commands.push_back({UiCommand::Kind::Quad, r, c, {}});
+    UiCommand q;
+    q.rect = r;
+    q.color = c;
+    q.anchors = a;
+    q.style = style;
+    s.commands.push_back(std::move(q));
 }
 
-void text(UiSnapshot& s, ui::Rect r, ui::Color c, const std::string& t, float size) {
+void text(UiSnapshot& s, ui::Rect r, ui::Color c, const std::string& t, float size, Anchors a) {
     if (t.empty() || c.a <= 0) return;
-    s.commands.push_back({UiCommand::Kind::Text, r, c, parse_rich_text(t, size)});
+    UiCommand q;
+    q.kind = UiCommand::Kind::Text;
+    q.rect = r;
+    q.color = c;
+    q.lines = parse_rich_text(t, size);
+    q.anchors = a;
+    s.commands.push_back(std::move(q));
+}
+
+void icon(UiSnapshot& s, ui::Rect r, Icon which, ui::Color c, Anchors a) {
+    UiCommand q;
+    q.kind = UiCommand::Kind::Icon;
+    q.rect = r;
+    q.color = c;
+    q.icon = which;
+    q.anchors = a;
+    s.commands.push_back(std::move(q));
 }
 
 // A generated picture for a raw image (downloaded ad images, generated textures): two bands whose colours
 // come from the texture's name, so different pictures look different.
-void picture(UiSnapshot& s, ui::Rect r, const std::string& texture, ui::Color tint) {
+void picture(UiSnapshot& s, ui::Rect r, const std::string& texture, ui::Color tint, Anchors a) {
     std::size_t h = std::hash<std::string>{}(texture);
     auto ch = [&](int shift) { return 0.3f + 0.6f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
-    ui::Color a{ch(0) * tint.r, ch(8) * tint.g, ch(16) * tint.b, tint.a};
-    ui::Color b{ch(24) * tint.r, ch(32) * tint.g, ch(40) * tint.b, tint.a};
-    quad(s, r, a);
-    quad(s, {r.x, r.y + r.h * 0.55f, r.w, r.h * 0.45f}, b);
+    ui::Color top{ch(0) * tint.r, ch(8) * tint.g, ch(16) * tint.b, tint.a};
+    ui::Color bottom{ch(24) * tint.r, ch(32) * tint.g, ch(40) * tint.b, tint.a};
+    quad(s, r, top, a);
+    quad(s, {r.x, r.y + r.h * 0.55f, r.w, r.h * 0.45f}, bottom, a);
 }
 
-// Sprites are names, not pictures. An untinted sprite gets a colour of its own from its name, dark enough
-// for the white texts laid over it; a tinted one shows its tint.
+bool untinted(ui::Color c) {
+    return c.r == 1 && c.g == 1 && c.b == 1;
+}
+
+bool starts_with(const std::string& s, std::string_view prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Sprites are names, not pictures. A tinted sprite shows its tint; the game's own backgrounds and gauge
+// take the palette's colours; any other sprite gets a colour of its own from its name, dark enough for the
+// white texts laid over it.
 ui::Color sprite_color(const std::string& sprite, ui::Color tint) {
-    bool untinted = tint.r == 1 && tint.g == 1 && tint.b == 1;
-    if (sprite.empty() || !untinted) return tint;
+    if (sprite.empty() || !untinted(tint)) return tint;
+    if (starts_with(sprite, "bg_"))
+        return {palette::kMenuBackground.r, palette::kMenuBackground.g, palette::kMenuBackground.b, tint.a};
+    if (starts_with(sprite, "gauge")) return palette::kGauge;
     std::size_t h = std::hash<std::string>{}(sprite);
     auto ch = [&](int shift) { return 0.18f + 0.4f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
     return {ch(0), ch(8), ch(16), tint.a};
+}
+
+bool takes_clicks(const GameObject& o) {
+    for (std::size_t i = 0; i < o.component_count(); ++i)
+        if (dynamic_cast<ui::PointerClickHandler*>(&o.component(i))) return true;
+    return false;
+}
+
+// The icon a button carries, from its sprite first, then its object's name.
+Icon icon_of(const GameObject& o) {
+    if (auto* img = o.get_component<ui::Image>()) {
+        const std::string& sprite = img->sprite;
+        if (sprite == "level_locked") return Icon::Lock;
+        if (sprite == "music_on") return Icon::MusicOn;
+        if (sprite == "music_off") return Icon::MusicOff;
+        if (sprite == "sound_on") return Icon::SoundOn;
+        if (sprite == "sound_off") return Icon::SoundOff;
+        if (sprite == "phone") return Icon::Phone;
+    }
+    static const std::pair<std::string_view, Icon> kByName[] = {
+        {"PauseButton", Icon::Pause}, {"Resume", Icon::Resume},         {"Left", Icon::Left},
+        {"WalkLeft", Icon::Left},     {"Right", Icon::Right},           {"WalkRight", Icon::Right},
+        {"Brake", Icon::Brake},       {"Accelerate", Icon::Accelerate}, {"Walk", Icon::Walk},
+        {"Home", Icon::Home},         {"Retry", Icon::Retry},           {"Next", Icon::Next},
+    };
+    for (auto [name, which] : kByName)
+        if (o.name() == name) return which;
+    return Icon::None;
+}
+
+// Icons that say it all; the rest go beside their button's word.
+bool icon_alone(Icon i) {
+    switch (i) {
+        case Icon::Pause:
+        case Icon::Left:
+        case Icon::Right:
+        case Icon::Brake:
+        case Icon::Accelerate:
+        case Icon::Walk:
+        case Icon::Phone:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// "RateUs" reads "Rate Us": a space before each capital that follows a small letter.
+std::string spaced_words(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        bool capital = std::isupper(static_cast<unsigned char>(name[i]));
+        if (i > 0 && capital && std::islower(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+        out += name[i];
+    }
+    return out;
+}
+
+// The colour of a button's face: the way-on buttons in the action colour, the driving buttons see-through
+// over the road, locked levels grey, the rest the button colour; a tint the game gives wins.
+ui::Color face_color(const GameObject& o, Icon which) {
+    auto* img = o.get_component<ui::Image>();
+    if (img && !untinted(img->color)) return img->color;
+    if (which == Icon::Lock) return palette::kLocked;
+    switch (which) {
+        case Icon::Left:
+        case Icon::Right:
+        case Icon::Brake:
+        case Icon::Accelerate:
+        case Icon::Walk:
+        case Icon::Pause:
+        case Icon::Phone:
+            return palette::kControl;
+        default:
+            break;
+    }
+    static constexpr std::string_view kWayOn[] = {"Play", "Accept", "Next", "Go",    "Ok",
+                                                  "Drop", "Refuel", "Yes",  "Resume"};
+    for (auto name : kWayOn)
+        if (o.name() == name) return palette::kAction;
+    return palette::kButton;
+}
+
+bool is_track_day_button(const ui::Button& b) {
+    for (auto& c : b.commands)
+        if (c.argument == "Track") return true;
+    return false;
+}
+
+// A button's face: its rounded face, then its icon and its word laid out inside it.
+void button_look(UiSnapshot& s, const GameObject& o, const ui::Rect& r, Anchors a, const UiPointer& pointer,
+                 const GameObject* hovered) {
+    auto* b = o.get_component<ui::Button>();
+    ButtonFace face = button_face(o);
+    UiCommand q;
+    q.rect = r;
+    q.color = face_color(o, face.icon);
+    q.anchors = a;
+    q.style = Style::Button;
+    q.hovered = &o == hovered;
+    q.pressed = q.hovered && pointer.pressed;
+    q.focused = &o == pointer.focused;
+    q.disabled = b && !b->interactable && face.icon != Icon::Lock;
+    s.commands.push_back(q);
+
+    const ui::Color ink = palette::kInk;
+    auto* t = o.get_component<ui::Text>();
+    const float size = t ? t->font_size : 24;
+    if (face.icon == Icon::None) {
+        text(s, r, t ? t->color : ink, face.label, size, a);
+        return;
+    }
+    if (face.label.empty()) {
+        float side = std::min(r.w, r.h) * 0.6f;
+        icon(s, {r.centre_x() - side / 2, r.centre_y() - side / 2, side, side}, face.icon, ink, a);
+        return;
+    }
+    if (r.w > r.h * 1.3f) {
+        // Icon on the left, the word in the rest.
+        float side = r.h * 0.5f;
+        icon(s, {r.x + r.h * 0.25f, r.centre_y() - side / 2, side, side}, face.icon, ink, a);
+        text(s, {r.x + r.h * 0.75f, r.y, r.w - r.h, r.h}, t ? t->color : ink, face.label, size, a);
+    } else {
+        // Icon above the word.
+        float side = r.h * 0.4f;
+        icon(s, {r.centre_x() - side / 2, r.y + r.h * 0.1f, side, side}, face.icon, ink, a);
+        text(s, {r.x, r.y + r.h * 0.5f, r.w, r.h * 0.5f}, t ? t->color : ink, face.label, size * 0.75f, a);
+    }
 }
 
 ui::Color ad_color(adnet::AdNetworkKind kind) {
@@ -75,30 +235,46 @@ const char* kind_label(adnet::AdScreen::FullScreenKind kind) {
 void add_ads(engine::Engine& engine, UiSnapshot& s) {
     auto* screen = engine.find_service<adnet::AdScreen>();
     if (!screen) return;
-    constexpr ui::Color kInk{0.08f, 0.08f, 0.1f, 1};
+    constexpr ui::Color kAdInk{0.08f, 0.08f, 0.1f, 1};
     for (auto& b : screen->banners()) {
-        quad(s, b.rect, ad_color(b.network));
+        const Anchors a = anchors_for(b.rect);
+        quad(s, b.rect, ad_color(b.network), a);
         float size = std::min(b.rect.h * 0.36f, 22.0f);
-        text(s, b.rect, kInk, std::string(adnet::network_name(b.network)) + "\nTest Ad", size);
+        text(s, b.rect, kAdInk, std::string(adnet::network_name(b.network)) + "\nTest Ad", size, a);
     }
     auto covers = screen->full_screen();
     if (covers.empty()) return;
     const auto& top = covers.back();
     ui::Color c = ad_color(top.network);
-    quad(s, ui::Rect::full_screen(), {c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1});
-    quad(s, {240, 140, 800, 440}, c);
-    text(s, {240, 140, 800, 440}, kInk,
+    const ui::Rect full = ui::Rect::full_screen(), box{240, 140, 800, 440};
+    quad(s, full, {c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1}, anchors_for(full));
+    quad(s, box, c, anchors_for(box));
+    text(s, box, kAdInk,
          std::string(adnet::network_name(top.network)) + "\n<size=64>Test Ad</size>\n" + kind_label(top.kind),
-         40);
+         40, anchors_for(box));
+    const ui::Rect& close = adnet::AdScreen::kCloseButton;
     if (screen->close_shown()) {
-        quad(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1});
-        text(s, adnet::AdScreen::kCloseButton, kInk, "X", 36);
+        quad(s, close, {0.92f, 0.92f, 0.92f, 1}, anchors_for(close));
+        text(s, close, kAdInk, "X", 36, anchors_for(close));
         return;
     }
     // A video still running counts down, in whole seconds, to its close button where the button will be.
     const double left = screen->close_shown_at() - engine.time().unscaled_time;
-    text(s, adnet::AdScreen::kCloseButton, {0.92f, 0.92f, 0.92f, 1},
-         std::to_string(int(std::ceil(left - 1e-6))), 28);
+    text(s, close, {0.92f, 0.92f, 0.92f, 1}, std::to_string(int(std::ceil(left - 1e-6))), 28,
+         anchors_for(close));
+}
+
+const ui::Rect* rect_of(const GameObject& o) {
+    auto* r = o.get_component<ui::RectTransform>();
+    return r ? &r->rect : nullptr;
+}
+
+// Whether a UI object stops a click (and so decides where the click lands).
+bool solid(const GameObject& o) {
+    if (auto* b = o.get_component<ui::Button>(); b && b->enabled()) return true;
+    if (takes_clicks(o)) return true;
+    auto* p = o.get_component<ui::Panel>();
+    return p && p->enabled() && p->blocking;
 }
 
 }  // namespace
@@ -109,6 +285,9 @@ std::uint64_t UiSnapshot::signature() const {
     auto mixf = [&](float f) { mix(std::bit_cast<std::uint32_t>(f)); };
     for (auto& c : commands) {
         mix(static_cast<std::uint64_t>(c.kind));
+        mix(static_cast<std::uint64_t>(c.style) | static_cast<std::uint64_t>(c.icon) << 8 |
+            static_cast<std::uint64_t>(c.hovered) << 16 | static_cast<std::uint64_t>(c.pressed) << 17 |
+            static_cast<std::uint64_t>(c.focused) << 18 | static_cast<std::uint64_t>(c.disabled) << 19);
         for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a})
             mixf(f);
         for (auto& line : c.lines)
@@ -120,45 +299,126 @@ std::uint64_t UiSnapshot::signature() const {
     return h;
 }
 
+Anchors ui_anchors(const GameObject& o) {
+    const ui::Rect* own = rect_of(o);
+    Anchors mine = own ? anchors_for(*own) : Anchors{};
+    const GameObject* parent = o.parent();
+    while (parent && !rect_of(*parent)) parent = parent->parent();
+    if (!parent) return mine;
+    const Anchors group = ui_anchors(*parent);
+    auto* p = parent->get_component<ui::Panel>();
+    const bool overlay = p && group.x == Anchor::Stretch && group.y == Anchor::Stretch;
+    auto axis = [&](Anchor own_anchor, Anchor parent_anchor) {
+        if (parent_anchor != Anchor::Stretch) return parent_anchor;
+        // What a full-screen panel holds is a dialog in the middle of the screen.
+        if (overlay && own_anchor != Anchor::Stretch) return Anchor::Middle;
+        return own_anchor;
+    };
+    return {axis(mine.x, group.x), axis(mine.y, group.y)};
+}
+
+ButtonFace button_face(const GameObject& o) {
+    ButtonFace face;
+    face.icon = icon_of(o);
+    auto* t = o.get_component<ui::Text>();
+    std::string words = t && t->enabled() ? t->text : std::string();
+    if (words == o.name()) words = spaced_words(words);
+    if (!icon_alone(face.icon)) face.label = words;
+    auto* b = o.get_component<ui::Button>();
+    if (b && is_track_day_button(*b) && !face.label.empty()) face.label += "\n<size=22>Track Day</size>";
+    return face;
+}
+
 UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer) {
+    UiPointer p;
+    p.at = pointer;
+    return take_ui_snapshot(engine, p);
+}
+
+UiSnapshot take_ui_snapshot(engine::Engine& engine, const UiPointer& pointer) {
     UiSnapshot s;
     auto& ui_system = engine.service<ui::UiSystem>();
-    engine::GameObject* hovered = nullptr;
-    if (pointer) {
-        auto hit = ui_system.hit_test(pointer->x, pointer->y);
+    GameObject* hovered = nullptr;
+    if (pointer.at) {
+        auto hit = ui_system.hit_test(pointer.at->x, pointer.at->y);
         if (hit.hit == ui::UiSystem::Hit::Button && hit.target->get_component<ui::Button>()->interactable)
             hovered = hit.target;
     }
-    for (engine::GameObject* o : ui_system.draw_order()) {
-        auto* rt = o->get_component<ui::RectTransform>();
-        if (!rt) continue;
-        const ui::Rect r = rt->rect;
-        bool drew_face = false;
+    for (GameObject* o : ui_system.draw_order()) {
+        const ui::Rect* rp = rect_of(*o);
+        if (!rp) continue;
+        const ui::Rect r = *rp;
+        const Anchors a = ui_anchors(*o);
+        auto* button = o->get_component<ui::Button>();
+        auto* img = o->get_component<ui::Image>();
+        const bool is_button = (button && button->enabled()) || (img && img->enabled() && takes_clicks(*o));
         if (auto* p = o->get_component<ui::Panel>(); p && p->enabled()) {
-            quad(s, r, p->color);
-            drew_face = true;
+            // A full-screen panel dims what lies under it; a smaller one is a dialog in the skin's colour.
+            const bool full = a.x == Anchor::Stretch && a.y == Anchor::Stretch;
+            const bool designed_colour = !(p->color.r == 0 && p->color.g == 0 && p->color.b == 0);
+            quad(s, r, full || designed_colour ? p->color : palette::kPanel, a,
+                 full ? Style::Flat : Style::Panel);
         }
-        if (auto* img = o->get_component<ui::Image>(); img && img->enabled()) {
+        if (is_button) {
+            button_look(s, *o, r, a, pointer, hovered);
+            continue;
+        }
+        if (img && img->enabled()) {
             ui::Rect shown = r;
             // A gauge fills from its left edge.
             if (img->filled) shown.w = r.w * img->fill_amount();
-            quad(s, shown, sprite_color(img->sprite, img->color));
-            drew_face = true;
+            quad(s, shown, sprite_color(img->sprite, img->color), a);
         }
-        if (auto* raw = o->get_component<ui::RawImage>(); raw && raw->enabled()) {
-            picture(s, r, raw->texture, raw->color);
-            drew_face = true;
-        }
-        auto* button = o->get_component<ui::Button>();
-        if (button && button->enabled()) {
-            if (!drew_face) quad(s, r, kDefaultButton);
-            if (o == hovered) quad(s, r, kHighlight);
-        }
+        if (auto* raw = o->get_component<ui::RawImage>(); raw && raw->enabled())
+            picture(s, r, raw->texture, raw->color, a);
         if (auto* t = o->get_component<ui::Text>(); t && t->enabled())
-            text(s, r, t->color, t->text, t->font_size);
+            text(s, r, t->color, t->text, t->font_size, a);
     }
     add_ads(engine, s);
     return s;
+}
+
+Point to_reference(engine::Engine& engine, const ScreenLayout& layout, Point window) {
+    auto contains = [&](const ui::Rect& reference, Anchors a) {
+        ui::Rect w = layout.to_window(reference, a);
+        return window.x >= w.x && window.y >= w.y && window.x < w.x + w.w && window.y < w.y + w.h;
+    };
+    if (auto* screen = engine.find_service<adnet::AdScreen>()) {
+        const ui::Rect& close = adnet::AdScreen::kCloseButton;
+        if (screen->covered()) {
+            if (contains(close, anchors_for(close))) return layout.to_reference(window, anchors_for(close));
+            return layout.to_reference(window, anchors_for(ui::Rect::full_screen()));
+        }
+        auto banners = screen->banners();
+        for (auto it = banners.rbegin(); it != banners.rend(); ++it)
+            if (contains(it->rect, anchors_for(it->rect)))
+                return layout.to_reference(window, anchors_for(it->rect));
+    }
+    auto order = engine.service<ui::UiSystem>().draw_order();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const ui::Rect* r = rect_of(**it);
+        if (!r || !solid(**it)) continue;
+        const Anchors a = ui_anchors(**it);
+        if (contains(*r, a)) return layout.to_reference(window, a);
+    }
+    return layout.to_reference(window, {});
+}
+
+Point to_window(engine::Engine& engine, const ScreenLayout& layout, Point reference) {
+    auto* screen = engine.find_service<adnet::AdScreen>();
+    if (screen && !screen->covered())
+        for (auto& b : screen->banners())
+            if (b.rect.contains(reference.x, reference.y))
+                return layout.to_window(reference, anchors_for(b.rect));
+    auto hit = engine.service<ui::UiSystem>().hit_test(reference.x, reference.y);
+    if (hit.target) return layout.to_window(reference, ui_anchors(*hit.target));
+    if (screen && screen->covered()) {
+        const ui::Rect& close = adnet::AdScreen::kCloseButton;
+        return layout.to_window(
+            reference,
+            anchors_for(close.contains(reference.x, reference.y) ? close : ui::Rect::full_screen()));
+    }
+    return layout.to_window(reference, {});
 }
 
 std::optional<std::string> ad_address_at(engine::Engine& engine, float x, float y) {

@@ -5,23 +5,55 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/letterbox.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/screen_layout.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
 class Engine;
-}
+class GameObject;
+}  // namespace limo::engine
 
 namespace limo::render {
 
-// One thing to draw on the reference screen: a filled rectangle, or text centred in a rectangle.
+// The pictures the skin draws on buttons (drawn as shapes by the painter, no image files).
+enum class Icon : unsigned char {
+    None,
+    Pause,
+    Resume,
+    Left,
+    Right,
+    Brake,
+    Accelerate,
+    Walk,
+    Phone,
+    Lock,
+    SoundOn,
+    SoundOff,
+    MusicOn,
+    MusicOff,
+    Home,
+    Retry,
+    Next,
+};
+
+// How a filled rectangle is drawn: flat (pictures, backgrounds, ads, gauges), a panel (rounded, with a soft
+// shadow), or a button's face (rounded, lighter under the pointer, darker while pressed, ringed when it
+// has the keyboard's focus, faded when it cannot be clicked).
+enum class Style : unsigned char { Flat, Panel, Button };
+
+// One thing to draw on the reference screen: a filled rectangle, text centred in a rectangle (wrapped and
+// shrunk to fit it), or an icon.
 struct UiCommand {
-    enum class Kind { Quad, Text };
+    enum class Kind { Quad, Text, Icon };
     Kind kind = Kind::Quad;
     ui::Rect rect;
     ui::Color color;
     std::vector<TextLine> lines;  // text only
+    Anchors anchors;              // which window edges it keeps to
+    Style style = Style::Flat;
+    Icon icon = Icon::None;
+    bool hovered = false, pressed = false, focused = false, disabled = false;  // button faces
 };
 
 // The UI model and the ads on screen, bottom first, as the window draws them over the 3D view.
@@ -31,6 +63,20 @@ struct UiSnapshot {
     std::uint64_t signature() const;
 };
 
+// The skin's palette: one set of colours for the whole game.
+namespace palette {
+inline constexpr ui::Color kPanel{0.11f, 0.13f, 0.18f, 0.94f};
+inline constexpr ui::Color kButton{0.20f, 0.36f, 0.62f, 1};
+inline constexpr ui::Color kAction{0.16f, 0.58f, 0.36f, 1};       // the way on: play, accept, next, go
+inline constexpr ui::Color kControl{0.08f, 0.09f, 0.12f, 0.55f};  // the driving buttons over the road
+inline constexpr ui::Color kLocked{0.30f, 0.31f, 0.35f, 1};
+inline constexpr ui::Color kGauge{0.98f, 0.72f, 0.16f, 1};
+inline constexpr ui::Color kMenuBackground{0.16f, 0.30f, 0.40f, 1};
+inline constexpr ui::Color kInk{1, 1, 1, 1};
+inline constexpr ui::Color kFocus{1.0f, 0.85f, 0.25f, 1};
+inline constexpr ui::Color kAlarm{0.95f, 0.22f, 0.18f, 1};
+}  // namespace palette
+
 // Colours of the ads the window draws (our own test creatives).
 inline constexpr ui::Color kPrimaryAdColor{0.98f, 0.76f, 0.12f, 1};
 inline constexpr ui::Color kSecondaryAdColor{0.16f, 0.58f, 0.96f, 1};
@@ -38,9 +84,34 @@ inline constexpr ui::Color kVideoAdColor{0.55f, 0.20f, 0.75f, 1};
 // Where a click on a test ad leads.
 inline constexpr const char* kTestAdAddress = "https://example.com/test-ad";
 
-// Reads the active UI (every canvas, in draw order) and the ads on screen. `pointer` (reference
-// coordinates) highlights the clickable button under it.
+// What the player is doing with the pointer and the keyboard's focus, for the buttons' looks.
+struct UiPointer {
+    std::optional<Point> at;  // reference coordinates of the element under it
+    bool pressed = false;     // the mouse button is down
+    const engine::GameObject* focused = nullptr;
+};
+
+// Reads the active UI (every canvas, in draw order) and the ads on screen.
+UiSnapshot take_ui_snapshot(engine::Engine& engine, const UiPointer& pointer);
 UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer);
+
+// The edges a UI object keeps to: a group (an element inside a laid-out parent) keeps its parent's anchors,
+// so a panel's buttons move with the panel; what sits on a full-screen panel stays in the middle with it.
+Anchors ui_anchors(const engine::GameObject& object);
+
+// What a button shows instead of its text: its icon (from its sprite, object name or command), and the
+// word a player reads when its text is only its object's name ("RateUs" reads "Rate Us").
+struct ButtonFace {
+    Icon icon = Icon::None;
+    std::string label;  // the text to draw; empty for an icon alone
+};
+ButtonFace button_face(const engine::GameObject& button);
+
+// The reference point a window point falls on, through the anchors of the top-most thing under it (a
+// banner, a full-screen ad's close button, a button or a panel).
+Point to_reference(engine::Engine& engine, const ScreenLayout& layout, Point window);
+// The window point of a reference point, through the anchors of what lies there.
+Point to_window(engine::Engine& engine, const ScreenLayout& layout, Point reference);
 
 // The address of the ad under a click at reference (x, y): a banner, or a full-screen ad away from its
 // close button (a video's corner before its close button shows is the ad). Empty when no ad is there.

@@ -122,11 +122,6 @@ float car_speed(const SceneSnapshot& scene) {
 
 }  // namespace
 
-std::filesystem::path default_window_asset_dir() {
-    if (const char* env = std::getenv("LIMO_ASSETS"); env && *env) return env;
-    return LIMO_RENDER_ASSET_DIR;
-}
-
 std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
     std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
@@ -194,8 +189,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     if (samples > 1) glEnable(GL_MULTISAMPLE);
     engine::Engine* logged = &engine;
     w->scene_renderer_ = std::make_unique<GlSceneRenderer>(
-        options.asset_dir.empty() ? default_window_asset_dir() : options.asset_dir,
-        [logged](std::string_view line) { logged->log().write(line); });
+        options.asset_dir, [logged](std::string_view line) { logged->log().write(line); });
     w->painter_ = std::make_unique<UiPainter>();
     w->input_ = std::make_unique<InputMapper>(engine);
 
@@ -263,14 +257,18 @@ void Window::set_size(int width, int height) {
     redraw_ = true;
 }
 
-Letterbox Window::letterbox() const {
+ScreenLayout Window::layout() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return Letterbox::fit(w, h);
+    return ScreenLayout::fit(w, h);
+}
+
+const std::vector<UiPainter::PaintedText>& Window::painted_texts() const {
+    return painter_->painted_texts();
 }
 
 void Window::send_click(float reference_x, float reference_y) {
-    Point p = letterbox().to_window({reference_x, reference_y});
+    Point p = to_window(engine_, layout(), {reference_x, reference_y});
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = SDL_GetWindowID(window_);
@@ -320,7 +318,9 @@ void Window::handle_events() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     input_->release_all();
-                    if (engine_.scenes().active_name() == options_.pause_scene) press_pause();
+                    if (!options_.pause_scene.empty() &&
+                        engine_.scenes().active_name() == options_.pause_scene)
+                        press_pause();
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     engine_.service<media::Display>().set_window_size({e.window.data1, e.window.data2});
                 }
@@ -333,18 +333,18 @@ void Window::handle_events() {
             case SDL_KEYUP:
                 if (!e.key.repeat) input_->keyboard(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
                 break;
-            case SDL_MOUSEMOTION: {
-                Letterbox box = letterbox();
-                Point window_point{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-                if (box.on_screen(window_point))
-                    pointer_ = box.to_reference(window_point);
-                else
-                    pointer_.reset();
+            case SDL_MOUSEMOTION:
+                pointer_ = to_reference(engine_, layout(),
+                                        {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                 break;
-            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) pressed_ = true;
+                break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    pressed_ = false;
                     deliver_click(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -378,11 +378,8 @@ void Window::handle_events() {
 }
 
 void Window::deliver_click(float window_x, float window_y) {
-    Letterbox box = letterbox();
-    Point w{window_x, window_y};
     last_click_ = {};
-    if (!box.on_screen(w)) return;
-    Point r = box.to_reference(w);
+    Point r = to_reference(engine_, layout(), {window_x, window_y});
     pointer_ = r;
     auto& ui_system = engine_.service<ui::UiSystem>();
     // Ads lie over the game's UI: a banner takes the click; a full-screen ad also gets it through the UI's
@@ -438,7 +435,7 @@ void Window::draw() {
         redraw_ = true;
     }
     camera_.update(scene.target ? &*scene.target : nullptr, last_dt_);
-    UiSnapshot ui = take_ui_snapshot(engine_, pointer_);
+    UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
     if (audio_) audio_->update(car_speed(scene));
 
     // A menu whose picture has not changed is not drawn again: an idle menu costs next to nothing.
@@ -450,10 +447,16 @@ void Window::draw() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
-    Letterbox box = Letterbox::fit(w, h);
-    painter_->paint(ui, box, last_dt_);
+    painter_->paint(ui, ScreenLayout::fit(w, h), last_dt_);
     SDL_GL_SwapWindow(window_);
     ++frames_drawn_;
+}
+
+UiPointer Window::ui_pointer() const {
+    UiPointer p;
+    p.at = pointer_;
+    p.pressed = pressed_;
+    return p;
 }
 
 void Window::wait_for_input(std::chrono::steady_clock::time_point until) {
@@ -490,11 +493,11 @@ Window::Pixels Window::read_pixels() {
 }
 
 Window::Pixels Window::read_pixels(const SceneSnapshot& scene) {
-    UiSnapshot ui = take_ui_snapshot(engine_, pointer_);
+    UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
-    painter_->paint(ui, Letterbox::fit(w, h), last_dt_);
+    painter_->paint(ui, ScreenLayout::fit(w, h), last_dt_);
     glFinish();
     Pixels out;
     out.width = w;

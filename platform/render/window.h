@@ -12,7 +12,9 @@
 #include "platform/media/keyboard.h"
 #include "platform/render/chase_camera.h"
 #include "platform/render/gl_scene_renderer.h"
-#include "platform/render/letterbox.h"
+#include "platform/render/screen_layout.h"
+#include "platform/render/ui_painter.h"
+#include "platform/render/ui_snapshot.h"
 #include "platform/ui/ui_system.h"
 
 struct SDL_Window;
@@ -26,27 +28,25 @@ namespace limo::render {
 
 class InputMapper;
 class SdlAudioBackend;
-class UiPainter;
 
 struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool sound = true;
-    // Losing the focus in this scene clicks the button bound to `pause_command`, as the player would.
-    std::string pause_scene = "GamePlay";
-    std::string pause_command = "Pause";
+    // Losing the focus in the scene named `pause_scene` clicks the button bound to `pause_command`, as the
+    // player would; empty names pause nothing.
+    std::string pause_scene;
+    std::string pause_command;
     // Frame cap when the driver cannot wait for the display (frames per second).
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
     int idle_rate = 30;
-    // Where the models and textures are (`models/`, `textures/`); empty: the game's own asset folder.
+    // Where the models and textures are (`models/`, `textures/`); empty: none, every model is drawn as
+    // its plain shape.
     std::filesystem::path asset_dir;
     // Samples a pixel when the driver offers multisampling (0 or 1: none).
     int multisample = 4;
 };
-
-// The game's asset folder: $LIMO_ASSETS, else the one the build was made from.
-std::filesystem::path default_window_asset_dir();
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
 // one engine frame and draws what the engine holds (3D view, UI, ads). One window at a time.
@@ -92,7 +92,10 @@ class Window {
     bool save_screenshot(const std::filesystem::path& file, std::string& error);
 
     void set_size(int width, int height);
-    Letterbox letterbox() const;
+    // How the reference screen lies on the window now.
+    ScreenLayout layout() const;
+    // Where each text of the last picture went (window pixels).
+    const std::vector<UiPainter::PaintedText>& painted_texts() const;
     engine::Engine& engine() { return engine_; }
     ChaseCamera& camera() { return camera_; }
     SceneLook& look() { return look_; }
@@ -112,6 +115,7 @@ class Window {
     // Clicks the pause button through the UI, when it is the top-most thing under its centre.
     void press_pause();
     void draw();
+    UiPointer ui_pointer() const;
     // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
     SceneSnapshot scene_now(bool advance);
     void wait_for_input(std::chrono::steady_clock::time_point until);
@@ -133,6 +137,7 @@ class Window {
     SnapshotMemory memory_;
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;                  // reference coordinates
+    bool pressed_ = false;                          // the left mouse button is down
     ui::UiSystem::ClickResult last_click_;
     std::chrono::steady_clock::time_point last_step_;
     std::chrono::steady_clock::time_point step_started_;

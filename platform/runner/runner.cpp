@@ -5,16 +5,28 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
-#include "platform/media/keyboard.h"
 #include "platform/ui/ui_system.h"
 
 namespace limo::runner {
 
 namespace {
+
+// A control character would cut the message (NUL) or play tricks on the terminal: show it as \xNN.
+std::string escape_control(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            out += fmt::format("\\x{:02x}", byte);
+        else
+            out += c;
+    }
+    return out;
+}
 
 // Splits a line into words; double quotes group words ("two words"). A '#' outside quotes starts a comment.
 std::vector<std::string> split(std::string_view line) {
@@ -48,52 +60,219 @@ std::string describe(const engine::Prefs::Value& v) {
     return fmt::format("\"{}\"", std::get<std::string>(v));
 }
 
+// Frames of exactly 1/60 s that run at once; input goes straight to the engine.
+class HeadlessDriver : public Driver {
+  public:
+    explicit HeadlessDriver(engine::Engine& engine) : engine_(engine) {}
+
+    void frames(int count) override { engine_.run_frames(count); }
+    void wait(double seconds) override {
+        // Whole frames, until at least `seconds` of unscaled time have gone by.
+        frames(static_cast<int>(std::ceil(seconds / engine::Engine::kHeadlessFrame - 1e-6)));
+    }
+    ui::UiSystem::ClickResult click(float x, float y) override {
+        return engine_.service<ui::UiSystem>().click(x, y);
+    }
+    void key(media::Key key, bool down) override {
+        auto& keyboard = engine_.service<media::Keyboard>();
+        down ? keyboard.press(key) : keyboard.release(key);
+    }
+    void screenshot(const std::string&) override {
+        throw CommandError("a headless run has no picture; screenshots need the window");
+    }
+
+  private:
+    engine::Engine& engine_;
+};
+
+// ---- the core commands, in the order of the README's table ----
+
+void frames(Runner& r, const Runner::Args& a) {
+    r.driver().frames(Runner::to_int(a[0], "N", 0, kMaxFrames));
+}
+
+void wait(Runner& r, const Runner::Args& a) {
+    r.driver().wait(Runner::to_number(a[0], "SECONDS", 0, kMaxWaitSeconds));
+}
+
+void click(Runner& r, const Runner::Args& a) {
+    auto& ui = r.engine().service<ui::UiSystem>();
+    engine::GameObject* target = nullptr;
+    if (auto* button = ui.find_button(a[0], a.size() > 1 ? &a[1] : nullptr))
+        target = &button->object();
+    else
+        target = ui.find_receiver(a[0]);
+    const ui::RectTransform* rect = target ? target->get_component<ui::RectTransform>() : nullptr;
+    if (!rect) {
+        r.say("not clickable " + a[0]);
+        return;
+    }
+    auto result = r.driver().click(rect->rect.centre_x(), rect->rect.centre_y());
+    r.say((result.target == target && result.acted ? "clicked " : "not clickable ") + a[0]);
+}
+
+void key(Runner& r, const Runner::Args& a) {
+    auto key = media::key_from_name(a[0]);
+    if (!key) throw CommandError(fmt::format("unknown key '{}'", a[0]));
+    if (a[1] != "down" && a[1] != "up") throw CommandError("the key goes 'down' or 'up'");
+    r.driver().key(*key, a[1] == "down");
+}
+
+void prefs(Runner& r, const Runner::Args& a) {
+    auto& prefs = r.engine().prefs();
+    if (a.size() == 1) {
+        auto v = prefs.get(a[0]);
+        r.say(v ? fmt::format("prefs {} = {}", a[0], describe(*v)) : fmt::format("prefs {} absent", a[0]));
+        return;
+    }
+    if (a.size() != 3 || a[1] != "=") throw CommandError("expected KEY or KEY = VALUE");
+    const std::string& value = a[2];
+    const bool whole = !value.empty() &&
+                       value.find_first_not_of("0123456789", value[0] == '-') == std::string::npos &&
+                       value != "-";
+    bool stored = false;
+    if (whole) {
+        stored = prefs.set_int(a[0], Runner::to_int(value, "VALUE"));
+    } else if (value.find('.') != std::string::npos &&
+               value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
+        stored = prefs.set_float(a[0], Runner::to_float(value, "VALUE"));
+    } else {
+        stored = prefs.set_string(a[0], value);
+    }
+    if (!stored)
+        throw CommandError(fmt::format("'{}' is kept for this session only: {}", a[0], prefs.last_error()));
+}
+
+void load(Runner& r, const Runner::Args& a) {
+    // A plain immediate load takes effect at the start of the next frame: run that frame.
+    if (r.engine().scenes().load(a[0])) r.driver().frames(1);
+}
+
+void scene(Runner& r, const Runner::Args&) {
+    r.say("scene " + r.engine().scenes().active_name());
+}
+
+void ui(Runner& r, const Runner::Args&) {
+    for (auto& line : r.engine().service<ui::UiSystem>().describe()) r.say("ui " + line);
+}
+
+void screenshot(Runner& r, const Runner::Args& a) {
+    r.driver().screenshot(a[0]);
+    r.say("screenshot " + a[0]);
+}
+
+void quit(Runner& r, const Runner::Args&) {
+    r.request_quit();
+}
+
+std::vector<Runner::Command> core_commands() {
+    constexpr auto kAny = Runner::kAnyCount;
+    return {
+        {"frames", "frames N", 1, 1, frames},
+        {"wait", "wait SECONDS", 1, 1, wait},
+        {"click", "click NAME [ARG]", 1, 2, click},
+        {"key", "key KEY down|up", 2, 2, key},
+        {"prefs", "prefs KEY | prefs KEY = VALUE", 0, kAny, prefs},
+        {"load", "load NAME", 1, 1, load},
+        {"scene", "scene", 0, 0, scene},
+        {"ui", "ui", 0, 0, ui},
+        {"screenshot", "screenshot FILE.png", 1, 1, screenshot},
+        {"quit", "quit", 0, 0, quit},
+    };
+}
+
 }  // namespace
 
-Runner::Runner(engine::Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+CommandError::CommandError(std::string_view what) : std::runtime_error(escape_control(what)) {}
+
+Runner::Runner(engine::Engine& engine, std::ostream& out)
+    : engine_(engine), out_(out), driver_(std::make_unique<HeadlessDriver>(engine)) {
     // Headless: an address the game opens is reported, never handed to the desktop.
     engine_.service<media::Application>().set_opener([this](const std::vector<std::string>& argv) {
         say("opened " + argv.back());
         return true;
     });
     log_sink_ = engine_.log().add_sink([this](std::string_view line) { out_ << line << '\n' << std::flush; });
-    add_core_commands();
+    add_commands(core_commands());
 }
 
 Runner::~Runner() {
     engine_.log().remove_sink(log_sink_);
 }
 
-void Runner::add_command(std::string name, std::string usage, Handler handler) {
-    commands_[std::move(name)] = {std::move(usage), std::move(handler)};
+void Runner::add_commands(std::vector<Command> rows) {
+    for (Command& row : rows) {
+        std::string name = row.name;
+        commands_[std::move(name)] = std::move(row);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> Runner::usages() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, command] : commands_) out.emplace_back(name, command.usage);
+    return out;
+}
+
+void Runner::set_driver(std::unique_ptr<Driver> driver) {
+    driver_ = driver ? std::move(driver) : std::make_unique<HeadlessDriver>(engine_);
 }
 
 void Runner::say(std::string_view text) {
     out_ << "# " << text << '\n' << std::flush;
 }
 
-int Runner::to_int(const std::string& text, std::string_view what) {
-    int value = 0;
+namespace {
+
+// "must not be negative" / "must be at most 10000000": what a number outside [min, max] is told.
+template <typename T>
+void check_range(T value, T min, T max, std::string_view what) {
+    if (value < min)
+        throw CommandError(min == T{} ? fmt::format("{} must not be negative", what)
+                                      : fmt::format("{} must be at least {}", what, min));
+    if (value > max) throw CommandError(fmt::format("{} must be at most {}", what, max));
+}
+
+}  // namespace
+
+int Runner::to_int(const std::string& text, std::string_view what, int min, int max) {
+    long long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size())
+    if (ec == std::errc::invalid_argument || end != text.data() + text.size())
         throw CommandError(fmt::format("{} must be a whole number, not '{}'", what, text));
+    // Past even a long long: as far out of range as a number can be.
+    if (ec == std::errc::result_out_of_range)
+        value =
+            text[0] == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    check_range<long long>(value, min, max, what);
+    return static_cast<int>(value);
+}
+
+double Runner::to_number(const std::string& text, std::string_view what, double min, double max) {
+    // A leading '+' reads as it always has; from_chars takes only '-'.
+    std::string_view digits = text;
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec == std::errc::invalid_argument || end != digits.data() + digits.size())
+        throw CommandError(fmt::format("{} must be a number, not '{}'", what, text));
+    if (ec == std::errc::result_out_of_range || !std::isfinite(value))
+        throw CommandError(fmt::format("{} must be a finite number, not '{}'", what, text));
+    check_range(value, min, max, what);
     return value;
 }
 
-double Runner::to_number(const std::string& text, std::string_view what) {
-    std::istringstream in(text);
-    double value = 0;
-    if (!(in >> value) || !in.eof() || !std::isfinite(value))
-        throw CommandError(fmt::format("{} must be a number, not '{}'", what, text));
-    return value;
+float Runner::to_float(const std::string& text, std::string_view what) {
+    double value = to_number(text, what);
+    if (std::abs(value) > std::numeric_limits<float>::max())
+        throw CommandError(fmt::format("{} is too large for a float, not '{}'", what, text));
+    return static_cast<float>(value);
 }
 
 int Runner::run(std::istream& script) {
     std::string line;
     int number = 0;
-    while (!quit_ && std::getline(script, line)) {
-        ++number;
-        run_line(line, number);
+    while (!quit_ && !driver_->closed() && std::getline(script, line)) {
+        run_line(line, ++number);
         if (engine_.service<media::Application>().quit_requested()) quit_ = true;
     }
     return errors_ > 0 ? 1 : 0;
@@ -105,11 +284,14 @@ bool Runner::run_line(std::string_view line, int line_number) {
         if (words.empty()) return true;
         auto it = commands_.find(words[0]);
         if (it == commands_.end()) throw CommandError(fmt::format("unknown command '{}'", words[0]));
+        const Command& command = it->second;
         Args args(words.begin() + 1, words.end());
         try {
-            it->second.handler(*this, args);
+            if (args.size() < command.min_args) throw CommandError("missing argument");
+            if (args.size() > command.max_args) throw CommandError("too many arguments");
+            command.handler(*this, args);
         } catch (const CommandError& e) {
-            throw CommandError(fmt::format("{} (usage: {})", e.what(), it->second.usage));
+            throw CommandError(fmt::format("{} (usage: {})", e.what(), command.usage));
         }
         return true;
     } catch (const CommandError& e) {
@@ -117,102 +299,6 @@ bool Runner::run_line(std::string_view line, int line_number) {
         say(fmt::format("error: line {}: {}", line_number, e.what()));
         return false;
     }
-}
-
-void Runner::add_core_commands() {
-    auto expect = [](const Args& args, std::size_t min, std::size_t max) {
-        if (args.size() < min || args.size() > max)
-            throw CommandError(args.size() < min ? "missing argument" : "too many arguments");
-    };
-
-    add_command("frames", "frames N", [expect](Runner& r, const Args& a) {
-        expect(a, 1, 1);
-        int n = to_int(a[0], "N");
-        if (n < 0) throw CommandError("N must not be negative");
-        r.engine().run_frames(n);
-    });
-
-    add_command("wait", "wait SECONDS", [expect](Runner& r, const Args& a) {
-        expect(a, 1, 1);
-        double s = to_number(a[0], "SECONDS");
-        if (s < 0) throw CommandError("SECONDS must not be negative");
-        // Frames of exactly 1/60 s, until at least S seconds of unscaled time have gone by.
-        int n = static_cast<int>(std::ceil(s / engine::Engine::kHeadlessFrame - 1e-6));
-        r.engine().run_frames(n);
-    });
-
-    add_command("click", "click NAME [ARG]", [expect](Runner& r, const Args& a) {
-        expect(a, 1, 2);
-        auto& ui = r.engine().service<ui::UiSystem>();
-        engine::GameObject* target = nullptr;
-        if (auto* button = ui.find_button(a[0], a.size() > 1 ? &a[1] : nullptr))
-            target = &button->object();
-        else
-            target = ui.find_receiver(a[0]);
-        const ui::RectTransform* rect = target ? target->get_component<ui::RectTransform>() : nullptr;
-        if (!rect) {
-            r.say("not clickable " + a[0]);
-            return;
-        }
-        auto result = ui.click(rect->rect.centre_x(), rect->rect.centre_y());
-        r.say((result.target == target && result.acted ? "clicked " : "not clickable ") + a[0]);
-    });
-
-    add_command("key", "key KEY down|up", [expect](Runner& r, const Args& a) {
-        expect(a, 2, 2);
-        auto key = media::key_from_name(a[0]);
-        if (!key) throw CommandError(fmt::format("unknown key '{}'", a[0]));
-        auto& keyboard = r.engine().service<media::Keyboard>();
-        if (a[1] == "down")
-            keyboard.press(*key);
-        else if (a[1] == "up")
-            keyboard.release(*key);
-        else
-            throw CommandError("the key goes 'down' or 'up'");
-    });
-
-    add_command("prefs", "prefs KEY | prefs KEY = VALUE", [](Runner& r, const Args& a) {
-        auto& prefs = r.engine().prefs();
-        if (a.size() == 1) {
-            auto v = prefs.get(a[0]);
-            r.say(v ? fmt::format("prefs {} = {}", a[0], describe(*v))
-                    : fmt::format("prefs {} absent", a[0]));
-            return;
-        }
-        if (a.size() != 3 || a[1] != "=") throw CommandError("expected KEY or KEY = VALUE");
-        const std::string& value = a[2];
-        int i = 0;
-        if (auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
-            ec == std::errc{} && end == value.data() + value.size()) {
-            prefs.set_int(a[0], i);
-        } else if (value.find('.') != std::string::npos &&
-                   value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
-            prefs.set_float(a[0], static_cast<float>(to_number(value, "VALUE")));
-        } else {
-            prefs.set_string(a[0], value);
-        }
-    });
-
-    add_command("load", "load NAME", [expect](Runner& r, const Args& a) {
-        expect(a, 1, 1);
-        // A plain immediate load takes effect at the start of the next frame: run that frame.
-        if (r.engine().scenes().load(a[0])) r.engine().run_frames(1);
-    });
-
-    add_command("scene", "scene", [expect](Runner& r, const Args& a) {
-        expect(a, 0, 0);
-        r.say("scene " + r.engine().scenes().active_name());
-    });
-
-    add_command("ui", "ui", [expect](Runner& r, const Args& a) {
-        expect(a, 0, 0);
-        for (auto& line : r.engine().service<ui::UiSystem>().describe()) r.say("ui " + line);
-    });
-
-    add_command("quit", "quit", [expect](Runner& r, const Args& a) {
-        expect(a, 0, 0);
-        r.quit_ = true;
-    });
 }
 
 }  // namespace limo::runner

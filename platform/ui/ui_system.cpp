@@ -42,9 +42,10 @@ std::vector<GameObject*> UiSystem::draw_order() const {
     engine::Scene* list[] = {scenes.active(), &scenes.persistent()};
     for (int rank = 0; rank < 2; ++rank) {
         if (!list[rank]) continue;
-        const auto& objects = list[rank]->objects();
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            GameObject* o = objects[i].get();
+        std::size_t i = 0;
+        for (const auto& owned : list[rank]->objects()) {
+            GameObject* o = owned.get();
+            ++i;
             auto* canvas = o->get_component<Canvas>();
             if (!canvas || !o->active_in_hierarchy() || o->destroy_pending()) continue;
             // A canvas inside another canvas draws as part of its parent.

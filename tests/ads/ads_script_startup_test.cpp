@@ -1,5 +1,6 @@
 // The ad record's start-up and its handling of the remote configuration, against a real HTTP server on
 // loopback.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "ads/ad_ids.h"
 #include "ads_fixture.h"
 #include "tests/support/config_server.h"
+#include "tests/support/faulty_vfs.h"
 
 namespace limo::ads::testing {
 namespace {
@@ -402,6 +404,43 @@ TEST_F(ConfigServerTest, SecondStartTakesTheIdsOfThePreviousResponse) {
     EXPECT_EQ(a.MainInterstitialID01, "interstitial-new");
     EXPECT_EQ(second.engine.prefs().get_int("start"), 1);
     EXPECT_FALSE(a.AdsOn);
+}
+
+// A first start killed at any write of its seeding: the next start still has every id, seeded then or
+// before.
+TEST(AdsStartUp, FirstStartKilledWhileSeedingLeavesNoSlotWithoutItsId) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("limo-ads-seeding-" + std::to_string(::getpid()));
+    auto& vfs = limo::testing::FaultyVfs::install();
+    AdsWorld::Options o;
+    o.game_test = true;
+    o.engine.prefs_path = folder / "prefs.db";
+    constexpr int kFinished = 3;
+    int killed = 0;
+    for (int n = 1; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AdsWorld first(o);
+            vfs.exit_at_write(n);
+            first.start();
+            ::_exit(kFinished);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        AdsWorld next(o);
+        next.start();
+        EXPECT_EQ(next.engine.prefs().get_int("start"), 1);
+        for (const auto& [key, seed] : kSeeds) EXPECT_EQ(next.engine.prefs().get_string(key), seed) << key;
+        if (WEXITSTATUS(status) == kFinished) break;
+        ++killed;
+    }
+    EXPECT_GT(killed, 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(AdsStartUp, GameTestModeFetchesNothingLoadsNothingAndStillMovesOn) {

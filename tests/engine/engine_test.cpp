@@ -169,6 +169,53 @@ TEST(Lifecycle, TwoRootsOfOneSceneDestroyedInTheSameFrameBothGo) {
     EXPECT_NE(engine.scenes().active()->find("Stays"), nullptr);
 }
 
+// Destroying most of a scene over a few frames (the engine closes the gaps its lists keep in one pass
+// now and then) leaves the rest ticking, found and listed in the order they were made, with clones made
+// in between after them.
+TEST(Lifecycle, ManyDestroysKeepTheSurvivorsInCreationOrder) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    std::vector<GameObject*> objects;
+    GameObject* tmpl = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        for (int i = 0; i < 100; ++i) {
+            objects.push_back(&s.create(std::to_string(i)));
+            objects.back()->add_component<Recorder>(&j, std::to_string(i));
+        }
+        tmpl = &s.create_template("Clone");
+        tmpl->add_component<Recorder>(&j, "clone");
+    });
+    std::vector<Weak<GameObject>> gone;
+    std::vector<bool> alive(objects.size(), true);
+    for (int round = 0; round < 3; ++round) {
+        // Each round keeps the multiples of 2, then of 4, then of 32.
+        const std::size_t keep_every = round == 0 ? 2 : round == 1 ? 4 : 32;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            if (i % keep_every == 0 || !alive[i]) continue;
+            gone.push_back(objects[i]->handle());
+            engine.destroy(*objects[i]);
+            alive[i] = false;
+        }
+        engine.frame(kFrame);
+        if (round == 0) engine.instantiate(*tmpl, {}, {});
+    }
+    for (auto& g : gone) EXPECT_FALSE(g);
+    take(j);
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("0:frame", "32:frame", "64:frame", "96:frame", "clone:frame"));
+    std::vector<std::string> listed;
+    for (const auto& o : engine.scenes().active()->objects()) listed.push_back(o->name());
+    EXPECT_THAT(listed, ElementsAre("0", "32", "64", "96", "Clone"));
+    std::vector<std::string> found;
+    for (auto* r : engine.find_all<Recorder>()) found.push_back(r->object().name());
+    EXPECT_THAT(found, ElementsAre("0", "32", "64", "96", "Clone"));
+    // The same again for one of the survivors: still destroyable once its neighbours have gone.
+    engine.destroy(*objects[32]);
+    engine.frame(kFrame);
+    EXPECT_EQ(engine.scenes().active()->find("32"), nullptr);
+    EXPECT_EQ(engine.scenes().active()->objects().size(), 4u);
+}
+
 TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
     std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
     Engine engine;
@@ -184,6 +231,15 @@ TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
     EXPECT_THAT(engine.find_all<Recorder>(), ElementsAre(second, third));
     first->object().set_active(true);
     EXPECT_EQ(engine.find_first<Recorder>(), first);
+    // Each answer follows what changed since the last one: a move under a hidden parent, a destroy.
+    auto& hidden = engine.scenes().active()->create("Hidden");
+    hidden.set_active(false);
+    first->object().set_parent(&hidden);
+    EXPECT_EQ(engine.find_first<Recorder>(), second);
+    first->object().set_parent(nullptr);
+    EXPECT_EQ(engine.find_first<Recorder>(), first);
+    engine.destroy(first->object());
+    EXPECT_EQ(engine.find_first<Recorder>(), second);
 }
 
 // ---- delayed calls
@@ -362,6 +418,94 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheNextFrame) {
     EXPECT_EQ(ran_on, std::thread::id{});
     engine.frame(kFrame);
     EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+// ---- frame-end listeners
+// ------------------------------------------------------------------------------------------------------
+
+TEST(FrameEnd, ListenersRunAfterTheDeletesInTheOrderTheySubscribedUntilDropped) {
+    std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+    Engine engine;
+    GameObject* doomed = nullptr;
+    load_test_scene(engine, [&](Scene& s) { doomed = &s.create("Doomed"); });
+    doomed->add_component<Recorder>(&j, "d");
+    Subscription first = engine.add_frame_end_listener([&] { j.push_back("first"); });
+    Subscription second = engine.add_frame_end_listener([&] { j.push_back("second"); });
+    take(j);
+    engine.destroy(*doomed);
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("d:started", "d:frame", "d:disabled", "d:destroyed", "first", "second"));
+
+    first.reset();
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("second"));
+    { Subscription dropped = std::move(second); }
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), IsEmpty());
+}
+
+TEST(FrameEnd, AListenerMayDropItselfOrAnotherAndOneAddedMeanwhileWaitsForTheNextFrame) {
+    Engine engine;
+    std::vector<std::string> j;
+    Subscription self, later, added;
+    self = engine.add_frame_end_listener([&] {
+        j.push_back("self");
+        self.reset();
+        later.reset();
+        added = engine.add_frame_end_listener([&] { j.push_back("added"); });
+    });
+    later = engine.add_frame_end_listener([&] { j.push_back("later"); });
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("self"));
+    engine.frame(kFrame);
+    EXPECT_THAT(take(j), ElementsAre("added"));
+}
+
+TEST(FrameEnd, ASubscriptionMayOutliveItsEngine) {
+    Subscription kept;
+    {
+        Engine engine;
+        kept = engine.add_frame_end_listener([] {});
+        EXPECT_TRUE(kept);
+    }
+    EXPECT_FALSE(kept);
+    kept.reset();  // nothing left to remove from
+}
+
+TEST(FrameEnd, AnAwaitedOutcomeFromASlowThreadRunsOnTheNextFrameWithDeterministicLoads) {
+    struct Case {
+        bool deterministic;
+        bool ran_on_next_frame;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.deterministic ? "deterministic" : "as on a device");
+        EngineOptions options;
+        options.deterministic_loads = c.deterministic;
+        Engine engine(options);
+        auto post = engine.post_awaited(std::chrono::seconds(5));
+        bool ran = false;
+        std::thread worker([&, post] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            post([&] { ran = true; });
+        });
+        engine.frame(kFrame);  // the outcome is awaited at this frame's end...
+        engine.frame(kFrame);  // ...and handed out here
+        EXPECT_EQ(ran, c.ran_on_next_frame);
+        worker.join();
+        engine.frame(kFrame);
+        EXPECT_TRUE(ran);
+    }
+}
+
+TEST(FrameEnd, AnAwaitedOutcomeThatNeverComesHoldsTheFrameOnlyUntilItsLimit) {
+    Engine engine;
+    auto post = engine.post_awaited(std::chrono::milliseconds(50));
+    engine.frame(kFrame);  // waits out the limit and goes on
+    bool ran = false;
+    post([&] { ran = true; });  // late: an ordinary post from now on
+    EXPECT_FALSE(ran);
+    engine.frame(kFrame);
+    EXPECT_TRUE(ran);
 }
 
 // ---- scenes

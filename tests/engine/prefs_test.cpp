@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "tests/support/faulty_vfs.h"
 
 namespace limo::engine {
 namespace {
@@ -50,7 +51,10 @@ class PrefsTest : public ::testing::Test {
         path_ = dir_ / "prefs.db";
         log_.start_capture();
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        vfs_.set(testing::FaultyVfs::Fault::none);
+        fs::remove_all(dir_);
+    }
 
     // Files the store moved aside: "prefs.db.damaged-<time>", without their -wal/-shm companions.
     std::vector<fs::path> damaged_files() const {
@@ -67,6 +71,7 @@ class PrefsTest : public ::testing::Test {
     fs::path dir_;
     fs::path path_;
     Log log_;
+    testing::FaultyVfs& vfs_ = testing::FaultyVfs::install();
 };
 
 TEST_F(PrefsTest, ValuesSurviveClosingAndReopening) {
@@ -194,6 +199,10 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         write_bytes(path_.string() + "-wal", "not a journal either");
     };
     const auto make_foreign_table = [this] { run_sql(path_, "CREATE TABLE prefs (id INTEGER, blob BLOB)"); };
+    const auto make_foreign_database = [this] {
+        run_sql(path_, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 9)");
+    };
+    const auto make_empty_file = [this] { write_bytes(path_, ""); };
     const struct {
         const char* name;
         std::function<void()> make;
@@ -202,6 +211,8 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"truncated store", make_truncated_store},
         {"zeroed pages", make_zeroed_pages},
         {"table of another layout", make_foreign_table},
+        {"another program's database", make_foreign_database},
+        {"empty file", make_empty_file},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,37 +244,183 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(PrefsTest, OtherDatabaseWithoutOurTableIsKeptAndShared) {
-    run_sql(path_, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 9)");
+TEST_F(PrefsTest, DatabaseWithoutAnyTableYetIsTakenAsAFreshStore) {
+    // What a first start leaves when it is killed after making the file and before making its table.
+    run_sql(path_, "PRAGMA journal_mode=WAL");
     {
         Prefs prefs(path_, log_);
-        prefs.set_int("level", 2);
+        EXPECT_TRUE(prefs.set_int("level", 2));
     }
     EXPECT_TRUE(damaged_files().empty());
     EXPECT_TRUE(log_.captured().empty());
     EXPECT_EQ(Prefs(path_, log_).get_int("level"), 2);
-    run_sql(path_, "DELETE FROM scores WHERE points = 9");  // fails if the table were gone
 }
 
-TEST_F(PrefsTest, FailedWriteLogsOneLineAndTheStoreGoesOn) {
+TEST_F(PrefsTest, FailedWriteIsKeptForTheSessionAndWrittenByTheNextOne) {
     Prefs prefs(path_, log_);
-    prefs.set_int("coins", 10);
+    ASSERT_TRUE(prefs.set_int("coins", 10));
 
     // Another connection holds the write lock, so this write cannot commit.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    prefs.set_int("coins", 20);
+    EXPECT_FALSE(prefs.set_int("coins", 20));
+    EXPECT_FALSE(prefs.last_error().empty());
+    EXPECT_TRUE(prefs.has_unsaved_changes());
+    EXPECT_EQ(prefs.get_int("coins"), 20);
+    EXPECT_FALSE(prefs.set_string("name", "Ana")) << "the lock is still held";
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    const auto lines = log_.captured();
+    auto lines = log_.captured();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("coins"), std::string::npos) << lines[0];
-    EXPECT_EQ(prefs.get_int("coins"), 10);
-    prefs.set_int("coins", 30);
-    EXPECT_EQ(prefs.get_int("coins"), 30);
-    EXPECT_EQ(log_.captured().size(), 1u);
+    EXPECT_TRUE(prefs.set_int("level", 3));
+    EXPECT_FALSE(prefs.has_unsaved_changes());
+    EXPECT_TRUE(prefs.last_error().empty());
+    EXPECT_EQ(log_.captured().size(), 2u);
+
+    Prefs reopened(path_, log_);
+    EXPECT_EQ(reopened.get_int("coins"), 20);
+    EXPECT_EQ(reopened.get_string("name"), "Ana");
+    EXPECT_EQ(reopened.get_int("level"), 3);
+}
+
+// A store saved earlier, then a disk that refuses writes: what was saved still reads, this session's
+// changes read over it, and they reach the file once it can be written again.
+TEST_F(PrefsTest, UnwritableStoreReadsAsSavedAndTakesTheSessionsChangesLater) {
+    using Fault = testing::FaultyVfs::Fault;
+    const auto save_progress = [this] {
+        Prefs prefs(path_, log_);
+        prefs.set_int("Unlock", 4);
+        prefs.set_string("player", "Ana");
+        prefs.set_int("old", 1);
+    };
+    const struct {
+        const char* name;
+        Fault fault;
+        bool at_open;  // the fault is there when the store opens, else it starts after the first write
+    } cases[] = {
+        {"read-only disk at start", Fault::read_only, true},
+        {"disk turned read-only", Fault::read_only, false},
+        {"disk full", Fault::full, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        save_progress();
+        log_.clear_captured();
+        if (c.at_open) vfs_.set(c.fault);
+        {
+            Prefs prefs(path_, log_);
+            EXPECT_EQ(prefs.get_int("Unlock"), 4);
+            if (!c.at_open) {
+                EXPECT_TRUE(prefs.set_int("coins", 5));
+                vfs_.set(c.fault);
+            } else {
+                ASSERT_EQ(log_.captured().size(), 1u);
+                EXPECT_NE(log_.captured()[0].find(path_.string()), std::string::npos) << log_.captured()[0];
+                EXPECT_FALSE(prefs.has_unsaved_changes());
+            }
+            EXPECT_FALSE(prefs.set_int("Unlock", 5));
+            EXPECT_FALSE(prefs.last_error().empty());
+            EXPECT_FALSE(prefs.delete_key("old"));
+            EXPECT_FALSE(prefs.set_all({{"a", 1}, {"b", std::string("two")}}));
+            EXPECT_EQ(prefs.get_int("Unlock"), 5);
+            EXPECT_EQ(prefs.get_string("player"), "Ana");
+            EXPECT_FALSE(prefs.has_key("old"));
+            EXPECT_EQ(prefs.get_string("b"), "two");
+            EXPECT_TRUE(prefs.has_unsaved_changes());
+            EXPECT_FALSE(prefs.flush());
+            EXPECT_EQ(log_.captured().size(), 1u) << "one line when the store stops taking writes";
+            EXPECT_EQ(Prefs(path_, log_).get_int("Unlock"), 4) << "nothing reached the file";
+
+            vfs_.set(Fault::none);
+            EXPECT_TRUE(prefs.flush());
+            EXPECT_FALSE(prefs.has_unsaved_changes());
+        }
+        Prefs reopened(path_, log_);
+        EXPECT_EQ(reopened.get_int("Unlock"), 5);
+        EXPECT_EQ(reopened.get_string("player"), "Ana");
+        EXPECT_FALSE(reopened.has_key("old"));
+        EXPECT_EQ(reopened.get_int("a"), 1);
+        EXPECT_EQ(reopened.get_string("b"), "two");
+    }
+}
+
+TEST_F(PrefsTest, ChangesKeptInMemoryAreWrittenAtTheEndOrReportedLost) {
+    using Fault = testing::FaultyVfs::Fault;
+    for (const bool writable_at_end : {true, false}) {
+        SCOPED_TRACE(writable_at_end ? "writable at the end" : "still read-only at the end");
+        Prefs(path_, log_).set_int("Unlock", 2);
+        log_.clear_captured();
+        vfs_.set(Fault::read_only);
+        {
+            Prefs prefs(path_, log_);
+            EXPECT_FALSE(prefs.set_int("Unlock", 3));
+            EXPECT_FALSE(prefs.delete_all());
+            EXPECT_FALSE(prefs.set_int("Unlock", 7));
+            if (writable_at_end) vfs_.set(Fault::none);
+        }
+        vfs_.set(Fault::none);
+        const auto lines = log_.captured();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1].find("lost") != std::string::npos, !writable_at_end) << lines[1];
+        EXPECT_EQ(Prefs(path_, log_).get_int("Unlock"), writable_at_end ? 7 : 2);
+    }
+}
+
+TEST_F(PrefsTest, StoreThatCannotBeMadeStartsEmptyAndIsMadeOnceItCan) {
+    vfs_.set(testing::FaultyVfs::Fault::read_only);
+    Prefs prefs(path_, log_);
+    ASSERT_EQ(log_.captured().size(), 1u);
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_FALSE(prefs.set_int("Unlock", 1));
+    EXPECT_EQ(prefs.get_int("Unlock"), 1);
+    vfs_.set(testing::FaultyVfs::Fault::none);
+    EXPECT_TRUE(prefs.set_int("coins", 3));
+    EXPECT_EQ(Prefs(path_, log_).get_int("Unlock"), 1);
+}
+
+// The child writes one batch and ends just before its n-th file write, for every n the batch makes.
+TEST_F(PrefsTest, BatchIsStoredWholeOrNotAtAllWhenTheProcessDies) {
+    std::vector<Prefs::Entry> batch;
+    for (int i = 0; i < 30; ++i) batch.push_back({"id" + std::to_string(i), "value " + std::to_string(i)});
+    batch.push_back({"start", 1});
+    constexpr int kFinished = 3;
+    int ended_early = 0;
+    for (int n = 1; n < 200; ++n) {
+        SCOPED_TRACE(n);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        { Prefs(path_, log_).set_int("before", 1); }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log child_log;
+            Prefs prefs(path_, child_log);
+            vfs_.exit_at_write(n);
+            const bool stored = prefs.set_all(batch);
+            ::_exit(stored ? kFinished : 4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        Prefs prefs(path_, log_);
+        EXPECT_EQ(prefs.get_int("before"), 1);
+        const bool started = prefs.get_int("start") == 1;
+        for (int i = 0; i < 30; ++i) {
+            EXPECT_EQ(prefs.has_key("id" + std::to_string(i)), started) << "id" << i;
+        }
+        if (WEXITSTATUS(status) == kFinished) {
+            EXPECT_TRUE(started);
+            break;
+        }
+        ++ended_early;
+    }
+    EXPECT_GT(ended_early, 1) << "the batch made too few writes to be cut anywhere";
+    EXPECT_TRUE(log_.captured().empty());
 }
 
 bool read_int(int fd, int& value) {

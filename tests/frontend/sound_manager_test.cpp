@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/media/audio.h"
 #include "platform/ui/elements.h"
@@ -11,7 +11,7 @@
 namespace limo::frontend {
 namespace {
 
-using game::AppController;
+using frontend::AppController;
 
 // One SoundManager on an object with an audio source that plays, and its two toggle buttons.
 struct SoundFixture {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ads/ads_script.h"
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -18,7 +18,7 @@
 namespace limo::frontend {
 namespace {
 
-using game::AppController;
+using frontend::AppController;
 
 class CountingAudio : public media::AudioBackend {
   public:

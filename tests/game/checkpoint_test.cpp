@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "gameplay_fixture.h"
 #include "platform/physics/box_collider.h"
 
 namespace limo::game {
 namespace {
 
+using frontend::AppController;
 using testing::Gameplay;
 using testing::Lines;
 
@@ -30,7 +31,7 @@ TEST_P(GaugeFill, TheGaugeIsFullOnlyAtThe201stStayInSinglePrecision) {
     Checkpoint* zone = g.zone();
     ASSERT_TRUE(zone);
     for (int i = 0; i < GetParam().stays; ++i) zone->on_trigger_stay(car_collider(g));
-    EXPECT_EQ(g.canvas_child(1).active_self(), GetParam().level_complete);
+    EXPECT_EQ(g.canvas_child(Panel::LevelComplete).active_self(), GetParam().level_complete);
     EXPECT_NEAR(g.gm().filler->fill_amount(), GetParam().gauge_after, 1e-5f);
     if (!GetParam().level_complete) {
         EXPECT_LT(g.gm().filler->fill_amount(), 1.0f);
@@ -56,7 +57,7 @@ TEST(Checkpoint, TwoCollidersInTheZoneFillItTwiceAsFastAndNeedNotBeTheCar) {
     crate.add_component<physics::BoxCollider>(engine::Vec3{1, 1, 1});
     ASSERT_TRUE(g.car_to_zone());
     g.run_seconds(101 * 0.02 + 0.05);
-    EXPECT_TRUE(g.canvas_child(1).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::LevelComplete).active_self());
     g.take_log();
     EXPECT_GE(g.parking(), 201);
 }
@@ -67,9 +68,9 @@ TEST(Checkpoint, AnObjectThatIsNotTheCarFillsTheGaugeAlone) {
     crate.set_position(g.zone()->object().position() + engine::Vec3{0, 1.5f, 0});
     crate.add_component<physics::BoxCollider>(engine::Vec3{1, 1, 1});
     g.run_seconds(100 * 0.02);
-    EXPECT_FALSE(g.canvas_child(1).active_self());
+    EXPECT_FALSE(g.canvas_child(Panel::LevelComplete).active_self());
     g.run_seconds(102 * 0.02);
-    EXPECT_TRUE(g.canvas_child(1).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::LevelComplete).active_self());
 }
 
 TEST(Checkpoint, LeavingHalfWayKeepsTheGaugeForTheNextStay) {
@@ -103,8 +104,8 @@ TEST(Checkpoint, TheDropFillOfStoredLevel1SchedulesTheRefuelFlagAgainWithoutEffe
     EXPECT_FALSE(AppController::isFilled);
     g.run_seconds(2.1);
     EXPECT_TRUE(AppController::isFilled);
-    EXPECT_TRUE(g.canvas_child(1).active_self());
-    EXPECT_FALSE(g.canvas_child(2).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::LevelComplete).active_self());
+    EXPECT_FALSE(g.canvas_child(Panel::Refuel).active_self());
 }
 
 struct GuideCase {

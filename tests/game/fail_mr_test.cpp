@@ -69,7 +69,7 @@ TEST(FailMRTest, OnlyLayerNineCrashes) {
         const engine::Vec3 top = t.timer().object().position() + engine::Vec3{0, 0.5f, 0};
         t.drop_box(top + engine::Vec3{-30, 0.5f, 0}, c.layer);
         t.engine.run_frames(10);
-        EXPECT_EQ(t.child(3).active_self(), c.crash);
+        EXPECT_EQ(t.child(TrackPanel::Crash).active_self(), c.crash);
         EXPECT_EQ(t.canvas().active_self(), c.crash);
         EXPECT_TRUE(t.timer().timerIsRunning);
     }
@@ -104,10 +104,10 @@ TEST(FailMRTest, NeverAsksTheAdLayer) {
 
     t.click("WelcomeMessgaeCancel");
     t.car_into_crash_surface();
-    ASSERT_TRUE(t.child(3).active_self());
+    ASSERT_TRUE(t.child(TrackPanel::Crash).active_self());
     while (t.timer().timerIsRunning) t.engine.frame(1.0);
     t.engine.frame(engine::Engine::kHeadlessFrame);
-    ASSERT_TRUE(t.child(2).active_self());
+    ASSERT_TRUE(t.child(TrackPanel::TimeOut).active_self());
     EXPECT_FALSE(t.engine.service<adnet::AdScreen>().covered());
     EXPECT_EQ(t.count("requestInterstitial"), requests);
 

@@ -83,8 +83,7 @@ TEST_P(Wiring, TheStartSwitchesTheLevelsOpeningState) {
     EXPECT_TRUE(gm.level1Controller && gm.level2Controller && gm.level3Controller && gm.level6Controller &&
                 gm.level7Controller && gm.level8Controller && gm.level9Controller);
     EXPECT_EQ(gm.car_SceneManager->register_first_vehicle_as_player, c.stored_level != 0);
-    EXPECT_EQ(gm.canves->child(1).child(0).child(3).get_component<ui::Button>()->interactable,
-              c.stored_level != 9);
+    EXPECT_EQ(next_level_button(*gm.canves).get_component<ui::Button>()->interactable, c.stored_level != 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,9 +337,8 @@ TEST(Phone, EveryOfferShowsItsCallerAndMessage) {
         g.run_seconds(5.1);
         ASSERT_TRUE(g.click("_PickCall")) << level;
         g.engine.run_frames(static_cast<int>(message.size()));
-        auto& box = g.canvas_child(8).child(0);
-        EXPECT_EQ(box.child(1).get_component<ui::Text>()->text, caller);
-        EXPECT_EQ(box.child(0).get_component<ui::Text>()->text, message);
+        EXPECT_EQ(call_caller(*g.gm().canves)->text, caller);
+        EXPECT_EQ(call_message(*g.gm().canves)->text, message);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
+#include "game/gameplay_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/packages/vehicle_controller.h"
@@ -34,7 +35,7 @@ class Gameplay {
     engine::Engine engine;
 
     GameManager& gm() { return *GameManager::Instance(engine); }
-    engine::GameObject& canvas_child(std::size_t i) { return gm().canves->child(i); }
+    engine::GameObject& canvas_child(Panel panel) { return panel_of(*gm().canves, panel); }
     bool shown(const engine::GameObject& o) const { return o.active_in_hierarchy(); }
     bool canvas_shown() { return gm().canves->active_self(); }
     packages::VehicleController& car() { return *gm().car_Controller; }

@@ -45,7 +45,9 @@ struct Hazard {
     Panels panels() {
         auto& canvas = *g.gm().canves;
         Panels out{canvas.active_self()};
-        for (std::size_t i = 1; i <= 6; ++i) out.push_back(canvas.child(i).active_self());
+        for (Panel p : {Panel::LevelComplete, Panel::Refuel, Panel::Welcome1, Panel::Welcome2, Panel::Failure,
+                        Panel::Spare})
+            out.push_back(panel_of(canvas, p).active_self());
         return out;
     }
     bool covered() { return g.engine.service<adnet::AdScreen>().covered(); }
@@ -127,14 +129,14 @@ TEST(LevelFailTest, TimeOutThenCrashThenTimeOutEachAskForAnInterstitial) {
     h.close_ad();
 
     // The panel was dismissed by the player; the crash brings it and an interstitial back.
-    h.g.gm().canves->child(5).set_active(false);
+    h.g.canvas_child(Panel::Failure).set_active(false);
     h.crash();
     EXPECT_TRUE(h.covered());
     EXPECT_EQ(h.panels(), kFailurePanel);
     h.close_ad();
 
     // Switching a timed-out clock on again goes straight back to the time-out steps.
-    h.g.gm().canves->child(5).set_active(false);
+    h.g.canvas_child(Panel::Failure).set_active(false);
     h.timer->timerIsRunning = true;
     h.g.engine.frame(engine::Engine::kHeadlessFrame);
     EXPECT_EQ(h.count("Time has run out!"), 2);
@@ -152,7 +154,7 @@ TEST(LevelFailTest, CrashThenCrashThenTimeOutEachAskForAnInterstitial) {
     h.close_ad();
 
     // Backed off and into it again: the crash steps, the ad request included, all over.
-    h.g.gm().canves->child(5).set_active(false);
+    h.g.canvas_child(Panel::Failure).set_active(false);
     ASSERT_TRUE(packages::teleport_car(h.g.engine, {clear_of_it, {}}));
     h.g.engine.run_frames(3);
     EXPECT_FALSE(h.covered());
@@ -163,7 +165,7 @@ TEST(LevelFailTest, CrashThenCrashThenTimeOutEachAskForAnInterstitial) {
     h.close_ad();
 
     // The count-down went on behind the panel; running out shows it again with one more request.
-    h.g.gm().canves->child(5).set_active(false);
+    h.g.canvas_child(Panel::Failure).set_active(false);
     EXPECT_TRUE(h.timer->timerIsRunning);
     h.run_out_the_clock();
     EXPECT_EQ(h.count("Time has run out!"), 1);

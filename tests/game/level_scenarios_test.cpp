@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "gameplay_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -15,14 +15,11 @@
 namespace limo::game {
 namespace {
 
+using frontend::AppController;
 using testing::Gameplay;
 using testing::Lines;
 
 constexpr const char* kWelcome = "Welcome Onboard, enjoy your journey";
-
-const std::string& text_of(engine::GameObject& o) {
-    return o.get_component<ui::Text>()->text;
-}
 
 // The phone rings 5 s in; the call is picked up and accepted, which shows the zone and the trigger.
 void take_the_call(Gameplay& g, const std::string& caller, const std::string& message) {
@@ -34,11 +31,11 @@ void take_the_call(Gameplay& g, const std::string& caller, const std::string& me
     g.run_seconds(0.2);
     EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
     ASSERT_TRUE(g.click("_PickCall"));
-    engine::GameObject& call = g.canvas_child(8);
+    engine::GameObject& call = g.canvas_child(Panel::Call);
     EXPECT_TRUE(g.shown(call));
-    EXPECT_EQ(text_of(call.child(0).child(1)), caller);
+    EXPECT_EQ(call_caller(*g.gm().canves)->text, caller);
     g.engine.run_frames(static_cast<int>(message.size()));
-    EXPECT_EQ(text_of(call.child(0).child(0)), message);
+    EXPECT_EQ(call_message(*g.gm().canves)->text, message);
     ASSERT_TRUE(g.click("_ConfirmCall"));
     EXPECT_FALSE(g.canvas_shown());
     EXPECT_FALSE(call.active_self());
@@ -60,11 +57,12 @@ Lines follow_the_trigger(Gameplay& g, int entries, bool hides_at_the_end) {
     return jumps;
 }
 
-void expect_complete_panel(Gameplay& g, std::size_t hidden_up_to) {
+// The complete panel is up, and the panels after it up to `hidden_up_to` are down.
+void expect_complete_panel(Gameplay& g, Panel hidden_up_to) {
     EXPECT_TRUE(g.canvas_shown());
-    EXPECT_TRUE(g.canvas_child(1).active_self());
-    for (std::size_t i = 2; i <= hidden_up_to; ++i)
-        EXPECT_FALSE(g.canvas_child(i).active_self()) << "child " << i;
+    EXPECT_TRUE(g.canvas_child(Panel::LevelComplete).active_self());
+    for (std::size_t i = index_of(Panel::Refuel); i <= index_of(hidden_up_to); ++i)
+        EXPECT_FALSE(g.gm().canves->child(i).active_self()) << name_of(static_cast<Panel>(i));
 }
 
 // The passengers walk to the car: 7 m at 2 m/s.
@@ -72,11 +70,11 @@ void let_the_passengers_walk(Gameplay& g) {
     g.run_seconds(3.6);
 }
 
-void expect_welcome(Gameplay& g, std::size_t panel) {
+void expect_welcome(Gameplay& g, Panel panel) {
     EXPECT_TRUE(g.canvas_shown());
     EXPECT_TRUE(g.canvas_child(panel).active_self());
     g.engine.run_frames(static_cast<int>(std::strlen(kWelcome)));
-    EXPECT_EQ(text_of(g.canvas_child(panel).child(0)), kWelcome);
+    EXPECT_EQ(panel_text(*g.gm().canves, panel)->text, kWelcome);
 }
 
 void expect_zone_at_checkpoint(Gameplay& g, std::size_t spawn) {
@@ -121,10 +119,10 @@ TEST(LevelScenario, StoredLevel0WalkToTheCarIntroAndOneFill) {
     ASSERT_TRUE(g.press("Tavik_UIInteractionButton"));
     EXPECT_EQ(enter_exit->current_vehicle(), &g.car());
     EXPECT_TRUE(g.canvas_shown());
-    EXPECT_TRUE(g.canvas_child(0).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::Intro).active_self());
     const std::string intro = "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
     g.engine.run_frames(static_cast<int>(intro.size()));
-    EXPECT_EQ(text_of(g.canvas_child(0).child(0)), intro);
+    EXPECT_EQ(panel_text(*g.gm().canves, Panel::Intro)->text, intro);
     EXPECT_FALSE(g.click("_canbeControllable"));
     g.run_seconds(4.1 - intro.size() / 60.0 + 0.05);
     ASSERT_TRUE(g.click("_canbeControllable"));
@@ -136,7 +134,7 @@ TEST(LevelScenario, StoredLevel0WalkToTheCarIntroAndOneFill) {
     g.fill_zone();
     EXPECT_EQ(g.take_log(), Lines{"collison  1"});
     EXPECT_GE(g.parking(), 201);
-    expect_complete_panel(g, 1);
+    expect_complete_panel(g, Panel::LevelComplete);
     EXPECT_FALSE(g.gm().canvesTavik->active_self());
     EXPECT_FALSE(g.zone());
 }
@@ -149,10 +147,10 @@ TEST(LevelScenario, StoredLevel1RefuelPickUpAndDrop) {
     g.fill_zone();
     EXPECT_EQ(g.take_log(), Lines{"collison  2"});
     EXPECT_EQ(g.parking(), 201);
-    EXPECT_TRUE(g.canvas_child(2).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::Refuel).active_self());
     EXPECT_FALSE(g.click("_Refuel"));
     g.run_seconds(1.0);
-    EXPECT_EQ(text_of(g.canvas_child(2).child(0)), "Fill the gas");
+    EXPECT_EQ(panel_text(*g.gm().canves, Panel::Refuel)->text, "Fill the gas");
     EXPECT_FALSE(AppController::isFilled);
     g.run_seconds(1.0);
     EXPECT_TRUE(AppController::isFilled);
@@ -172,7 +170,7 @@ TEST(LevelScenario, StoredLevel1RefuelPickUpAndDrop) {
     EXPECT_FALSE(g.gm().aim->get_bool("IsRunning"));
     EXPECT_FALSE(g.gm().aim1->get_bool("IsRunning"));
     EXPECT_TRUE(AppController::isDroped);
-    expect_welcome(g, 3);
+    expect_welcome(g, Panel::Welcome1);
     ASSERT_TRUE(g.click("_Droppessanger"));
     EXPECT_FALSE(g.canvas_shown());
     expect_car_at_spawn(g, 4);
@@ -184,7 +182,7 @@ TEST(LevelScenario, StoredLevel1RefuelPickUpAndDrop) {
 
     g.fill_zone();
     EXPECT_EQ(g.take_log(), (Lines{"collison  2", "collison  4"}));
-    expect_complete_panel(g, 5);
+    expect_complete_panel(g, Panel::Failure);
     EXPECT_FALSE(g.zone());
 }
 
@@ -199,14 +197,14 @@ TEST(LevelScenario, StoredLevel2PickUpAndDrop) {
     EXPECT_EQ(g.take_log(), (Lines{"54884", "Reached at Pickup"}));
     EXPECT_FALSE(g.gm().ff->active_self());
     EXPECT_FALSE(g.gm().fff->active_self());
-    expect_welcome(g, 4);
+    expect_welcome(g, Panel::Welcome2);
     ASSERT_TRUE(g.click("_DropPassenger3"));
     expect_zone_at_checkpoint(g, 5);
     EXPECT_TRUE(g.car().can_control);
     EXPECT_TRUE(g.guide());
     g.fill_zone();
     EXPECT_EQ(g.take_log(), Lines{"collison  4"});
-    expect_complete_panel(g, 6);
+    expect_complete_panel(g, Panel::Spare);
 }
 
 TEST(LevelScenario, StoredLevel4OneFillAfterTheCall) {
@@ -216,7 +214,7 @@ TEST(LevelScenario, StoredLevel4OneFillAfterTheCall) {
     g.fill_zone();
     EXPECT_EQ(g.take_log(), Lines{});
     EXPECT_GE(g.parking(), 201);
-    expect_complete_panel(g, 1);
+    expect_complete_panel(g, Panel::LevelComplete);
     EXPECT_FALSE(g.zone());
 }
 
@@ -227,11 +225,11 @@ struct PassengerLevel {
     int entries_before_hiding;
     Lines pick_up_log;  // at the pick-up fill
     Lines arrival_log;  // when the walk ends
-    std::size_t welcome_panel;
+    Panel welcome_panel;
     const char* drop_relay;
     std::size_t drop_zone;
     int drop_car_spawn;  // -1: the car is not moved
-    std::size_t complete_hides_up_to;
+    Panel complete_hides_up_to;
     bool welcome_stays_after_drop;  // inside the hidden canvas, until the complete panel hides it
 };
 
@@ -273,11 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                        6,
                        {},
                        {"965841", "Reached at Pickup"},
-                       7,
+                       Panel::Welcome5,
                        "_DropPassenger6",
                        8,
                        5,
-                       8,
+                       Panel::Call,
                        true},
         PassengerLevel{6,
                        "Banker",
@@ -285,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                        5,
                        {"Banker Pick"},
                        {"965841321", "Reached at Pickup"},
-                       9,
+                       Panel::Welcome6,
                        "_DropPassenger7",
                        10,
                        -1,
-                       9,
+                       Panel::Welcome6,
                        true},
         PassengerLevel{7,
                        "Lady for Shoping",
@@ -297,11 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
                        1,
                        {"Banker Pick"},
                        {"965841321", "Reached at Pickup"},
-                       10,
+                       Panel::Welcome7,
                        "_DropPassenger8",
                        12,
                        -1,
-                       10,
+                       Panel::Welcome7,
                        false},
         PassengerLevel{8,
                        "Call For picnic",
@@ -309,11 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
                        3,
                        {"picnic Pick"},
                        {"96584132122345", "Reached at Pickup9"},
-                       11,
+                       Panel::Welcome8,
                        "_DropPassenger9",
                        14,
                        -1,
-                       11,
+                       Panel::Welcome8,
                        false}),
     [](const auto& test) { return "StoredLevel" + std::to_string(test.param.stored_level); });
 
@@ -328,8 +326,8 @@ TEST(LevelScenario, StoredLevel9NoCallOneFillAndNoNextLevel) {
     EXPECT_EQ(g.take_log(), follow_the_trigger(g, 4, false));
     g.fill_zone();
     EXPECT_EQ(g.take_log(), Lines{});
-    expect_complete_panel(g, 11);
-    EXPECT_FALSE(g.canvas_child(1).child(0).child(3).get_component<ui::Button>()->interactable);
+    expect_complete_panel(g, Panel::Welcome8);
+    EXPECT_FALSE(next_level_button(*g.gm().canves).get_component<ui::Button>()->interactable);
 }
 
 }  // namespace

@@ -34,11 +34,10 @@ TEST(MissionRelays, APassengerRelayActsInWhateverLevelItIsCalled) {
     EXPECT_FALSE(gm.hh->active_self());
     EXPECT_FALSE(gm.hhh->active_self());
     EXPECT_TRUE(g.canvas_shown());
-    EXPECT_TRUE(g.canvas_child(7).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::Welcome5).active_self());
     EXPECT_EQ(g.take_log(), (testing::Lines{"965841", "Reached at Pickup"}));
     g.engine.run_frames(40);
-    EXPECT_EQ(g.canvas_child(7).child(0).get_component<ui::Text>()->text,
-              "Welcome Onboard, enjoy your journey");
+    EXPECT_EQ(panel_text(*g.gm().canves, Panel::Welcome5)->text, "Welcome Onboard, enjoy your journey");
 }
 
 // The animators the set-up takes in its own level are those of the walkers the scene gives.
@@ -131,12 +130,12 @@ TEST(MissionSteps, TheIntroButtonShowsFourPointOneSecondsAfterTheIntroStarts) {
     GameManager& gm = g.gm();
     gm._startMissionDialouge();
     EXPECT_TRUE(g.canvas_shown());
-    EXPECT_TRUE(g.canvas_child(0).active_self());
-    EXPECT_FALSE(g.canvas_child(0).child(1).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::Intro).active_self());
+    EXPECT_FALSE(g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
     g.run_seconds(4.05);
-    EXPECT_FALSE(g.canvas_child(0).child(1).active_self());
+    EXPECT_FALSE(g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
     g.run_seconds(0.1);
-    EXPECT_TRUE(g.canvas_child(0).child(1).active_self());
+    EXPECT_TRUE(g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
 }
 
 }  // namespace

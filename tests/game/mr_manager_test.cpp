@@ -81,7 +81,7 @@ TEST(MRManagerTest, ResumeHidesTheCrashPanel) {
     TrackDay t;
     t.click("WelcomeMessgaeCancel");
     t.car_into_crash_surface();
-    ASSERT_TRUE(t.child(3).active_self());
+    ASSERT_TRUE(t.child(TrackPanel::Crash).active_self());
     t.manager().Pause();
     t.manager().Resume();
     EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, true}));

@@ -33,7 +33,7 @@ struct OnFoot {
     packages::EnterExitManager& manager() { return *packages::EnterExitManager::instance(g.engine); }
     bool in_car() { return manager().current_vehicle() != nullptr; }
     bool hint_raised() { return g.gm().intrect->get_component<media::Animator>()->get_bool("isInteracting"); }
-    bool intro_shown() { return g.gm().canves->active_self() && g.canvas_child(0).active_self(); }
+    bool intro_shown() { return g.gm().canves->active_self() && g.canvas_child(Panel::Intro).active_self(); }
     void walker_at(engine::Vec3 where) { ASSERT_TRUE(packages::teleport_walker(g.engine, {where, {}})); }
     void walker_at_door() {
         auto door = packages::beside_car_door(g.engine);
@@ -96,10 +96,10 @@ TEST(TavikUIInteractionButtonTest, APressWithTheCarFoundGetsInAndStartsTheIntro)
     EXPECT_TRUE(f.in_car());
     EXPECT_TRUE(f.intro_shown());
     f.g.engine.run_frames(4 * 60);
-    EXPECT_EQ(f.g.canvas_child(0).child(0).get_component<ui::Text>()->text, kIntroLine);
-    EXPECT_FALSE(f.g.canvas_child(0).child(1).active_self());
+    EXPECT_EQ(panel_text(*f.g.gm().canves, Panel::Intro)->text, kIntroLine);
+    EXPECT_FALSE(f.g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
     f.g.engine.run_frames(12);
-    EXPECT_TRUE(f.g.canvas_child(0).child(1).active_self());
+    EXPECT_TRUE(f.g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
 }
 
 // Too soon after the last switch the manager refuses the get-in; the intro belongs to boarding, so it
@@ -205,7 +205,7 @@ TEST(TavikUIInteractionButtonTest, StoredLevelZeroFinishesByTheButtonOrByTheProb
         EXPECT_TRUE(f.g.car().can_control);
         EXPECT_FALSE(f.intro_shown());
         f.g.fill_zone();
-        EXPECT_TRUE(f.g.shown(f.g.canvas_child(1)));
+        EXPECT_TRUE(f.g.shown(f.g.canvas_child(Panel::LevelComplete)));
     }
 }
 

@@ -23,5 +23,21 @@ TEST(TimerTextTest, ShowsTheTimeLeftPlusOneSecond) {
     }
 }
 
+// Frame by frame through a whole count-down, the kept text reads what timer_text reads, including after
+// something else wrote over it.
+TEST(TimerTextTest, DisplayKeepsTheTextOfEveryFrameOfACountDown) {
+    TimerDisplay display;
+    std::string text;
+    int changes = 0;
+    for (float left = 600.0f; left > -1.0f; left -= 1.0f / 60.0f) {
+        const std::string before = text;
+        display.show(text, left);
+        ASSERT_EQ(text, timer_text(left)) << "at " << left;
+        if (text != before) ++changes;
+        if (changes == 100) text = "overwritten";
+    }
+    EXPECT_EQ(changes, 603);  // 10:01 down to 00:00 is 602 changes after the first, plus the one write-back
+}
+
 }  // namespace
 }  // namespace limo::game

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/fail_mr.h"
+#include "game/gameplay_layout.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/teleport_command.h"
@@ -38,13 +39,13 @@ class TrackDay {
     MR_Manager& manager() { return *engine.find_first<MR_Manager>(); }
     Fail_MR& timer() { return *engine.find_first<Fail_MR>(); }
     engine::GameObject& canvas() { return *timer().cnv; }
-    engine::GameObject& child(std::size_t i) { return canvas().child(i); }
+    engine::GameObject& child(TrackPanel panel) { return panel_of(canvas(), panel); }
     engine::GameObject& car() { return *manager().player; }
 
     // Which of the canvas and its five children are switched on (their own switches).
     std::vector<bool> panels() {
         std::vector<bool> out{canvas().active_self()};
-        for (std::size_t i = 0; i < 5; ++i) out.push_back(child(i).active_self());
+        for (std::size_t i = 0; i < kTrackPanelCount; ++i) out.push_back(canvas().child(i).active_self());
         return out;
     }
 

@@ -85,5 +85,19 @@ TEST(TeleportCommandTest, MissingTargetsAnswerAndBadLinesAreErrors) {
     EXPECT_EQ(scene.car->object().position(), before);
 }
 
+TEST(TeleportCommandTest, PlacesAFloatCannotHoldAreErrorsThatMoveNothing) {
+    TeleportScene scene;
+    Vec3 before = scene.car->object().position();
+    const char* lines[] = {"teleport car 1e308 0 0", "teleport car 0 -1e39 0", "teleport walker 0 0 inf",
+                           "teleport car 0 0 1e400", "teleport car spawn 99999999999"};
+    int number = 0;
+    for (const char* line : lines) EXPECT_FALSE(scene.runner.run_line(line, ++number)) << line;
+    EXPECT_EQ(scene.car->object().position(), before);
+    EXPECT_NE(scene.out.str().find("# error: line 1: X is too large for a float, not '1e308'"),
+              std::string::npos)
+        << scene.out.str();
+    EXPECT_EQ(scene.out.str().find("teleported"), std::string::npos) << scene.out.str();
+}
+
 }  // namespace
 }  // namespace limo::packages

@@ -1,233 +1,18 @@
 // The real game in the window under a virtual display: the main menu, a gameplay level with its HUD, the
 // level complete panel and the track day drawn and checked pixel by pixel, clicks and a controller sent
 // as desktop events. Every test skips when no display opens.
+#include "game_window.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <sstream>
-#include <unordered_set>
-
-#include "platform/adnet/ad_screen.h"
-#include "platform/engine/engine.h"
-#include "platform/media/application.h"
-#include "platform/packages/vehicle_controller.h"
-#include "platform/physics/box_collider.h"
-#include "platform/render/camera_target.h"
-#include "platform/render/scene_snapshot.h"
-#include "platform/render/ui_snapshot.h"
-#include "platform/render/window.h"
-#include "platform/runner/runner.h"
-#include "platform/ui/elements.h"
-#include "platform/ui/ui_system.h"
-#include "scenes/build_list.h"
-#include "scenes/runner_commands.h"
 
 namespace limo::render {
 namespace {
 
+using namespace limo::render::window_testing;
 using engine::GameObject;
 using engine::Vec3;
 using Pixels = Window::Pixels;
-
-constexpr double kFrame = 1.0 / 60;
-
-std::filesystem::path screenshot_dir() {
-    const char* bin = std::getenv("LIMO_BINARY_DIR");
-    auto dir = std::filesystem::path(bin && *bin ? bin : ".") / "screenshots" / "game";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-bool near(std::array<std::uint8_t, 3> got, ui::Color want, int tolerance = 24) {
-    auto ok = [&](std::uint8_t v, float w) {
-        return std::abs(static_cast<int>(v) - static_cast<int>(w * 255)) <= tolerance;
-    };
-    return ok(got[0], want.r) && ok(got[1], want.g) && ok(got[2], want.b);
-}
-
-bool same(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b, int tolerance = 10) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > tolerance) return false;
-    return true;
-}
-
-bool differ(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b) {
-    return !same(a, b, 6);
-}
-
-int luminance(std::array<std::uint8_t, 3> px) {
-    return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
-}
-
-// Where a model shows in the picture: the pixels that change when it is hidden (its shadow still cast),
-// on every other row and column.
-struct Silhouette {
-    int count = 0;
-    int middle_columns = 0;  // in the middle third of the picture's width
-    double mean_x = 0, mean_y = 0;
-    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
-    std::vector<std::uint8_t> mask;  // per pixel, 1 where the model shows
-    int width = 0;
-    bool at(int x, int y) const { return mask[static_cast<std::size_t>(y * width + x)] != 0; }
-    // The model's middle lies in the centre third of the picture and it does not spill far sideways.
-    bool in_centre_third(int w, int h) const {
-        return count > 0 && mean_x > w / 3.0 && mean_x < 2 * w / 3.0 && mean_y > h / 3.0 &&
-               mean_y < 2 * h / 3.0 && middle_columns >= count * 9 / 10;
-    }
-};
-
-Silhouette silhouette(const Pixels& full, const Pixels& hidden) {
-    Silhouette out;
-    out.width = full.width;
-    out.mask.assign(static_cast<std::size_t>(full.width * full.height), 0);
-    for (int y = 0; y < full.height; ++y)
-        for (int x = 0; x < full.width; ++x) {
-            if (!differ(full.at(x, y), hidden.at(x, y))) continue;
-            out.mask[static_cast<std::size_t>(y * full.width + x)] = 1;
-            out.left = std::min(out.left, x), out.right = std::max(out.right, x);
-            out.top = std::min(out.top, y), out.bottom = std::max(out.bottom, y);
-            if (x % 2 || y % 2) continue;
-            ++out.count;
-            out.mean_x += x;
-            out.mean_y += y;
-            if (x > full.width / 3 && x < 2 * full.width / 3) ++out.middle_columns;
-        }
-    if (out.count) out.mean_x /= out.count, out.mean_y /= out.count;
-    return out;
-}
-
-// The limousine's tail lights: a bright, lit red that nothing else in the city shows.
-bool tail_light_red(std::array<std::uint8_t, 3> px) {
-    return px[0] > 200 && px[1] < 110 && px[2] < 110;
-}
-
-// Lane paint: light and colourless.
-bool lane_white(std::array<std::uint8_t, 3> px) {
-    const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
-    return lo > 150 && hi - lo < 40;
-}
-
-int distinct_colours(const Pixels& p, int x0, int y0, int w, int h) {
-    std::unordered_set<std::uint32_t> seen;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            auto px = p.at(x, y);
-            seen.insert(static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 |
-                        px[2]);
-        }
-    return static_cast<int>(seen.size());
-}
-
-// The median brightness of a rectangle of the picture.
-int median_luminance(const Pixels& p, int x0, int y0, int x1, int y1) {
-    std::vector<int> v;
-    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) v.push_back(luminance(p.at(x, y)));
-    if (v.empty()) return -1;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-// The number of distinct colours on a coarse grid: a blank or cleared-only frame has one or two.
-int colour_count(const Pixels& p) {
-    std::vector<std::array<std::uint8_t, 3>> seen;
-    for (int y = 0; y < p.height; y += 16)
-        for (int x = 0; x < p.width; x += 16) {
-            auto px = p.at(x, y);
-            bool known = false;
-            for (auto& s : seen) known = known || same(s, px, 6);
-            if (!known) seen.push_back(px);
-            if (seen.size() > 64) return 64;
-        }
-    return static_cast<int>(seen.size());
-}
-
-class GameWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string error;
-        WindowOptions options;
-        options.sound = false;
-        window_ = Window::open(engine_, options, error);
-        if (!window_) GTEST_SKIP() << "no display: " << error;
-        engine_.service<media::Application>().set_opener(
-            [](const std::vector<std::string>&) { return true; });
-        scenes::register_build_list(engine_, {scenes::default_asset_dir(), {}, {}});
-        runner_ = std::make_unique<runner::Runner>(engine_, out_);
-        scenes::add_game_commands(*runner_);
-    }
-
-    // A runner line, as a script would have it; the test fails on a line the runner refuses.
-    void run(const std::string& line) {
-        int before = runner_->errors();
-        runner_->run_line(line, ++line_number_);
-        ASSERT_EQ(runner_->errors(), before) << line << "\n" << out_.str();
-    }
-
-    // Game time passes frame by frame; only the last frames are drawn, as the window would show them.
-    void play(double seconds, int drawn = 3) {
-        int frames = static_cast<int>(seconds / kFrame + 0.5);
-        for (int i = 0; i < frames - drawn; ++i) engine_.frame(kFrame);
-        for (int i = 0; i < std::min(drawn, frames); ++i) window_->step(kFrame);
-    }
-
-    void start_level(int level) {
-        run("prefs Level = " + std::to_string(level));
-        run("load GamePlay");
-        play(0.5);
-        ASSERT_EQ(engine_.scenes().active_name(), "GamePlay");
-    }
-
-    Pixels shot(const std::string& name) {
-        auto pixels = window_->read_pixels();
-        std::string error;
-        EXPECT_TRUE(window_->save_screenshot(screenshot_dir() / (name + ".png"), error)) << error;
-        return pixels;
-    }
-
-    // The picture, and the picture with every item of `model` hidden (their shadows still cast): where
-    // the two differ is where the model shows.
-    std::pair<Pixels, Pixels> with_and_without(const std::string& model) {
-        Pixels full = window_->read_pixels();
-        SceneSnapshot snap = window_->snapshot();
-        for (auto& item : snap.items)
-            if (item.model == model) item.visible = false;
-        return {std::move(full), window_->read_pixels(snap)};
-    }
-    Silhouette find_model(const std::string& model) {
-        auto [full, hidden] = with_and_without(model);
-        return silhouette(full, hidden);
-    }
-
-    // Game time passes frame by frame until `done` (at most `seconds`), then three frames are drawn.
-    void play_until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) engine_.frame(kFrame);
-        for (int i = 0; i < 3; ++i) window_->step(kFrame);
-    }
-
-    GameObject& find(const std::string& path) {
-        GameObject* o = engine_.scenes().active()->find(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
-    ui::Rect rect_of(const std::string& path) { return find(path).get_component<ui::RectTransform>()->rect; }
-
-    packages::VehicleController& player_car() {
-        auto cars = engine_.find_all<packages::VehicleController>();
-        if (cars.empty()) throw std::runtime_error("no car");
-        return *cars.front();
-    }
-
-    engine::Engine engine_;
-    std::unique_ptr<Window> window_;
-    std::ostringstream out_;
-    std::unique_ptr<runner::Runner> runner_;
-    int line_number_ = 0;
-};
 
 TEST_F(GameWindowTest, MainMenuShowsItsButtonsAndEveryBannerInItsRectangle) {
     engine_.scenes().load(0);
@@ -303,20 +88,21 @@ TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
-    // The HUD's buttons are drawn over the 3D view, each in its rectangle with the colour the UI gives it.
-    UiSnapshot ui = take_ui_snapshot(engine_, std::nullopt);
+    // The HUD's buttons are drawn over the 3D view, each in its rectangle: a see-through dark face that
+    // darkens the view just inside its edge, and a white icon in its middle.
     for (const char* path : {"HUD/Phone", "HUD/PauseButton", "HUD/Controls/Accelerate"}) {
         ui::Rect r = rect_of(path);
-        const UiCommand* quad = nullptr;
-        for (auto& c : ui.commands)
-            if (c.kind == UiCommand::Kind::Quad && c.rect.x == r.x && c.rect.y == r.y && c.rect.w == r.w)
-                quad = &c;
-        ASSERT_NE(quad, nullptr) << path << " is not drawn";
-        EXPECT_TRUE(near(p.at(static_cast<int>(r.x + 3), static_cast<int>(r.y + 3)), quad->color, 30))
-            << path;
-        EXPECT_TRUE(
-            near(p.at(static_cast<int>((r.x + r.w) - 3), static_cast<int>((r.y + r.h) - 3)), quad->color, 30))
-            << path;
+        const int cy = static_cast<int>(r.centre_y());
+        auto inside = p.at(static_cast<int>(r.x + 6), cy), outside = p.at(static_cast<int>(r.x - 6), cy);
+        // Over a road in shadow the view is as dark as the face: there only the icon tells it.
+        if (luminance(outside) > 40) {
+            for (int i = 0; i < 3; ++i) EXPECT_LT(inside[i] + 12, outside[i]) << path << " channel " << i;
+        }
+        int white = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+                if (auto px = p.at(x, y); px[0] > 235 && px[1] > 235 && px[2] > 235) ++white;
+        EXPECT_GT(white, r.w * r.h / 30) << path << " shows no icon";
     }
 }
 
@@ -376,6 +162,7 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
 // Stored level 0 starts on foot beside the parked car: the chauffeur stands in the middle, the car near.
 TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
     start_level(0);
+    run("click _Intrect");
     play(1.0);
     shot("level0_on_foot");
     auto walker = find_model("walker");

@@ -7,7 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
-#include "platform/render/scenery.h"
+#include "platform/scenery/scenery.h"
 #include "recorder.h"
 
 namespace limo::render {

@@ -24,6 +24,7 @@
 #include "platform/runner/runner.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/build_list.h"
 
 namespace limo::render {
 namespace {
@@ -52,6 +53,9 @@ class WindowTest : public ::testing::Test {
         std::string error;
         WindowOptions options;
         options.sound = false;
+        options.pause_scene = "GamePlay";
+        options.pause_command = "Pause";
+        options.asset_dir = scenes::default_asset_dir();
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(
@@ -147,7 +151,7 @@ struct SizeCase {
 };
 class WindowSizes : public WindowTest, public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(WindowSizes, CornersOfTheReferenceScreenAreNeverCutOff) {
+TEST_P(WindowSizes, CornerElementsKeepToTheWindowsCorners) {
     const ui::Color magenta{0.9f, 0.1f, 0.8f, 1};
     show([&](Scene& s) {
         auto& c = canvas(s);
@@ -159,15 +163,14 @@ TEST_P(WindowSizes, CornersOfTheReferenceScreenAreNeverCutOff) {
     auto p = shot("corners_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
     ASSERT_EQ(p.width, GetParam().w);
     ASSERT_EQ(p.height, GetParam().h);
-    Letterbox box = Letterbox::fit(p.width, p.height);
-    for (Point ref : {Point{20, 20}, Point{1260, 700}}) {
-        Point at = box.to_window(ref);
-        EXPECT_TRUE(near(p.at(static_cast<int>(at.x), static_cast<int>(at.y)), magenta))
-            << ref.x << "," << ref.y;
-    }
+    // Each corner element keeps to its own corner of the window, whatever the window's shape.
+    for (auto [x, y] : {std::pair{4, 4}, {p.width - 5, p.height - 5}})
+        EXPECT_TRUE(near(p.at(x, y), magenta)) << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes, ::testing::Values(SizeCase{1920, 1080}, SizeCase{1024, 768}));
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes,
+                         ::testing::Values(SizeCase{1920, 1080}, SizeCase{1024, 768}, SizeCase{800, 600},
+                                           SizeCase{2560, 1080}));
 
 TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
     int free_clicks = 0, covered_clicks = 0;
@@ -192,7 +195,7 @@ TEST_F(WindowTest, MouseClickOnAButtonRunsItsCommandAndABlockingPanelStopsIt) {
     shot("click_and_blocking_panel");
 }
 
-TEST_F(WindowTest, ClickMapsThroughTheLetterboxAtOtherWindowSizes) {
+TEST_F(WindowTest, ClickMapsThroughTheLayoutAtOtherWindowSizes) {
     int clicks = 0;
     show([&](Scene& s) {
         element(s, canvas(s), "Corner", {1180, 620, 100, 100})
@@ -301,7 +304,7 @@ TEST_F(WindowTest, RunnerScriptClicksThroughTheWindowAndSavesAScreenshot) {
     });
     std::ostringstream out;
     runner::Runner runner(engine_, out);
-    add_window_commands(runner, *window_);
+    use_window(runner, *window_);
     auto file = screenshot_dir() / "runner_script.png";
     std::filesystem::remove(file);
     std::istringstream script("frames 2\nclick Play\nclick Nothing\nscreenshot " + file.string() + "\n");

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/faulty_vfs.h"
 
 namespace limo::runner {
 namespace {
@@ -97,10 +98,143 @@ TEST(Runner, WaitRunsWholeFramesOfOneSixtiethUntilTheTimeHasPassed) {
     }
 }
 
+TEST(Runner, NumbersOutOfRangeAreErrorsThatRunNothing) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"frames 10000001", "N must be at most 10000000 (usage: frames N)"},
+        {"frames 2147483648", "N must be at most 10000000"},
+        {"frames 99999999999999999999", "N must be at most 10000000"},
+        {"frames -99999999999999999999", "N must not be negative"},
+        {"wait 100000.5", "SECONDS must be at most 100000 (usage: wait SECONDS)"},
+        {"wait 1e10", "SECONDS must be at most 100000"},
+        {"wait 1e400", "SECONDS must be a finite number, not '1e400'"},
+        {"wait inf", "SECONDS must be a finite number, not 'inf'"},
+        {"wait nan", "SECONDS must be a finite number, not 'nan'"},
+        {"wait 1e", "SECONDS must be a number, not '1e'"},
+        {"prefs x = 1.e39", "VALUE is too large for a float, not '1.e39'"},
+        {"prefs x = -3.5e38", "VALUE is too large for a float, not '-3.5e38'"},
+        {"prefs x = 2147483648", "VALUE must be at most 2147483647"},
+        {"prefs x = -2147483649", "VALUE must be at least -2147483648"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        EXPECT_EQ(f.run(std::string(c.line) + "\nprefs x\n"), 1) << c.line;
+        EXPECT_THAT(f.out.str(), HasSubstr(std::string("# error: line 1: ") + c.error)) << c.line;
+        EXPECT_THAT(f.out.str(), HasSubstr("# prefs x absent\n")) << c.line;
+        EXPECT_EQ(f.engine.time().frame, 0u) << c.line;
+    }
+}
+
+TEST(Runner, NumbersAtTheLimitsStillRead) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"prefs x = 2147483647\nprefs x", "# prefs x = 2147483647\n"},
+        {"prefs x = -2147483648\nprefs x", "# prefs x = -2147483648\n"},
+        {"prefs x = 3.4e38\nprefs x", "# prefs x = 3.4e+38\n"},
+        {"prefs x = +1.5\nprefs x", "# prefs x = 1.5\n"},
+        {"prefs x = 1e5\nprefs x", "# prefs x = \"1e5\"\n"},  // no point: text, as it always was
+        {"prefs x = -\nprefs x", "# prefs x = \"-\"\n"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        EXPECT_EQ(f.run(std::string(c.line) + "\n"), 0) << c.line << "\n" << f.out.str();
+        EXPECT_EQ(f.out.str(), c.answer) << c.line;
+    }
+}
+
+TEST(Runner, ControlCharactersInALineAreShownEscapedInTheError) {
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {std::string("fr\0ames 2", 9), "unknown command 'fr\\x00ames'"},
+        {"frames 2\x1b[2J", "N must be a whole number, not '2\\x1b[2J'"},
+        {"key w\x7f down", "unknown key 'w\\x7f'"},
+        {std::string("wait \0", 6), "SECONDS must be a number, not '\\x00'"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        EXPECT_EQ(f.run(c.line + "\n"), 1);
+        const std::string out = f.out.str();
+        EXPECT_THAT(out, HasSubstr("# error: line 1: " + c.error)) << out;
+        EXPECT_EQ(out.find_first_of(std::string("\0\x1b\x7f", 3)), std::string::npos) << out;
+    }
+}
+
+// Records what reaches the driver, and clicks through to the engine's UI as the headless driver does.
+struct RecordingDriver : Driver {
+    engine::Engine& engine;
+    std::vector<std::string>& calls;
+    RecordingDriver(engine::Engine& e, std::vector<std::string>& c) : engine(e), calls(c) {}
+
+    void frames(int count) override {
+        calls.push_back("frames " + std::to_string(count));
+        engine.run_frames(count);
+    }
+    void wait(double seconds) override { calls.push_back("wait " + std::to_string(seconds)); }
+    ui::UiSystem::ClickResult click(float x, float y) override {
+        calls.push_back("click " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+        return engine.service<ui::UiSystem>().click(x, y);
+    }
+    void key(media::Key key, bool down) override {
+        calls.push_back(std::string("key ") + (key == media::Key::W ? "w" : "?") + (down ? " down" : " up"));
+    }
+    void screenshot(const std::string& path) override {
+        if (path == "bad.png") throw CommandError("cannot write bad.png");
+        calls.push_back("screenshot " + path);
+    }
+};
+
+TEST(Runner, TimeInputAndPicturesGoThroughTheDriver) {
+    Fixture f;
+    std::vector<std::string> calls;
+    f.runner.set_driver(std::make_unique<RecordingDriver>(f.engine, calls));
+    EXPECT_EQ(f.run("load Menu\nframes 3\nwait 0.5\nclick Hide\nkey w down\nkey w up\nscreenshot a.png\n"
+                    "screenshot bad.png\n"),
+              1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"frames 1", "frames 3", "wait 0.500000", "click 50 25",
+                                               "key w down", "key w up", "screenshot a.png"}));
+    EXPECT_THAT(f.out.str(),
+                HasSubstr("# clicked Hide\n# screenshot a.png\n# error: line 8: cannot write bad.png "
+                          "(usage: screenshot FILE.png)\n"));
+    // Null puts the headless driver back: a headless run has no picture to save.
+    f.runner.set_driver(nullptr);
+    EXPECT_FALSE(f.runner.run_line("screenshot a.png", 9));
+    EXPECT_THAT(f.out.str(), HasSubstr("# error: line 9: a headless run has no picture"));
+}
+
 TEST(Runner, QuitStopsTheScript) {
     Fixture f;
     f.run("frames 2\nquit\nframes 100\n");
     EXPECT_EQ(f.engine.time().frame, 2u);
+}
+
+TEST(Runner, PrefsWriteTheStoreCannotTakeIsAnErrorAndLastsTheSession) {
+    auto& vfs = limo::testing::FaultyVfs::install();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("limo-runner-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    vfs.set(limo::testing::FaultyVfs::Fault::read_only);
+    {
+        engine::EngineOptions options;
+        options.prefs_path = folder / "prefs.db";
+        engine::Engine engine(options);
+        std::ostringstream out;
+        Runner runner(engine, out);
+        std::istringstream script("prefs Unlock = 5\nprefs Unlock\n");
+        EXPECT_EQ(runner.run(script), 1);
+        EXPECT_THAT(out.str(), HasSubstr("# error: line 1: 'Unlock' is kept for this session only: "));
+        EXPECT_THAT(out.str(), HasSubstr("\n# prefs Unlock = 5\n"));
+    }
+    vfs.set(limo::testing::FaultyVfs::Fault::none);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ namespace {
 
 using game::testing::Gameplay;
 
-constexpr std::size_t kCompletePanel = 1;
-constexpr std::size_t kFailurePanel = 5;
+using game::Panel;
 
 // The gameplay scene of one stored level with the scenes its outcome buttons lead to, as empty stand-ins
 // that only say which one was loaded.
@@ -32,7 +31,7 @@ struct Outcome {
     int unlock() { return g.engine.prefs().get_int("Unlock"); }
     void show_complete_panel() {
         g.gm().canves->set_active(true);
-        g.canvas_child(kCompletePanel).set_active(true);
+        g.canvas_child(Panel::LevelComplete).set_active(true);
     }
 
     Gameplay g;
@@ -53,11 +52,11 @@ TEST(GameplaySceneTest, ACrashShowsTheFailurePanelWhoseButtonsLeaveWithoutProgre
         SCOPED_TRACE(c.hazard);
         Outcome o(4, 4);
         o.g.engine.run_frames(2);
-        ASSERT_FALSE(o.g.shown(o.g.canvas_child(kFailurePanel)));
+        ASSERT_FALSE(o.g.shown(o.g.canvas_child(Panel::Failure)));
         ASSERT_TRUE(packages::teleport_car(o.g.engine, {c.car_at, {}}));
         o.g.engine.run_frames(3);
         EXPECT_TRUE(o.g.canvas_shown());
-        EXPECT_TRUE(o.g.shown(o.g.canvas_child(kFailurePanel)));
+        EXPECT_TRUE(o.g.shown(o.g.canvas_child(Panel::Failure)));
         EXPECT_FALSE(o.g.shown(*o.g.gm().canvesTavik));
 
         const engine::Scene* before = o.g.engine.scenes().active();

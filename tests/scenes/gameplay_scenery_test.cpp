@@ -8,7 +8,7 @@
 #include "../game/gameplay_fixture.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/scene_snapshot.h"
-#include "platform/render/scenery.h"
+#include "platform/scenery/scenery.h"
 #include "scenes/build_list.h"
 
 namespace limo::scenes {

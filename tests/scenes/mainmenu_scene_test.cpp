@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../game/gameplay_fixture.h"
-#include "game/app_controller.h"
+#include "frontend/app_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
@@ -18,8 +18,8 @@ namespace {
 // The real main menu, run without the start-up scene, with a stand-in level selection.
 struct Menu {
     Menu() {
-        game::AppController::isSound = true;
-        game::AppController::isMusic = true;
+        frontend::AppController::isSound = true;
+        frontend::AppController::isMusic = true;
         engine.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });
         engine.scenes().add({"LevelSelection", [](engine::Scene&) {}, {}});
         engine.scenes().add({"Mainmenu", build_mainmenu_scene, {}});
@@ -27,8 +27,8 @@ struct Menu {
         engine.run_frames(1);
     }
     ~Menu() {
-        game::AppController::isSound = true;
-        game::AppController::isMusic = true;
+        frontend::AppController::isSound = true;
+        frontend::AppController::isMusic = true;
     }
     engine::GameObject* find(const char* path) { return engine.scenes().active()->find(path); }
     bool tap(const std::string& command) {
@@ -89,12 +89,12 @@ TEST(MainmenuSceneTest, TogglesDriveMusicAndTheClickSound) {
     auto* music = menu.find("Music")->get_component<media::AudioSource>();
     ASSERT_TRUE(menu.tap("Setting_Panel"));
     ASSERT_TRUE(menu.tap("_Music"));
-    EXPECT_FALSE(game::AppController::isMusic);
+    EXPECT_FALSE(frontend::AppController::isMusic);
     EXPECT_TRUE(music->is_paused());
     EXPECT_EQ(menu.find("Canvas/Panels/SettingsPanel/Music")->get_component<ui::Image>()->sprite,
               "music_off");
     ASSERT_TRUE(menu.tap("_Sound"));
-    EXPECT_FALSE(game::AppController::isSound);
+    EXPECT_FALSE(frontend::AppController::isSound);
     EXPECT_EQ(menu.find("Canvas/Panels/SettingsPanel/Sound")->get_component<ui::Image>()->sprite,
               "sound_off");
     ASSERT_TRUE(menu.tap("_Music"));

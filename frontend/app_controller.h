@@ -2,10 +2,11 @@
 
 #include "platform/engine/component.h"
 
-namespace limo::game {
+namespace limo::frontend {
 
 // Process-wide switches: the menus' sound and music, and the stage flags of the checkpoint zone.
 // They live for the run of the process only (never stored), so every run starts from these defaults.
+// The game reads the stage flags from here, below it, as it reaches the loading screen.
 class AppController : public engine::Component {
   public:
     static inline bool isSound = true;
@@ -17,4 +18,4 @@ class AppController : public engine::Component {
     static inline bool isTriggerStart = false;
 };
 
-}  // namespace limo::game
+}  // namespace limo::frontend

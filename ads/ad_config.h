@@ -1,0 +1,173 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "ads/ads_script.h"
+
+namespace limo::ads {
+
+// The kind of value a remote configuration key holds.
+enum class ConfigType { Flag, Integer, Text };
+
+// What a key is for, and so when it acts and where it is stored.
+enum class ConfigGroup {
+    Switch,   // acts at once in the run that received it; never stored
+    Slot0Id,  // an id of slot 0: stored, acts from the next start
+    Slot1Id,  // an id of slot 1, likewise
+    Slot2Id,  // an id of slot 2, likewise
+    VideoId,  // the video network's game id: seeded with slot 0, written by a response after slot 2
+};
+
+// Which built-in test id stands in for an id in test mode.
+enum class TestId {
+    None,
+    Banner,
+    Interstitial,
+    Native,
+    VideoGame,
+    LeftBanner,
+    RightBanner,
+    LeftLargeBanner,
+    RightLargeBanner,
+    FbInterstitial,
+    FbRewarded,
+};
+
+// One remote configuration key and the fields of the ad record it reaches.
+struct ConfigKey {
+    std::string_view key;  // the key in the remote configuration
+    ConfigType type;
+    // What a fresh response without the key gives (the key's default).
+    bool flag_fallback = false;
+    std::int32_t integer_fallback = 0;
+    std::string_view text_fallback = {};
+    std::string_view meaning;
+    ConfigGroup group = ConfigGroup::Switch;
+
+    // A switch: the field it sets.
+    bool AdsScript::*flag = nullptr;
+    std::int32_t AdsScript::*integer = nullptr;
+
+    // An id: the stored-settings key, the remote-set field a response fills, the stored-set field start-up
+    // reads the key into, the working id start-up fills from it (if any) and its test-mode stand-in.
+    std::string_view stored_key = {};
+    std::string AdsScript::*remote = nullptr;
+    std::string AdsScript::*stored = nullptr;
+    std::string AdsScript::*working = nullptr;
+    TestId test_id = TestId::None;
+
+    constexpr bool is_id() const { return group != ConfigGroup::Switch; }
+};
+
+namespace config_row {
+
+constexpr ConfigKey flag(std::string_view key, bool AdsScript::*field, std::string_view meaning) {
+    return {.key = key, .type = ConfigType::Flag, .meaning = meaning, .flag = field};
+}
+constexpr ConfigKey integer(std::string_view key, std::int32_t AdsScript::*field, std::string_view meaning) {
+    return {.key = key, .type = ConfigType::Integer, .meaning = meaning, .integer = field};
+}
+constexpr ConfigKey id(std::string_view key, ConfigGroup group, std::string_view stored_key,
+                       std::string AdsScript::*remote, std::string AdsScript::*stored,
+                       std::string AdsScript::*working, TestId test_id, std::string_view meaning) {
+    return {.key = key,
+            .type = ConfigType::Text,
+            .meaning = meaning,
+            .group = group,
+            .stored_key = stored_key,
+            .remote = remote,
+            .stored = stored,
+            .working = working,
+            .test_id = test_id};
+}
+
+}  // namespace config_row
+
+// Every key of the ad layer's remote configuration, in the order a response is read. The ids among them
+// are also the ad layer's stored settings: this is the one list of both.
+struct AdConfig {
+    using A = AdsScript;
+    static constexpr auto S0 = ConfigGroup::Slot0Id;
+    static constexpr auto S1 = ConfigGroup::Slot1Id;
+    static constexpr auto S2 = ConfigGroup::Slot2Id;
+
+    // clang-format off
+    static constexpr std::array keys{
+        config_row::flag("AdmobOnSetting", &A::AdmobOn, "the primary network's slots may be shown"),
+        config_row::flag("AdmobNative", &A::AdmobNative, "the native ad panel shows the primary network's native ad"),
+        config_row::flag("FacebookOnSetting", &A::FacebookOn, "the secondary network's slots may be shown"),
+        config_row::flag("AdsOnSetting", &A::AdsOn, "master switch: while off no ad is shown"),
+        config_row::integer("PrioritySetting", &A::Priority,
+                "single-slot banners: 2 secondary network first, 1 primary first, other values none"),
+        config_row::id("BannerId", S0, "MainBannerId", &A::MainBannerId1, &A::MainBannerId, &A::BannerId,
+           TestId::Banner, "primary banner unit, slot 0"),
+        config_row::id("NativeId", S0, "MainNativeId", &A::MainNativeId1, &A::MainNativeId, &A::NativeId,
+           TestId::Native, "primary native ad unit"),
+        config_row::id("InterstitialID", S0, "MainInterstitialID", &A::MainInterstitialID1, &A::MainInterstitialID,
+           &A::InterstitialID, TestId::Interstitial, "primary interstitial unit, slot 0"),
+        config_row::id("FbLeftBannerId", S0, "FbMainLeftBannerId", &A::FbMainLeftBannerId1, &A::FbMainLeftBannerId,
+           &A::FbLeftBannerId, TestId::LeftBanner, "secondary left banner placement, slot 0"),
+        config_row::id("FbRightBannerId", S0, "FbMainRightBannerId", &A::FbMainRightBannerId1, &A::FbMainRightBannerId,
+           &A::FbRightBannerId, TestId::RightBanner, "secondary right banner placement, slot 0"),
+        config_row::id("FbLeftLargeBannerId", S0, "FbMainLeftLargeBannerId", &A::FbMainLeftLargeBannerId1,
+           &A::FbMainLeftLargeBannerId, &A::FbLeftLargeBannerId, TestId::LeftLargeBanner,
+           "secondary left large banner placement, slot 0"),
+        config_row::id("FbRightLargeBannerId", S0, "FbMainRightLargeBannerId", &A::FbMainRightLargeBannerId1,
+           &A::FbMainRightLargeBannerId, &A::FbRightLargeBannerId, TestId::RightLargeBanner,
+           "secondary right large banner placement, slot 0"),
+        config_row::id("FbInterstitialID", S0, "FbMainInterstitialID", &A::FbMainInterstitialID1, &A::FbMainInterstitialID,
+           &A::FbInterstitialID, TestId::FbInterstitial, "secondary interstitial placement, slot 0"),
+        config_row::id("FbRewardedId", S0, "FbMainRewardedId", &A::FbMainRewardedId1, &A::FbMainRewardedId,
+           &A::FbRewardedId, TestId::FbRewarded, "secondary rewarded video placement"),
+        config_row::id("UnityId", ConfigGroup::VideoId, "UnityId", &A::UnityId1, &A::UnityId, nullptr, TestId::VideoGame,
+           "video network game id"),
+        config_row::flag("FirstAttemptIsOn", &A::FirstAttemptIsOn, "slot 0 of any placement may be shown"),
+        config_row::flag("SecondAttemptIsOn", &A::SecondAttemptIsOn, "slot 1 of any placement may be shown"),
+        config_row::flag("ThirdAttemptIsOn", &A::ThirdAttemptIsOn, "slot 2 of any placement may be shown"),
+        config_row::id("BannerId1", S1, "MainBannerId01", &A::MainBannerId11, &A::MainBannerId01, &A::BannerId1,
+           TestId::Banner, "primary banner unit, slot 1"),
+        config_row::id("InterstitialID1", S1, "MainInterstitialID01", &A::MainInterstitialID11, &A::MainInterstitialID01,
+           &A::InterstitialID1, TestId::Interstitial, "primary interstitial unit, slot 1"),
+        config_row::id("FbLeftBannerId1", S1, "FbMainLeftBannerId01", &A::FbMainLeftBannerId11, &A::FbMainLeftBannerId01,
+           &A::FbLeftBannerId1, TestId::LeftBanner, "secondary left banner placement, slot 1"),
+        config_row::id("FbRightBannerId1", S1, "FbMainRightBannerId01", &A::FbMainRightBannerId11,
+           &A::FbMainRightBannerId01, &A::FbRightBannerId1, TestId::RightBanner,
+           "secondary right banner placement, slot 1"),
+        config_row::id("FbLeftLargeBannerId1", S1, "FbMainLeftLargeBannerId01", &A::FbMainLeftLargeBannerId11,
+           &A::FbMainLeftLargeBannerId01, &A::FbLeftLargeBannerId1, TestId::LeftLargeBanner,
+           "secondary left large banner placement, slot 1"),
+        config_row::id("FbRightLargeBannerId1", S1, "FbMainRightLargeBannerId01", &A::FbMainRightLargeBannerId11,
+           &A::FbMainRightLargeBannerId01, &A::FbRightLargeBannerId1, TestId::RightLargeBanner,
+           "secondary right large banner placement, slot 1"),
+        config_row::id("FbInterstitialID1", S1, "FbMainInterstitialID01", &A::FbMainInterstitialID11,
+           &A::FbMainInterstitialID01, &A::FbInterstitialID1, TestId::FbInterstitial,
+           "secondary interstitial placement, slot 1"),
+        config_row::id("BannerId2", S2, "MainBannerId02", &A::MainBannerId12, &A::MainBannerId02, &A::BannerId2,
+           TestId::Banner, "primary banner unit, slot 2"),
+        config_row::id("InterstitialID2", S2, "MainInterstitialID02", &A::MainInterstitialID12, &A::MainInterstitialID02,
+           &A::InterstitialID2, TestId::Interstitial, "primary interstitial unit, slot 2"),
+        config_row::id("FbLeftBannerId2", S2, "FbMainLeftBannerId02", &A::FbMainLeftBannerId12, &A::FbMainLeftBannerId02,
+           &A::FbLeftBannerId2, TestId::LeftBanner, "secondary left banner placement, slot 2"),
+        config_row::id("FbRightBannerId2", S2, "FbMainRightBannerId02", &A::FbMainRightBannerId12,
+           &A::FbMainRightBannerId02, &A::FbRightBannerId2, TestId::RightBanner,
+           "secondary right banner placement, slot 2"),
+        config_row::id("FbLeftLargeBannerId2", S2, "FbMainLeftLargeBannerId02", &A::FbMainLeftLargeBannerId12,
+           &A::FbMainLeftLargeBannerId02, &A::FbLeftLargeBannerId2, TestId::LeftLargeBanner,
+           "secondary left large banner placement, slot 2"),
+        config_row::id("FbRightLargeBannerId2", S2, "FbMainRightLargeBannerId02", &A::FbMainRightLargeBannerId12,
+           &A::FbMainRightLargeBannerId02, &A::FbRightLargeBannerId2, TestId::RightLargeBanner,
+           "secondary right large banner placement, slot 2"),
+        config_row::id("FbInterstitialID2", S2, "FbMainInterstitialID02", &A::FbMainInterstitialID12,
+           &A::FbMainInterstitialID02, &A::FbInterstitialID2, TestId::FbInterstitial,
+           "secondary interstitial placement, slot 2"),
+        config_row::flag("VehicleSelectAd", &A::VehicleSelectAd, "kept for the server's sake; nothing reads it"),
+        config_row::flag("LevelSelectAd", &A::LevelSelectAd, "kept for the server's sake; nothing reads it"),
+        config_row::flag("GameBannerT", &A::GameBannerT, "top banners are shown during play"),
+        config_row::flag("TBannerAdmobeOnly", &A::TBannerAdmobeOnly, "during play the top banners come from the primary network only"),
+    };
+    // clang-format on
+};
+
+}  // namespace limo::ads

@@ -1,0 +1,165 @@
+// The ad record's ids and its remote configuration: first-start seeding, reading the stored ids back,
+// the working ids, and the fetch-completed handler. Every key comes from the one table in ad_config.h.
+#include <string>
+#include <vector>
+
+#include "ads/ad_config.h"
+#include "ads/ad_ids.h"
+#include "ads/ads_script.h"
+#include "platform/engine/engine.h"
+
+namespace limo::ads {
+
+namespace {
+
+// The ids in the order start-up seeds and reads them: slot 0 with the video game id, then slots 1 and 2.
+constexpr ConfigGroup kSeedOrder[] = {ConfigGroup::Slot0Id, ConfigGroup::VideoId, ConfigGroup::Slot1Id,
+                                      ConfigGroup::Slot2Id};
+// The order a remote response writes them: the video game id last.
+constexpr ConfigGroup kResponseOrder[] = {ConfigGroup::Slot0Id, ConfigGroup::Slot1Id, ConfigGroup::Slot2Id,
+                                          ConfigGroup::VideoId};
+
+template <class Fn>
+void for_each_id(ConfigGroup group, Fn&& fn) {
+    for (const ConfigKey& k : AdConfig::keys)
+        if (k.group == group) fn(k);
+}
+
+// What test mode stores in place of a response's id.
+const std::string& test_mode_stored_id(TestId id) {
+    const auto& t = built_in_ad_ids().test_mode_stored;
+    switch (id) {
+        case TestId::Banner:
+            return t.banner;
+        case TestId::Interstitial:
+            return t.interstitial;
+        case TestId::Native:
+            return t.native;
+        case TestId::VideoGame:
+            return t.video_game;
+        case TestId::LeftBanner:
+            return t.left_banner;
+        case TestId::RightBanner:
+            return t.right_banner;
+        case TestId::LeftLargeBanner:
+            return t.left_large_banner;
+        case TestId::RightLargeBanner:
+            return t.right_large_banner;
+        case TestId::FbInterstitial:
+            return t.fb_interstitial;
+        case TestId::FbRewarded:
+            return t.fb_rewarded;
+        case TestId::None:
+            break;
+    }
+    static const std::string none;
+    return none;
+}
+
+// The working id test mode gives a slot: the networks' published test ids, which always fill.
+const std::string& test_working_id(TestId id) {
+    const auto& t = built_in_ad_ids().test_working;
+    switch (id) {
+        case TestId::Banner:
+            return t.banner;
+        case TestId::Interstitial:
+            return t.interstitial;
+        case TestId::Native:
+            return t.native;
+        case TestId::LeftBanner:
+            return t.left_banner;
+        case TestId::RightBanner:
+            return t.right_banner;
+        case TestId::LeftLargeBanner:
+            return t.left_large_banner;
+        case TestId::RightLargeBanner:
+            return t.right_large_banner;
+        case TestId::FbInterstitial:
+            return t.fb_interstitial;
+        case TestId::FbRewarded:
+            return t.fb_rewarded;
+        case TestId::VideoGame:
+        case TestId::None:
+            break;
+    }
+    static const std::string none;
+    return none;
+}
+
+}  // namespace
+
+void AdsScript::seed_stored_ids() {
+    // One transaction, with "start" last: a first start killed half-way seeds again at the next start
+    // instead of leaving slots without ids for good.
+    std::vector<engine::Prefs::Entry> seeds;
+    for (ConfigGroup group : kSeedOrder) {
+        // The two unread switches are set between slot 0 and the later slots.
+        if (group == ConfigGroup::Slot1Id) {
+            VehicleSelectAd = true;
+            LevelSelectAd = true;
+        }
+        for_each_id(group, [&](const ConfigKey& k) {
+            seeds.push_back({std::string(k.stored_key), this->*k.stored});
+        });
+    }
+    seeds.push_back({"start", 1});
+    engine().prefs().set_all(seeds);
+}
+
+void AdsScript::read_stored_ids() {
+    auto& prefs = engine().prefs();
+    for (ConfigGroup group : kSeedOrder)
+        for_each_id(group, [&](const ConfigKey& k) { this->*k.stored = prefs.get_string(k.stored_key); });
+}
+
+void AdsScript::fill_working_ids() {
+    AppId = isTest ? built_in_ad_ids().test_working.app : MainAppId;
+    for (const ConfigKey& k : AdConfig::keys)
+        if (k.working) this->*k.working = isTest ? test_working_id(k.test_id) : this->*k.stored;
+}
+
+void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
+    switch (response.origin) {
+        case adnet::ConfigOrigin::Remote:
+            break;
+        case adnet::ConfigOrigin::Cached:
+            log("No settings loaded this session; using cached values from a previous session.");
+            return;
+        case adnet::ConfigOrigin::Default:
+            log("No settings loaded this session; using default values.");
+            return;
+        default:
+            return;
+    }
+
+    log("New settings loaded this session; update values accordingly.");
+    if (!remote_config_) return;  // only the record's own fetch delivers a remote response
+    const adnet::RemoteConfig& c = *remote_config_;
+    for (const ConfigKey& k : AdConfig::keys) {
+        switch (k.type) {
+            case ConfigType::Flag:
+                this->*k.flag = c.get_bool(k.key, k.flag_fallback);
+                break;
+            case ConfigType::Integer:
+                this->*k.integer = c.get_int(k.key, k.integer_fallback);
+                break;
+            case ConfigType::Text:
+                this->*k.remote = c.get_string(k.key, std::string(k.text_fallback));
+                break;
+        }
+    }
+
+    if (isTest) {
+        Priority = 2;
+        for (const ConfigKey& k : AdConfig::keys)
+            if (k.is_id()) this->*k.remote = test_mode_stored_id(k.test_id);
+        VehicleSelectAd = true;
+        LevelSelectAd = true;
+    }
+
+    auto& prefs = engine().prefs();
+    for (ConfigGroup group : kResponseOrder)
+        for_each_id(group, [&](const ConfigKey& k) { prefs.set_string(k.stored_key, this->*k.remote); });
+}
+
+}  // namespace limo::ads

@@ -1,0 +1,163 @@
+#include "ads/config_check.h"
+
+#include <fmt/format.h>
+
+#include <ostream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_config.h"
+#include "platform/engine/log.h"
+
+namespace limo::ads {
+
+namespace {
+
+const ConfigKey* find_key(std::string_view key) {
+    for (const auto& k : AdConfig::keys)
+        if (k.key == key) return &k;
+    return nullptr;
+}
+
+std::string_view json_type_name(ConfigType type) {
+    switch (type) {
+        case ConfigType::Flag:
+            return "boolean";
+        case ConfigType::Integer:
+            return "integer";
+        case ConfigType::Text:
+            return "string";
+    }
+    return "string";
+}
+
+// The key's default as JSON.
+nlohmann::ordered_json fallback_of(const ConfigKey& k) {
+    switch (k.type) {
+        case ConfigType::Flag:
+            return k.flag_fallback;
+        case ConfigType::Integer:
+            return k.integer_fallback;
+        case ConfigType::Text:
+            return std::string(k.text_fallback);
+    }
+    return nullptr;
+}
+
+// True when the record's typed read of `key` gives its fallback whatever the fallback is, i.e. the value on
+// offer is not one the game takes.
+bool read_falls_back(const adnet::RemoteConfig& config, const ConfigKey& k) {
+    switch (k.type) {
+        case ConfigType::Flag:
+            return config.get_bool(k.key, false) == false && config.get_bool(k.key, true) == true;
+        case ConfigType::Integer:
+            return config.get_int(k.key, 0) == 0 && config.get_int(k.key, 1) == 1;
+        case ConfigType::Text:
+            return config.get_string(k.key, "a") == "a" && config.get_string(k.key, "b") == "b";
+    }
+    return false;
+}
+
+// What the game does with the fallback in place of the key's value.
+std::string consequence(const ConfigKey& k) {
+    if (k.is_id())
+        return fmt::format("the game stores an empty \"{}\", so that ad never loads from the next start",
+                           k.stored_key);
+    if (k.type == ConfigType::Flag && !k.flag_fallback)
+        return fmt::format("the game reads false, so this is off: {}", k.meaning);
+    return fmt::format("the game reads {}: {}", fallback_of(k).dump(), k.meaning);
+}
+
+std::string shown(const nlohmann::json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+}  // namespace
+
+std::vector<ConfigProblem> check_config_values(const adnet::RemoteConfig& config) {
+    std::vector<ConfigProblem> problems;
+    const nlohmann::json& values = config.values();
+    for (const auto& [key, value] : values.items()) {
+        if (find_key(key)) continue;
+        problems.push_back({ConfigProblem::Kind::Unknown, key,
+                            fmt::format("unknown key \"{}\": the game does not read it", key)});
+    }
+    for (const auto& k : AdConfig::keys) {
+        const std::string key(k.key);
+        auto it = values.find(key);
+        if (it == values.end()) {
+            problems.push_back(
+                {ConfigProblem::Kind::Missing, key,
+                 fmt::format("missing key \"{}\" ({}): {}", key, json_type_name(k.type), consequence(k))});
+        } else if (read_falls_back(config, k)) {
+            problems.push_back(
+                {ConfigProblem::Kind::WrongType, key,
+                 fmt::format("wrong type for \"{}\": expected {}, got {} {}: {}", key, json_type_name(k.type),
+                             it->type_name(), shown(*it), consequence(k))});
+        }
+    }
+    return problems;
+}
+
+int run_config_check(const std::string& source, std::ostream& out) {
+    const bool is_address = source.find("://") != std::string::npos;
+    adnet::RemoteConfigOptions options;  // the game's own timeouts and size cap, no cache
+    options.url = is_address ? source : adnet::file_url(source);
+    engine::Log log;
+    log.start_capture();
+    adnet::RemoteConfig config(
+        options, [](std::function<void()> fn) { fn(); }, log);
+    const adnet::ConfigResponse response = config.fetch_now({}, {});
+    if (response.origin != adnet::ConfigOrigin::Remote) {
+        out << "cannot use " << options.url << ":\n";
+        for (const auto& line : log.captured()) out << "  " << line << "\n";
+        out << "the game would keep its cached values from an earlier run, or its defaults (ads off)\n";
+        return 1;
+    }
+    const auto problems = check_config_values(config);
+    for (const auto& p : problems) out << p.text << "\n";
+    if (problems.empty()) {
+        out << fmt::format("{}: all {} keys as the game expects\n", options.url, AdConfig::keys.size());
+        return 0;
+    }
+    out << fmt::format("{}: {} problem{}\n", options.url, problems.size(), problems.size() == 1 ? "" : "s");
+    return 1;
+}
+
+std::string remote_config_schema() {
+    nlohmann::ordered_json properties = nlohmann::ordered_json::object();
+    nlohmann::ordered_json required = nlohmann::ordered_json::array();
+    for (const auto& k : AdConfig::keys) {
+        nlohmann::ordered_json p;
+        p["type"] = json_type_name(k.type);
+        p["default"] = fallback_of(k);
+        std::string description(k.meaning);
+        if (k.is_id())
+            description =
+                fmt::format("{}; stored as \"{}\" and used from the next start", k.meaning, k.stored_key);
+        p["description"] = description;
+        if (k.type == ConfigType::Integer) {
+            p["minimum"] = -2147483648LL;
+            p["maximum"] = 2147483647LL;
+        }
+        properties[std::string(k.key)] = p;
+        required.push_back(k.key);
+    }
+    nlohmann::ordered_json schema;
+    schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";
+    schema["title"] = "limo remote configuration";
+    schema["description"] =
+        "The key -> value object the game fetches at start-up. A key that is absent or of another type reads "
+        "as its default; an id key that is absent stores the empty id. Made from the game's key table by "
+        "`limo --config-schema`.";
+    schema["type"] = "object";
+    schema["properties"] = properties;
+    schema["required"] = required;
+    schema["additionalProperties"] = false;
+    return schema.dump(2) + "\n";
+}
+
+}  // namespace limo::ads

@@ -1,0 +1,60 @@
+// The configuration table: every row names its key once and reaches the fields its kind needs, and the
+// stored key of every id follows from its remote key.
+#include "ads/ad_config.h"
+
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace limo::ads {
+namespace {
+
+// "BannerId1" is stored as "MainBannerId01", "FbLeftBannerId" as "FbMainLeftBannerId"; "UnityId" as itself.
+std::string stored_key_for(std::string remote) {
+    if (remote == "UnityId") return remote;
+    if (!remote.empty() && (remote.back() == '1' || remote.back() == '2'))
+        remote.insert(remote.size() - 1, "0");
+    if (remote.rfind("Fb", 0) == 0) return "FbMain" + remote.substr(2);
+    return "Main" + remote;
+}
+
+TEST(AdConfig, EveryKeyAndEveryStoredKeyIsNamedOnce) {
+    std::set<std::string_view> keys, stored;
+    for (const ConfigKey& k : AdConfig::keys) {
+        EXPECT_TRUE(keys.insert(k.key).second) << k.key;
+        if (k.is_id()) {
+            EXPECT_TRUE(stored.insert(k.stored_key).second) << k.stored_key;
+        }
+    }
+    EXPECT_EQ(stored.size(), 24u);
+}
+
+TEST(AdConfig, EachRowReachesTheFieldsOfItsKind) {
+    for (const ConfigKey& k : AdConfig::keys) {
+        SCOPED_TRACE(std::string(k.key));
+        EXPECT_FALSE(k.meaning.empty());
+        switch (k.type) {
+            case ConfigType::Flag:
+                EXPECT_TRUE(k.flag && !k.integer && !k.is_id());
+                break;
+            case ConfigType::Integer:
+                EXPECT_TRUE(k.integer && !k.flag && !k.is_id());
+                break;
+            case ConfigType::Text:
+                EXPECT_TRUE(k.is_id() && k.remote && k.stored && k.test_id != TestId::None);
+                EXPECT_EQ(k.stored_key, stored_key_for(std::string(k.key)));
+                // Slot 1 and 2 ids end in their slot's digit; slot 0 ids end in none.
+                const char last = k.key.back();
+                const ConfigGroup expected = last == '1'          ? ConfigGroup::Slot1Id
+                                             : last == '2'        ? ConfigGroup::Slot2Id
+                                             : k.key == "UnityId" ? ConfigGroup::VideoId
+                                                                  : ConfigGroup::Slot0Id;
+                EXPECT_EQ(k.group, expected);
+                break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace limo::ads
