@@ -155,6 +155,10 @@ class GameWindowTest : public ::testing::Test {
         WindowOptions options;
         options.sound = false;
         options.asset_dir = scenes::default_asset_dir();
+        // As the game's executable hands them in.
+        options.pause_scene = "GamePlay";
+        options.pause_command = "Pause";
+        options.resume_command = "Resume";
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(
