@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "game_window.h"
+#include "tests/render/game_window.h"
 
 namespace limo::render {
 namespace {
