@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ads_fixture.h"
 #include "platform/adnet/impression_log.h"
 #include "platform/ui/ui_system.h"
+#include "tests/ads/ads_fixture.h"
 #include "tests/support/config_server.h"
 
 namespace limo::ads::testing {
