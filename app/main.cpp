@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";
     window_options.pause_command = "Pause";
+    window_options.resume_command = "Resume";
     if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
 
     engine.log().remove_sink(start_up_sink);

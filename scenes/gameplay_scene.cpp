@@ -336,6 +336,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     for (auto [name, x] :
          {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
         button(controls, name, {x, kControlsTop, 140, 140}, name);
+    controls.add_component<ui::TouchControls>();
     auto& gauge = ui_object(hud, "Filler", {540, 62, 200, 24});
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
     filler.filled = true;
@@ -364,6 +365,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- the on-foot controls of the walking character ----
     auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
     on_foot.add_component<packages::OnFootControlCanvas>();
+    on_foot.add_component<ui::TouchControls>();
     for (auto [name, x] : {std::pair{"WalkLeft", 40.0f}, {"WalkRight", 200.0f}, {"Walk", 1080.0f}})
         button(on_foot, name, {x, kControlsTop, 140, 140}, name);
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ads_fixture.h"
+#include "tests/ads/ads_fixture.h"
 #include "tests/support/config_server.h"
 
 namespace limo::ads::testing {
