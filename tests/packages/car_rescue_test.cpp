@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "car_fixture.h"
 #include "platform/media/keyboard.h"
 #include "platform/nav/road_map.h"
 #include "platform/packages/vehicle_scene_manager.h"
+#include "tests/packages/car_fixture.h"
 
 namespace limo::packages {
 namespace {
