@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/run_window.h"
 #include "platform/runner/runner.h"
+#include "scenes/bot.h"
 #include "scenes/build_list.h"
 #include "scenes/runner_commands.h"
 #include "scenes/startup_scene.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         "The runner's commands (frames, wait, click, key, prefs, ...) are listed in limo(6).");
     app.set_version_flag(
         "--version", std::string("limo ") + limo::app::version() + " (commit " + limo::app::commit() + ")");
-    bool headless = false, fresh = false;
+    bool headless = false, fresh = false, bot = false;
     std::string script_path, data_dir, config_url;
     std::uint64_t seed = 1;
     app.add_flag("--headless", headless,
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     app.add_flag("--fresh", fresh, "Start from an empty store");
     app.add_option("--config-url", config_url, "Address of the remote configuration");
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
+    app.add_flag("--bot", bot, "Let the bot play: the whole game when there is no script");
     std::string check_config;
     bool config_schema = false;
     app.add_option(
@@ -135,15 +137,22 @@ int main(int argc, char** argv) {
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
     limo::render::WindowOptions window_options;
+    window_options.asset_dir = assets.found;
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";
     window_options.pause_command = "Pause";
+    window_options.resume_command = "Resume";
     if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
 
     engine.log().remove_sink(start_up_sink);
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
 
+    if (bot) {
+        auto& player = engine.service<limo::scenes::Bot>();
+        player.set_on(true);
+        if (script_path.empty()) return limo::scenes::run_bot_game(engine, player);
+    }
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
     if (!headless) return limo::render::run_window(engine, window_options, &runner, &script);

@@ -2,7 +2,8 @@
 # Plays a scenario script through the headless runner on a fresh data folder and compares what it prints
 # with the expected output beside it, byte for byte. When NAME.2.script sits beside NAME.script, the runner is
 # started a second time with it on the same data folder (not fresh), and its output follows the first run's in
-# the same comparison.
+# the same comparison. When NAME.config.json sits beside NAME.script, both runs take their remote
+# configuration from it instead of the bundled one.
 #
 # A difference is shown as a diff in which every run of identical lines is folded into one line with its
 # count ("Parking  [x201]"), so a changed count or one line among hundreds of repeats stands out.
@@ -26,11 +27,14 @@ name=$(basename "$script")
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 actual="$data/actual.txt"
-"$limo" --headless --fresh --data "$data" --script "$script" >"$actual" 2>&1
+config=()
+served="${script%.script}.config.json"
+[[ -f "$served" ]] && config=(--config-url "file://$(cd "$(dirname "$served")" && pwd)/$(basename "$served")")
+"$limo" --headless --fresh --data "$data" "${config[@]}" --script "$script" >"$actual" 2>&1
 rc=$?
 second="${script%.script}.2.script"
 if [[ $rc -eq 0 && -f "$second" ]]; then
-    "$limo" --headless --data "$data" --script "$second" >>"$actual" 2>&1
+    "$limo" --headless --data "$data" "${config[@]}" --script "$second" >>"$actual" 2>&1
     rc=$?
 fi
 
