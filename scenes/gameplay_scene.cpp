@@ -232,6 +232,9 @@ GameObject& trigger_template(engine::Scene& scene) {
     return guide;
 }
 
+static_assert(std::size(kWalkerNames) == game::kWalkerCount,
+              "the map names every walker of game/levels.h, in order");
+
 // A passenger walker, hidden until its level's set-up shows it. The first passenger of a ride ends its walk
 // in the ride's arrival relay.
 GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker which, GameManager& manager) {
