@@ -45,6 +45,8 @@ struct ConfigKey {
     std::string_view text_fallback = {};
     std::string_view meaning;
     ConfigGroup group = ConfigGroup::Switch;
+    // A publisher's control the server may leave out: its default keeps the designed behaviour.
+    bool optional = false;
 
     // A switch: the field it sets.
     bool AdsScript::*flag = nullptr;
@@ -81,6 +83,12 @@ constexpr ConfigKey id(std::string_view key, ConfigGroup group, std::string_view
             .stored = stored,
             .working = working,
             .test_id = test_id};
+}
+
+// A publisher's control: optional, off by default.
+constexpr ConfigKey control(ConfigKey k) {
+    k.optional = true;
+    return k;
 }
 
 }  // namespace config_row
@@ -166,6 +174,16 @@ struct AdConfig {
         config_row::flag("LevelSelectAd", &A::LevelSelectAd, "kept for the server's sake; nothing reads it"),
         config_row::flag("GameBannerT", &A::GameBannerT, "top banners are shown during play"),
         config_row::flag("TBannerAdmobeOnly", &A::TBannerAdmobeOnly, "during play the top banners come from the primary network only"),
+        // The publisher's controls: optional, each off when absent.
+        config_row::control(config_row::integer("InterstitialMinIntervalSeconds",
+            &A::interstitial_min_interval_seconds,
+            "least unscaled seconds from one full-screen ad to the next; 0: no pacing")),
+        config_row::control(config_row::integer("InterstitialMaxPerSession", &A::interstitial_max_per_session,
+            "most full-screen ads in one run; 0: no cap")),
+        config_row::control(config_row::flag("AdLoadRetry", &A::ad_load_retry,
+            "a slot whose load failed is asked again after 1, 2, 4 ... 64 s")),
+        config_row::control(config_row::integer("BannerRefreshSeconds", &A::banner_refresh_seconds,
+            "a banner this long on screen is reloaded in place, 30 to 120; 0: never")),
     };
     // clang-format on
 };

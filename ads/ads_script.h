@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +52,13 @@ class AdsScript : public engine::Component {
     std::int32_t Priority = 2;
     bool VehicleSelectAd = true;
     bool LevelSelectAd = true;
+
+    // The publisher's controls beyond the designed mediation. Each is off (0 or false) until a remote
+    // response turns it on, so without them the ad layer behaves exactly as designed.
+    std::int32_t interstitial_min_interval_seconds = 0;  // least unscaled time between two full-screen ads
+    std::int32_t interstitial_max_per_session = 0;       // most full-screen ads in one run
+    bool ad_load_retry = false;                          // a slot whose load failed is asked again
+    std::int32_t banner_refresh_seconds = 0;             // a banner this long on screen is reloaded (30-120)
 
     // Geometry of the secondary network's banners, in its layout units.
     std::int32_t FbBannerWidth = 320;
@@ -110,6 +119,8 @@ class AdsScript : public engine::Component {
     // Start-up runs here, before any component of the scene has started.
     void on_created() override;
     void on_destroyed() override;
+    // Runs the publisher's timed controls (retries and banner refresh), in unscaled time.
+    void on_frame() override;
 
     // Remote configuration: the fetch-completed handler.
     void ConfigureBool(const adnet::ConfigResponse& response);
@@ -267,6 +278,29 @@ class AdsScript : public engine::Component {
     void show_secondary_interstitial(const SecondaryInterstitial& ad);
     void show_primary_interstitial(const PrimaryInterstitial& ad);
     bool primary_interstitial_loaded(const PrimaryInterstitial& ad) const;
+
+    // The publisher's controls. Slots are named by their loaded flag, as the slot report names them.
+    bool full_screen_allowed();
+    void full_screen_shown();
+    void load_requested(const std::string& slot);
+    void load_filled(const std::string& slot);
+    void load_failed(const std::string& slot, std::function<void()> ask_again);
+    void run_due_retries();
+    void refresh_banners();
+    // Adds this frame's time on screen to a banner slot; true when it is due for a reload in place.
+    bool refresh_due(const std::string& slot, bool on_screen);
+    struct SlotLoads {
+        int failures_in_row = 0;
+        bool in_flight = false;
+        bool retry_pending = false;
+        double retry_at = 0;  // unscaled time
+        std::function<void()> ask_again;
+        double on_screen = 0;  // unscaled seconds on screen without a break
+    };
+    std::map<std::string, SlotLoads> slot_loads_;
+    int full_screen_count_ = 0;
+    double last_full_screen_at_ = 0;
+    std::uint64_t spread_state_ = 0x9e3779b97f4a7c15ULL;
 
     // Working ids (filled at start-up) and remote sets (filled by a remote response, stored for the next
     // start).

@@ -162,10 +162,24 @@ void AdsScript::request_position(Position position) {
     for (int slot = 0; slot < p.slots; ++slot) {
         PrimaryBanner& banner = this->*p.banners[slot];
         banner = primary().create_banner(*unit_ids[slot], p.size, p.anchor);
-        banner->on_loaded.subscribe([self = engine::GameObject::weak(this), flag = p.loaded[slot]](
+        const std::string name = p.loaded_names[slot];
+        load_requested(name);
+        banner->on_loaded.subscribe([self = engine::GameObject::weak(this), flag = p.loaded[slot], name](
                                         adnet::PrimaryBanner&, const adnet::AdEventArgs&) {
-            if (auto* record = self.get()) record->*flag = true;
+            if (auto* record = self.get()) {
+                record->*flag = true;
+                record->load_filled(name);
+            }
         });
+        banner->on_failed_to_load.subscribe(
+            [self = engine::GameObject::weak(this), field = p.banners[slot], name](
+                adnet::PrimaryBanner& failed, const adnet::AdFailedToLoadArgs&) {
+                auto* record = self.get();
+                if (!record || (record->*field).get() != &failed) return;
+                record->load_failed(name, [record, field] {
+                    if (auto& b = record->*field) b->load(adnet::AdRequest{});
+                });
+            });
         banner->load(adnet::AdRequest{});
         if (const char* line = p.request_lines[slot]) log(line);
         banner->hide();
@@ -256,7 +270,18 @@ void AdsScript::request_fb_family(Family family) {
         if (view) view->dispose();
         view = secondary().create_banner_view(this->*f.placements[slot], f.size);
         view->register_dispatcher(object());
-        view->on_loaded = [this, flag = f.loaded[slot]] { this->*flag = true; };
+        const std::string name = f.loaded_names[slot];
+        load_requested(name);
+        view->on_loaded = [this, flag = f.loaded[slot], name] {
+            this->*flag = true;
+            load_filled(name);
+        };
+        view->on_failed = [this, field = f.views[slot], name, raw = view.get()](const std::string&) {
+            if ((this->*field).get() != raw) return;
+            load_failed(name, [this, field] {
+                if (auto& v = this->*field; v && !v->is_disposed()) v->load();
+            });
+        };
         const char* line = f.lines[slot];
         if (line && f.log_before_load) log(line);
         view->load();
@@ -316,6 +341,25 @@ void AdsScript::show_fb_view(const SecondaryBanner& view, Position position) {
     if (!view) return;
     const LayoutRect r = placement_rect(position);
     view->show(r.x, r.y, r.width, r.height);
+}
+
+// A banner on screen for the refresh period is loaded again in place; it stays up while the new ad comes.
+void AdsScript::refresh_banners() {
+    for (int position = 0; position <= static_cast<int>(Position::BottomRightLarge); ++position) {
+        const BannerPosition& p = banner_position(static_cast<Position>(position));
+        for (int slot = 0; slot < p.slots; ++slot) {
+            const PrimaryBanner& banner = this->*p.banners[slot];
+            if (refresh_due(p.loaded_names[slot], banner && banner->on_screen()))
+                banner->load(adnet::AdRequest{});
+        }
+    }
+    for (int family = 0; family <= static_cast<int>(Family::RightLarge); ++family) {
+        const FbFamily& f = fb_family(static_cast<Family>(family));
+        for (int slot = 0; slot < 3; ++slot) {
+            const SecondaryBanner& view = this->*f.views[slot];
+            if (refresh_due(f.loaded_names[slot], view && view->on_screen())) view->load();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

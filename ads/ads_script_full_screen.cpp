@@ -101,6 +101,21 @@ void AdsScript::RequestInterstitial() {
         const PrimaryInterstitialSlot& s = primary_interstitial_slot(slot);
         auto& ad = this->*s.ad;
         ad = primary().create_interstitial(this->*s.unit_id);
+        const std::string name = s.report_name;
+        load_requested(name);
+        ad->on_loaded.subscribe([self = engine::GameObject::weak(this), name](adnet::PrimaryInterstitial&,
+                                                                              const adnet::AdEventArgs&) {
+            if (auto* record = self.get()) record->load_filled(name);
+        });
+        ad->on_failed_to_load.subscribe(
+            [self = engine::GameObject::weak(this), field = s.ad, name](adnet::PrimaryInterstitial& failed,
+                                                                        const adnet::AdFailedToLoadArgs&) {
+                auto* record = self.get();
+                if (!record || (record->*field).get() != &failed) return;
+                record->load_failed(name, [record, field] {
+                    if (auto& again = record->*field) again->load(adnet::AdRequest{});
+                });
+            });
         ad->load(adnet::AdRequest{});
         log(s.request_line);
     }
@@ -114,6 +129,7 @@ bool AdsScript::primary_interstitial_loaded(const PrimaryInterstitial& ad) const
 // its own network are not loaded. Nothing eligible: the video network's default placement, if ready.
 void AdsScript::Show_Interstitial() {
     if (!AdsOn) return;
+    if (!full_screen_allowed()) return;
     const bool attempts[3] = {FirstAttemptIsOn, SecondAttemptIsOn, ThirdAttemptIsOn};
     bool earlier_secondary = false, earlier_primary = false;
     for (int slot = 0; slot < 3; ++slot) {
@@ -122,10 +138,12 @@ void AdsScript::Show_Interstitial() {
         const bool secondary_loaded = this->*fb.loaded;
         const bool primary_loaded = primary_interstitial_loaded(this->*p.ad);
         if (FacebookOn && !earlier_secondary && secondary_loaded && attempts[slot]) {
+            full_screen_shown();
             show_secondary_interstitial(this->*fb.ad);
             return;
         }
         if (!earlier_primary && primary_loaded && AdmobOn && attempts[slot]) {
+            full_screen_shown();
             show_primary_interstitial(this->*p.ad);
             RequestInterstitial();
             return;
@@ -133,7 +151,10 @@ void AdsScript::Show_Interstitial() {
         earlier_secondary = earlier_secondary || secondary_loaded;
         earlier_primary = earlier_primary || primary_loaded;
     }
-    if (unity && unity->CheckUnityAd()) unity->ShowUnityAd();
+    if (unity && unity->CheckUnityAd()) {
+        full_screen_shown();
+        unity->ShowUnityAd();
+    }
 }
 
 // The slot is made anew right after a show, which would drop the ad on screen; it is kept here until it
@@ -155,12 +176,20 @@ void AdsScript::request_fb_interstitial(int slot) {
     ad = secondary().create_interstitial(this->*s.placement);
     ad->register_dispatcher(object());
     // Handlers run in the dispatcher's frame tick on this object, so the record is alive when they run.
+    load_requested(s.report_name);
     ad->on_loaded = [this, &s] {
         log(s.loaded_line);
         this->*s.loaded = true;
         this->*s.closed = false;
+        load_filled(s.report_name);
     };
-    ad->on_failed = [this, &s](const std::string& error) { log(std::string(s.failed_prefix) + error); };
+    ad->on_failed = [this, &s, raw = ad.get()](const std::string& error) {
+        log(std::string(s.failed_prefix) + error);
+        if ((this->*s.ad).get() != raw) return;
+        load_failed(s.report_name, [this, &s] {
+            if (auto& again = this->*s.ad; again && !again->is_disposed()) again->load();
+        });
+    };
     ad->on_impression = [this, &s] { log(s.impression_line); };
     ad->on_clicked = [this, &s] { log(s.clicked_line); };
     ad->on_closed = [this, &s, slot] {

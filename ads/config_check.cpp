@@ -89,6 +89,7 @@ std::vector<ConfigProblem> check_config_values(const adnet::RemoteConfig& config
         const std::string key(k.key);
         auto it = values.find(key);
         if (it == values.end()) {
+            if (k.optional) continue;
             problems.push_back(
                 {ConfigProblem::Kind::Missing, key,
                  fmt::format("missing key \"{}\" ({}): {}", key, json_type_name(k.type), consequence(k))});
@@ -120,7 +121,9 @@ int run_config_check(const std::string& source, std::ostream& out) {
     const auto problems = check_config_values(config);
     for (const auto& p : problems) out << p.text << "\n";
     if (problems.empty()) {
-        out << fmt::format("{}: all {} keys as the game expects\n", options.url, AdConfig::keys.size());
+        std::size_t required = 0;
+        for (const auto& k : AdConfig::keys) required += !k.optional;
+        out << fmt::format("{}: all {} keys as the game expects\n", options.url, required);
         return 0;
     }
     out << fmt::format("{}: {} problem{}\n", options.url, problems.size(), problems.size() == 1 ? "" : "s");
@@ -144,7 +147,7 @@ std::string remote_config_schema() {
             p["maximum"] = 2147483647LL;
         }
         properties[std::string(k.key)] = p;
-        required.push_back(k.key);
+        if (!k.optional) required.push_back(k.key);
     }
     nlohmann::ordered_json schema;
     schema["$schema"] = "https://json-schema.org/draft/2020-12/schema";

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/run_window.h"
 #include "platform/runner/runner.h"
+#include "scenes/bot.h"
 #include "scenes/build_list.h"
 #include "scenes/runner_commands.h"
 #include "scenes/startup_scene.h"
@@ -25,6 +26,19 @@ std::filesystem::path default_data_dir() {
     return std::filesystem::current_path() / "limo-data";
 }
 
+// The window's log: $XDG_STATE_HOME/limo/limo.log, else ~/.local/state/limo/limo.log; empty when neither is
+// known.
+std::filesystem::path default_log_file() {
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "limo" / "limo.log";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "state" / "limo" / "limo.log";
+    return {};
+}
+
+// The window's log file is renamed to limo.log.1 when it reaches this size.
+constexpr std::uintmax_t kLogFileBytes = 1024 * 1024;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +49,7 @@ int main(int argc, char** argv) {
         "The runner's commands (frames, wait, click, key, prefs, ...) are listed in limo(6).");
     app.set_version_flag(
         "--version", std::string("limo ") + limo::app::version() + " (commit " + limo::app::commit() + ")");
-    bool headless = false, fresh = false;
+    bool headless = false, fresh = false, bot = false;
     std::string script_path, data_dir, config_url;
     std::uint64_t seed = 1;
     app.add_flag("--headless", headless,
@@ -45,6 +59,7 @@ int main(int argc, char** argv) {
     app.add_flag("--fresh", fresh, "Start from an empty store");
     app.add_option("--config-url", config_url, "Address of the remote configuration");
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
+    app.add_flag("--bot", bot, "Let the bot play: the whole game when there is no script");
     std::string check_config;
     bool config_schema = false;
     app.add_option(
@@ -97,6 +112,21 @@ int main(int argc, char** argv) {
     // Scripts are repeatable frame by frame; a player's window never stalls a frame on a load or a fetch.
     const bool player_window = !headless && script_path.empty();
     options.deterministic_loads = !player_window;
+    // A script's run prints the log on standard output between the runner's answers (the runner takes
+    // that over once it exists); a player's window keeps it in a file and shows it on standard error.
+    int start_up_sink = 0;
+    options.attach_log = [player_window, &start_up_sink](limo::engine::Log& log) {
+        if (!player_window) {
+            start_up_sink = log.add_stdout_sink();
+            return;
+        }
+        log.add_stderr_sink();
+        const std::filesystem::path file = default_log_file();
+        if (file.empty()) return;
+        std::error_code folder_ec;
+        std::filesystem::create_directories(file.parent_path(), folder_ec);
+        log.add_file_sink(file.string(), kLogFileBytes);
+    };
     limo::engine::Engine engine(options);
     if (fresh) {
         engine.prefs().delete_all();
@@ -110,11 +140,18 @@ int main(int argc, char** argv) {
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";
     window_options.pause_command = "Pause";
+    window_options.resume_command = "Resume";
     if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
 
+    engine.log().remove_sink(start_up_sink);
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
 
+    if (bot) {
+        auto& player = engine.service<limo::scenes::Bot>();
+        player.set_on(true);
+        if (script_path.empty()) return limo::scenes::run_bot_game(engine, player);
+    }
     if (script_path.empty()) return runner.run(std::cin);
     std::ifstream script(script_path);
     if (!headless) return limo::render::run_window(engine, window_options, &runner, &script);

@@ -3,6 +3,7 @@
 #include "frontend/app_controller.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
+#include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/packages/path_follower.h"
@@ -44,128 +45,87 @@ void Checkpoint::on_trigger_stay(physics::Collider& /*other*/) {
     run_stage(engine().prefs().get_int("Level"));
 }
 
-void Checkpoint::run_stage(int level) {
-    GameManager* manager = GameManager::Instance(engine());
-    auto hide_zone = [this] { object().set_active(false); };
-    auto freeze_car = [manager] { manager->car_Controller->can_control = false; };
-    auto start_walker = [manager](std::size_t k) { manager->_pathFollowers[k]->start(); };
-    auto set_running = [](media::Animator* animator) { animator->set_bool("IsRunning", true); };
-    auto show_complete = [this](Panel last_hidden) {
-        canv->set_active(true);
-        panel_of(*canv, Panel::LevelComplete).set_active(true);
-        set_panels_active(*canv, Panel::Refuel, last_hidden, false);
-    };
-    // The delayed calls below run even though the zone has just hidden itself; the next stage relies on it.
-    auto later = [this](const char* name, double seconds, void (Checkpoint::*call)()) {
-        invoke(name, seconds, [this, call] { (this->*call)(); });
-    };
-
-    switch (level) {
-        case 0:
-            log("collison  1");
-            canv->set_active(true);
-            panel_of(*canv, Panel::LevelComplete).set_active(true);
-            manager->canvesTavik->set_active(false);
-            hide_zone();
-            break;
-        case 1:
-            if (!AppController::isFilled) {
-                log("collison  2");
-                canv->set_active(true);
-                panel_of(*canv, Panel::LevelComplete).set_active(false);
-                panel_of(*canv, Panel::Refuel).set_active(true);
-                panel_of(*canv, Panel::Welcome1).set_active(false);
-                panel_of(*canv, Panel::Welcome2).set_active(false);
-                hide_zone();
-                manager->__refillingDialouge();
-                later("btn_interactable", 1, &Checkpoint::btn_interactable);
-                later("_ISFilled", 2, &Checkpoint::_ISFilled);
-            }
-            if (AppController::isFilled) {
-                start_walker(0);
-                start_walker(1);
-                set_running(manager->aim);
-                set_running(manager->aim1);
-                manager->fadeEffect->set_active(false);
-                freeze_car();
-                AppController::isFilled = false;
-                hide_zone();
-                later("_ISDroped", 1, &Checkpoint::_ISDroped);
-                log("collison  3");
-            }
-            if (AppController::isDroped) {
-                show_complete(Panel::Failure);
-                log("collison  4");
-            }
-            break;
-        case 2:
-            if (!AppController::isFilled1) {
-                log("collison  5");
-                start_walker(0);
-                start_walker(1);
-                set_running(manager->aim2);
-                set_running(manager->aim3);
-                manager->fadeEffect->set_active(false);
-                freeze_car();
-                hide_zone();
-                later("_ISFilled1", 2, &Checkpoint::_ISFilled1);
-            }
-            if (AppController::isFilled1) {
-                show_complete(Panel::Spare);
-                AppController::isFilled1 = false;
-                hide_zone();
-                log("collison  4");
-            }
-            break;
-        case 4:
-            canv->set_active(true);
-            panel_of(*canv, Panel::LevelComplete).set_active(true);
-            hide_zone();
-            break;
-        case 5:
-            if (!AppController::isFilled) {
-                start_walker(0);
-                start_walker(1);
-                set_running(manager->aim4);
-                set_running(manager->aim5);
-                manager->fadeEffect->set_active(false);
-                freeze_car();
-                hide_zone();
-                later("_ISFilled", 2, &Checkpoint::_ISFilled);
-            }
-            if (AppController::isFilled) show_complete(Panel::Call);
-            break;
-        case 6:
-        case 7:
-            if (!AppController::isFilled) {
-                log("Banker Pick");
-                start_walker(0);
-                set_running(level == 6 ? manager->aim6 : manager->aim7);
-                freeze_car();
-                hide_zone();
-                later("_ISFilled", 2, &Checkpoint::_ISFilled);
-            }
-            if (AppController::isFilled) show_complete(level == 6 ? Panel::Welcome6 : Panel::Welcome7);
-            break;
-        case 8:
-            if (!AppController::isFilled) {
-                log("picnic Pick");
-                start_walker(0);
-                start_walker(1);
-                set_running(manager->aim8);
-                set_running(manager->aim9);
-                freeze_car();
-                hide_zone();
-                later("_ISFilled", 2, &Checkpoint::_ISFilled);
-            }
-            if (AppController::isFilled) show_complete(Panel::Welcome8);
-            break;
-        case 9:
-            show_complete(Panel::Welcome8);
-            break;
-        default:
+bool& Checkpoint::flag(StageFlag which) {
+    switch (which) {
+        case StageFlag::isFilled1:
+            return AppController::isFilled1;
+        case StageFlag::isDroped:
+            return AppController::isDroped;
+        case StageFlag::isFilled:
+        case StageFlag::None:
             break;
     }
+    return AppController::isFilled;
+}
+
+void Checkpoint::raise_later(StageFlag which, double seconds) {
+    switch (which) {
+        case StageFlag::isFilled:
+            invoke("_ISFilled", seconds, [this] { _ISFilled(); });
+            break;
+        case StageFlag::isFilled1:
+            invoke("_ISFilled1", seconds, [this] { _ISFilled1(); });
+            break;
+        case StageFlag::isDroped:
+            invoke("_ISDroped", seconds, [this] { _ISDroped(); });
+            break;
+        case StageFlag::None:
+            break;
+    }
+}
+
+void Checkpoint::run_stage(int level) {
+    const StoredLevel* row = level_row(level);
+    if (!row) return;
+    for (const Stage& stage : row->stages) {
+        if (stage.runs_if != StageFlag::None && flag(stage.runs_if) != stage.flag_set) continue;
+        if (stage.log_before) log(stage.log_before);
+        switch (stage.kind) {
+            case StageKind::Refuel:
+                refuel(stage);
+                break;
+            case StageKind::PickUp:
+                pick_up(*row, stage);
+                break;
+            case StageKind::Complete:
+                complete(stage);
+                break;
+        }
+        if (stage.log_after) log(stage.log_after);
+    }
+}
+
+void Checkpoint::refuel(const Stage& stage) {
+    canv->set_active(true);
+    panel_of(*canv, Panel::LevelComplete).set_active(false);
+    panel_of(*canv, Panel::Refuel).set_active(true);
+    panel_of(*canv, Panel::Welcome1).set_active(false);
+    panel_of(*canv, Panel::Welcome2).set_active(false);
+    object().set_active(false);
+    GameManager::Instance(engine())->__refillingDialouge();
+    invoke("btn_interactable", 1, [this] { btn_interactable(); });
+    raise_later(stage.raises, stage.raise_after);
+}
+
+void Checkpoint::pick_up(const StoredLevel& level, const Stage& stage) {
+    GameManager* manager = GameManager::Instance(engine());
+    for (std::size_t k = 0; k < level.walkers.size(); ++k) manager->_pathFollowers[k]->start();
+    for (Walker walker : level.walkers) manager->walker_animator(walker)->set_bool("IsRunning", true);
+    if (stage.hides_fade) manager->fadeEffect->set_active(false);
+    manager->car_Controller->can_control = false;
+    if (stage.clears != StageFlag::None) flag(stage.clears) = false;
+    object().set_active(false);
+    raise_later(stage.raises, stage.raise_after);
+}
+
+void Checkpoint::complete(const Stage& stage) {
+    canv->set_active(true);
+    panel_of(*canv, Panel::LevelComplete).set_active(true);
+    if (stage.hides_up_to != Panel::LevelComplete)
+        set_panels_active(*canv, Panel::Refuel, stage.hides_up_to, false);
+    if (stage.hides_on_foot_canvas) GameManager::Instance(engine())->canvesTavik->set_active(false);
+    if (stage.clears != StageFlag::None) flag(stage.clears) = false;
+    if (stage.hides_zone) object().set_active(false);
 }
 
 void Checkpoint::btn_interactable() {

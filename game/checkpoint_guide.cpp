@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/game_manager.h"
+#include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
@@ -13,30 +14,6 @@ namespace {
 
 constexpr float kInnerSpinDegrees = 30.0f;
 constexpr float kOuterSpinDegrees = -60.0f;
-
-}  // namespace
-
-// It stays hidden until a mission script shows it again.
-int CHECKPOINT::hide_counter(int level) {
-    switch (level) {
-        case 1:
-            return 6;
-        case 2:
-            return 6;
-        case 5:
-            return 8;
-        case 6:
-            return 7;
-        case 7:
-            return 3;
-        case 8:
-            return 5;
-        default:
-            return 0;
-    }
-}
-
-namespace {
 
 void spin(engine::GameObject& part, float degrees) {
     part.set_local_rotation(part.local_rotation() * engine::Quat::yaw(degrees));
@@ -72,8 +49,9 @@ void CHECKPOINT::on_trigger_enter(physics::Collider& other) {
         log("Destroy");
         engine().destroy(object());
     }
-    int hide_at = hide_counter(engine().prefs().get_int("Level"));
-    if (hide_at != 0 && spawncounter == hide_at) {
+    // It stays hidden until a mission script shows it again.
+    const StoredLevel* level = level_row(engine().prefs().get_int("Level"));
+    if (level && level->guide_hides_at != 0 && spawncounter == level->guide_hides_at) {
         object().set_active(false);
         log("false");
     }

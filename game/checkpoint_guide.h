@@ -21,8 +21,6 @@ class CHECKPOINT : public engine::Component {
     // The route points taken when started (for the map's own checks and tests).
     const std::vector<engine::GameObject*>& route() const { return trigger_Spawnpoint; }
     int counter() const { return spawncounter; }
-    // The counter at which the trigger of a stored level hides itself, or 0 when it never does.
-    static int hide_counter(int level);
 
   private:
     std::vector<engine::GameObject*> trigger_Spawnpoint;

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "game/timer_text.h"
-#include "platform/engine/component.h"
+#include "game/count_down.h"
 
 namespace limo::engine {
 class GameObject;
-}
-namespace limo::ui {
-class Text;
 }
 
 namespace limo::game {
@@ -15,24 +11,17 @@ namespace limo::game {
 // The track day's count-down and crash failure: when the five minutes run out the time-out panel of the
 // track-day canvas comes up; when a car (physics layer 9) runs into the object carrying this, the crash
 // panel does. No ad is asked for.
-class Fail_MR : public engine::Component {
-  private:
-    float timeRemaining = 300.0f;
-    TimerDisplay timer_display_;
-
+class Fail_MR : public CountDown {
   public:
-    bool timerIsRunning = false;
-    // Shows the time left.
-    ui::Text* timeText = nullptr;
+    Fail_MR() : CountDown(300.0f) {}
+
     // The track-day canvas, its children as game/gameplay_layout.h lists them.
     engine::GameObject* cnv = nullptr;
 
-    // Seconds left (zero once timed out).
-    float time_remaining() const { return timeRemaining; }
-
-    void on_started() override;
-    void on_frame() override;
     void on_collision(const physics::Collision& collision) override;
+
+  private:
+    void show_time_out() override;
 };
 
 }  // namespace limo::game

@@ -15,6 +15,7 @@
 #include "game/level8_controller.h"
 #include "game/level9_controller.h"
 #include "game/level_fail.h"
+#include "game/levels.h"
 #include "game/outside_pages.h"
 #include "game/progress.h"
 #include "platform/engine/engine.h"
@@ -34,32 +35,32 @@ namespace {
 
 constexpr const char* kWelcomeLine = "Welcome Onboard, enjoy your journey";
 
-struct Offer {
-    int level;
-    const char* caller;
-    const char* message;
-};
+constexpr std::string_view kGameplayScene = "GamePlay";
 
-constexpr Offer kOffers[] = {
-    {1, "Call For Camping", "Hello We are going for camping if you could pick us"},
-    {2, "Party Girls", "Hello We are going for party if you could drop us at club"},
-    {4, "Wife", "It's late please come back home"},
-    {5, "Wedding Couple", "Hi there we want to book limousine for our wedding if you could pick us"},
-    {6, "Banker", "Hi there I am banker If you could pick from office and drop at bank"},
-    {7, "Lady for Shoping", "Hi there i am going for shopping please drop me at the store"},
-    {8, "Call For picnic", "Hi there we am going for outing if you could pick us up"},
-};
-
-bool has_layout(int level) {
-    return level >= 0 && level <= 9 && level != 3;
+// The stored level's row when the gameplay scene plays it, else null.
+const StoredLevel* gameplay_level(int level) {
+    const StoredLevel* row = level_row(level);
+    return row && row->scene == kGameplayScene ? row : nullptr;
 }
+
+// Where each passenger walker lives on the manager: a field of its own or a `players` slot, and its
+// animator field.
+struct WalkerFields {
+    engine::GameObject* GameManager::*object;
+    PlayerSlot slot;
+    media::Animator* GameManager::*animator;
+};
+
+constexpr WalkerFields kWalkerFields[] = {
+    {&GameManager::gg, {}, &GameManager::aim},          {&GameManager::ggg, {}, &GameManager::aim1},
+    {&GameManager::ff, {}, &GameManager::aim2},         {&GameManager::fff, {}, &GameManager::aim3},
+    {&GameManager::hh, {}, &GameManager::aim4},         {&GameManager::hhh, {}, &GameManager::aim5},
+    {nullptr, PlayerSlot::Banker, &GameManager::aim6},  {nullptr, PlayerSlot::Shopper, &GameManager::aim7},
+    {nullptr, PlayerSlot::Picnic1, &GameManager::aim8}, {nullptr, PlayerSlot::Picnic2, &GameManager::aim9},
+};
 
 media::Animator* animator_of(engine::GameObject* object) {
     return object->get_component<media::Animator>();
-}
-
-void set_running(media::Animator* animator, bool running) {
-    animator->set_bool("IsRunning", running);
 }
 
 }  // namespace
@@ -116,6 +117,15 @@ bool GameManager::ringing_routine_running() const {
     return ringing_ != 0 && routine_running(ringing_);
 }
 
+engine::GameObject* GameManager::walker(Walker which) const {
+    const WalkerFields& fields = kWalkerFields[static_cast<std::size_t>(which)];
+    return fields.object ? this->*fields.object : players[fields.slot];
+}
+
+media::Animator*& GameManager::walker_animator(Walker which) {
+    return this->*kWalkerFields[static_cast<std::size_t>(which)].animator;
+}
+
 // ---- set-up, when the scene is created -------------------------------------------------------------------
 
 void GameManager::on_created() {
@@ -138,77 +148,19 @@ void GameManager::set_up_level() {
         clone(trigger, triggers_Spawnlocation->child(0));
     };
 
-    switch (stored_level_) {
-        case 0:
-            instruction->set_active(true);
-            take_route_group(0);
-            car_at(PlayerSlot::Driver, 0);
-            car_at(PlayerSlot::ParkedCar, 2);
-            zone_and_trigger(0);
-            break;
-        case 1:
-            take_route_group(1);
-            car_at(PlayerSlot::CarOfLevel1, 1);
-            zone_and_trigger(1);
-            gg->set_active(true);
-            ggg->set_active(true);
-            aim = animator_of(gg);
-            aim1 = animator_of(ggg);
-            break;
-        case 2:
-            take_route_group(2);
-            car_at(PlayerSlot::CarOfLevel2, 1);
-            zone_and_trigger(4);
-            ff->set_active(true);
-            fff->set_active(true);
-            aim2 = animator_of(ff);
-            aim3 = animator_of(fff);
-            break;
-        case 4:
-            take_route_group(3);
-            car_at(PlayerSlot::CarOfLevel4, 1);
-            zone_and_trigger(6);
-            break;
-        case 5:
-            take_route_group(4);
-            car_at(PlayerSlot::CarOfLevel5, 1);
-            zone_and_trigger(7);
-            hh->set_active(true);
-            hhh->set_active(true);
-            aim4 = animator_of(hh);
-            aim5 = animator_of(hhh);
-            break;
-        case 6:
-            players[PlayerSlot::Banker]->set_active(true);
-            take_route_group(5);
-            car_at(PlayerSlot::CarOfLevel6, 1);
-            zone_and_trigger(9);
-            aim6 = animator_of(players[PlayerSlot::Banker]);
-            break;
-        case 7:
-            players[PlayerSlot::Shopper]->set_active(true);
-            take_route_group(6);
-            car_at(PlayerSlot::CarOfLevel7, 1);
-            zone_and_trigger(11);
-            aim7 = animator_of(players[PlayerSlot::Shopper]);
-            break;
-        case 8:
-            players[PlayerSlot::Picnic1]->set_active(true);
-            players[PlayerSlot::Picnic2]->set_active(true);
-            take_route_group(7);
-            car_at(PlayerSlot::CarOfLevel8, 1);
-            zone_and_trigger(13);
-            aim8 = animator_of(players[PlayerSlot::Picnic1]);
-            aim9 = animator_of(players[PlayerSlot::Picnic2]);
-            break;
-        case 9:
-            take_route_group(8);
-            car_at(PlayerSlot::CarOfLevel9, 6);
-            zone_and_trigger(15);
-            break;
-        default:
-            break;  // the track day has a scene of its own; other values build nothing
-    }
+    const StoredLevel* level = gameplay_level(stored_level_);
+    if (!level) return;  // the track day has a scene of its own; other values build nothing
+    if (level->starts_on_foot) instruction->set_active(true);
+    // The passengers kept in `players` slots are shown before the build, the named ones after it.
+    for (Walker w : level->walkers)
+        if (in_players(w)) walker(w)->set_active(true);
+    take_route_group(level->route_group);
+    if (level->starts_on_foot) car_at(PlayerSlot::Driver, level->driver_spawn);
+    car_at(level->car, level->car_spawn);
+    zone_and_trigger(level->zone_spawn);
+    for (Walker w : level->walkers)
+        if (!in_players(w)) walker(w)->set_active(true);
+    for (Walker w : level->walkers) walker_animator(w) = animator_of(walker(w));
 }
 
 // ---- wiring, when the manager starts ----------------------------------------------------------------------
@@ -233,26 +185,28 @@ void GameManager::on_started() {
     phoneAnimator = animator_of(&phone->object());
 
     int level = world.prefs().get_int("Level");
-    if (!has_layout(level)) {
+    const StoredLevel* row = gameplay_level(level);
+    if (!row) {
         // A stored level from a damaged or foreign store: say so once and leave the empty scene running.
         log(fmt::format("GamePlay has no layout for stored level {}; nothing to play", level));
         return;
     }
-    if (level != 0) {
+    if (!row->starts_on_foot) {
         if (auto* canvas = world.find_first<packages::OnFootControlCanvas>())
             canvas->object().set_active(false);
         if (auto* manager = packages::EnterExitManager::instance(world)) manager->object().set_active(false);
-        if (level != 9) ringing_ = start_routine(WaitForCall());
+        if (row->offer) ringing_ = start_routine(WaitForCall());
         checkPoint->set_active(false);
         triggerforActive->object().set_active(false);
     } else {
         car_SceneManager->register_first_vehicle_as_player = false;
     }
-    if (level == 9) {
+    // Without a call to wait for, the zone and the trigger are there from the start.
+    if (!row->offer && !row->starts_on_foot) {
         checkPoint->set_active(true);
         triggerforActive->object().set_active(true);
-        next_level_button(*canves).get_component<ui::Button>()->interactable = false;
     }
+    if (!row->has_next_level) next_level_button(*canves).get_component<ui::Button>()->interactable = false;
 }
 
 // ---- pause and tutorial commands -------------------------------------------------------------------------
@@ -267,7 +221,8 @@ void GameManager::Pause() {
 
 void GameManager::Resume() {
     if (levelfail) levelfail->timerIsRunning = true;
-    if (engine().prefs().get_int("Level") == 0) canvesTavik->set_active(true);
+    const StoredLevel* row = gameplay_level(engine().prefs().get_int("Level"));
+    if (row && row->starts_on_foot) canvesTavik->set_active(true);
     canves->set_active(false);
     pause->set_active(false);
     engine().set_time_scale(1);
@@ -290,9 +245,10 @@ void GameManager::_levelnext(const std::string& nam) {
     auto& prefs = engine().prefs();
     if (levelfail) levelfail->timerIsRunning = false;
     int level = prefs.get_int("Level");
-    if (level == 2) {
-        // The level after stored level 2 is the track day, which has a scene of its own.
-        loading->Scene("Track");
+    const StoredLevel* next = level_row(level + 1);
+    if (next && next->scene != kGameplayScene) {
+        // The next level has a scene of its own (the track day).
+        loading->Scene(next->scene);
         apply_progress_rule(prefs);
         prefs.set_int("Level", level + 1);
         return;
@@ -345,13 +301,11 @@ void GameManager::__refillingDialouge() {
 }
 
 void GameManager::__passengerDialouge() {
-    type_on_panel(Panel::Welcome1, kWelcomeLine);
+    greet_passengers(1);
 }
 
 void GameManager::_StopAnim() {
-    set_running(aim, false);
-    set_running(aim1, false);
-    level2Controller->Pickpessanger();
+    passenger_arrived(1);
 }
 
 void GameManager::_Refuel() {
@@ -359,80 +313,103 @@ void GameManager::_Refuel() {
 }
 
 void GameManager::_Droppessanger() {
-    level2Controller->Droppessanger();
+    drop_passengers(1);
 }
 
 void GameManager::_StopAnim3() {
-    set_running(aim2, false);
-    set_running(aim3, false);
-    log("54884");
-    level3Controller->Pickpessanger();
-    _passengerDialouge3();
+    passenger_arrived(2);
 }
 
 void GameManager::_passengerDialouge3() {
-    _pathFollowers[0]->object().set_active(false);
-    _pathFollowers[1]->object().set_active(false);
-    type_on_panel(Panel::Welcome2, kWelcomeLine);
+    greet_passengers(2);
 }
 
 void GameManager::_DropPassenger3() {
-    level3Controller->DropPassengers();
+    drop_passengers(2);
 }
 
 void GameManager::_StopAnim6() {
-    log("965841");
-    level6Controller->PassangerWelcome();
+    passenger_arrived(5);
 }
 
 void GameManager::_passengerDialouge6() {
-    type_on_panel(Panel::Welcome5, kWelcomeLine);
+    greet_passengers(5);
 }
 
 void GameManager::_DropPassenger6() {
-    level6Controller->DropPassengers();
+    drop_passengers(5);
 }
 
 void GameManager::_StopAnim7() {
-    log("965841321");
-    level7Controller->PassangerWelcome();
+    passenger_arrived(6);
 }
 
 void GameManager::_passengerDialouge7() {
-    type_on_panel(Panel::Welcome6, kWelcomeLine);
+    greet_passengers(6);
 }
 
 void GameManager::_DropPassenger7() {
-    level7Controller->DropPassengers();
-    triggerforActive->object().set_active(true);
+    drop_passengers(6);
 }
 
 void GameManager::_StopAnim8() {
-    log("965841321");
-    level8Controller->PassangerWelcome();
+    passenger_arrived(7);
 }
 
 void GameManager::_passengerDialouge8() {
-    type_on_panel(Panel::Welcome7, kWelcomeLine);
+    greet_passengers(7);
 }
 
 void GameManager::_DropPassenger8() {
-    level8Controller->DropPassengers();
-    triggerforActive->object().set_active(true);
+    drop_passengers(7);
 }
 
 void GameManager::_StopAnim9() {
-    log("96584132122345");
-    level9Controller->PassangerWelcome();
+    passenger_arrived(8);
 }
 
 void GameManager::_passengerDialouge9() {
-    type_on_panel(Panel::Welcome8, kWelcomeLine);
+    greet_passengers(8);
 }
 
 void GameManager::_DropPassenger9() {
-    level9Controller->DropPassengers();
-    triggerforActive->object().set_active(true);
+    drop_passengers(8);
+}
+
+PassengerMission* GameManager::mission_for(int level) {
+    for (PassengerMission* mission :
+         std::initializer_list<PassengerMission*>{level2Controller, level3Controller, level6Controller,
+                                                  level7Controller, level8Controller, level9Controller})
+        if (mission && mission->level().stored_level == level) return mission;
+    log(fmt::format("GamePlay has no mission script for stored level {}", level));
+    return nullptr;
+}
+
+void GameManager::passenger_arrived(int level) {
+    PassengerMission* mission = mission_for(level);
+    if (!mission) return;
+    const StoredLevel& row = mission->level();
+    // Unless the script sees the passengers off as it welcomes them, they stop here.
+    if (row.ride->leave != WalkersLeave::AtWelcome)
+        for (Walker w : row.walkers) walker_animator(w)->set_bool("IsRunning", false);
+    if (row.ride->arrival_log) log(row.ride->arrival_log);
+    mission->welcome();
+    if (row.ride->leave == WalkersLeave::AtGreeting) greet_passengers(level);
+}
+
+void GameManager::greet_passengers(int level) {
+    const StoredLevel* row = level_row(level);
+    if (!row || !row->ride) return;
+    if (row->ride->leave == WalkersLeave::AtGreeting)
+        for (std::size_t k = 0; k < row->walkers.size(); ++k) _pathFollowers[k]->object().set_active(false);
+    type_on_panel(row->ride->welcome_panel, kWelcomeLine);
+}
+
+void GameManager::drop_passengers(int level) {
+    PassengerMission* mission = mission_for(level);
+    if (!mission) return;
+    mission->drop();
+    if (mission->level().ride->relay_shows_guide_again) triggerforActive->object().set_active(true);
 }
 
 // ---- the phone-call offer ---------------------------------------------------------------------------------
@@ -467,13 +444,10 @@ void GameManager::_PickCall() {
     canves->set_active(true);
     panel_of(*canves, Panel::Call).set_active(true);
     dialough->DlgBar_Text = call_message(*canves);
-    int level = engine().prefs().get_int("Level");
-    for (const Offer& offer : kOffers) {
-        if (offer.level != level) continue;
-        call_caller(*canves)->text = offer.caller;
-        dialough->ShowDlgBar(offer.message);
-        return;
-    }
+    const StoredLevel* row = level_row(engine().prefs().get_int("Level"));
+    if (!row || !row->offer) return;
+    call_caller(*canves)->text = row->offer->caller;
+    dialough->ShowDlgBar(row->offer->message);
 }
 
 void GameManager::_ConfirmCall() {

@@ -32,6 +32,8 @@ namespace limo::game {
 
 class CHECKPOINT;
 class Dialough;
+class PassengerMission;
+enum class Walker;
 class LevelFail;
 class Level1Controller;
 class Level2Controller;
@@ -159,9 +161,20 @@ class GameManager : public engine::Component {
     // True while the ringing routine runs.
     bool ringing_routine_running() const;
 
+    // A passenger walker of the scene and its animator field (`aim` ... `aim9`).
+    engine::GameObject* walker(Walker which) const;
+    media::Animator*& walker_animator(Walker which);
+    // A stored level's ride, as the scene binds it by the relay names of the level table: the passengers'
+    // arrival, their welcome line typed into the level's welcome panel, and the drop.
+    void passenger_arrived(int level);
+    void greet_passengers(int level);
+    void drop_passengers(int level);
+
   private:
     engine::Routine WaitForCall();
     void set_up_level();
+    // The mission script serving a stored level's ride, or null (logged) when the scene has none.
+    PassengerMission* mission_for(int level);
     // Points the dialogue bar at the line's text of `panel` and types `line`.
     void type_on_panel(Panel panel, const std::string& line);
 

@@ -1,27 +1,18 @@
 #pragma once
 
-#include "platform/engine/component.h"
-
-namespace limo::engine {
-class GameObject;
-}
+#include "game/passenger_mission.h"
 
 namespace limo::game {
 
 // The mission script of stored level 2: two passengers, then the drop.
-class Level3Controller : public engine::Component {
+class Level3Controller : public PassengerMission {
   public:
-    void on_started() override;
+    Level3Controller() : PassengerMission(2) {}
 
     // The passengers have reached the car: welcome panel.
-    void Pickpessanger();
+    void Pickpessanger() { welcome(); }
     // The welcome panel's button: zone to the drop place.
-    void DropPassengers();
-
-  private:
-    engine::GameObject* canv = nullptr;
-    engine::GameObject* chk_Point = nullptr;
-    engine::GameObject* chkPoint_Spawnlocation = nullptr;
+    void DropPassengers() { drop(); }
 };
 
 }  // namespace limo::game

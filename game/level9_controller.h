@@ -1,27 +1,18 @@
 #pragma once
 
-#include "platform/engine/component.h"
-
-namespace limo::engine {
-class GameObject;
-}
+#include "game/passenger_mission.h"
 
 namespace limo::game {
 
 // The mission script of stored level 8: two passengers, then the drop.
-class Level9Controller : public engine::Component {
+class Level9Controller : public PassengerMission {
   public:
-    void on_started() override;
+    Level9Controller() : PassengerMission(8) {}
 
     // The passengers have reached the car: welcome panel and line.
-    void PassangerWelcome();
-    // The welcome panel's button: zone (and car) to the drop place.
-    void DropPassengers();
-
-  private:
-    engine::GameObject* canv = nullptr;
-    engine::GameObject* chk_Point = nullptr;
-    engine::GameObject* chkPoint_Spawnlocation = nullptr;
+    void PassangerWelcome() { welcome(); }
+    // The welcome panel's button: zone to the drop place.
+    void DropPassengers() { drop(); }
 };
 
 }  // namespace limo::game

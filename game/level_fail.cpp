@@ -3,7 +3,6 @@
 #include "ads/ads_script.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
-#include "game/timer_text.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collision.h"
 #include "platform/ui/elements.h"
@@ -11,21 +10,15 @@
 namespace limo::game {
 
 void LevelFail::on_started() {
-    timerIsRunning = true;
+    CountDown::on_started();
     if (GameManager* manager = GameManager::Instance(engine())) cnv = manager->canves;
 }
 
-void LevelFail::on_frame() {
-    if (!timerIsRunning) return;
-    if (timeRemaining > 0) {
-        timeRemaining -= static_cast<float>(engine().time().delta);
-        if (timeText) timer_display_.show(timeText->text, timeRemaining);
-        return;
-    }
-    log("Time has run out!");
-    timeRemaining = 0;
+void LevelFail::show_time_out() {
     show_failure_panel();
-    timerIsRunning = false;
+}
+
+void LevelFail::after_time_out() {
     request_interstitial();
 }
 

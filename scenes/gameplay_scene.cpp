@@ -20,6 +20,7 @@
 #include "game/level8_controller.h"
 #include "game/level9_controller.h"
 #include "game/level_fail.h"
+#include "game/levels.h"
 #include "game/tavik_ui_interaction_button.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -81,11 +82,16 @@ void expect_addressed(const void* addressed, const void* made, const char* what)
 }
 
 // A welcome panel: the line at child 0, the button that drives on to the drop at child 1.
-GameObject& welcome_panel(GameObject& mission, std::string name, Panel which, std::string relay,
-                          std::function<void()> action) {
+GameObject& welcome_panel(GameObject& mission, std::string name, Panel which, GameManager& manager) {
+    const game::StoredLevel* row = game::level_welcoming_on(which);
+    if (!row)
+        throw std::logic_error(
+            fmt::format("the mission canvas: no stored level's ride welcomes on {}", name));
+    const game::StoredLevel& level = *row;
     auto& p = panel(mission, std::move(name), {340, 180, 600, 300}, true);
     auto& line = text(p, "Text", {370, 210, 540, 150});
-    button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton).bind(std::move(relay), std::move(action));
+    button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton)
+        .bind(level.ride->drop_relay, [&manager, n = level.stored_level] { manager.drop_passengers(n); });
     p.set_active(false);
     game::expect_built(mission, p, which);
     expect_addressed(game::panel_text(mission, which), &line, "a welcome panel's line");
@@ -201,18 +207,21 @@ GameObject& trigger_template(engine::Scene& scene) {
     return guide;
 }
 
-// A passenger walker, hidden until its level's set-up shows it; its walk ends in `relay` when it has one.
-GameObject& walker(engine::Scene& scene, GameObject& parent, const GameplayMap& map, const char* name,
-                   GameManager& manager, const char* relay, void (GameManager::*action)()) {
+// A passenger walker, hidden until its level's set-up shows it. The first passenger of a ride ends its walk
+// in the ride's arrival relay.
+GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker which, GameManager& manager) {
+    const char* name = kWalkerNames[static_cast<std::size_t>(which)];
     const MapWalker& data = *map.walker(name);
     auto& o = place(parent, name, data.path.front());
     o.add_component<media::Animator>();
     auto& follower = o.add_component<packages::PathFollower>();
     follower.points.assign(data.path.begin() + 1, data.path.end());
     follower.speed = kWalkerSpeed;
-    if (relay) follower.bind_end(relay, [&manager, action] { (manager.*action)(); });
+    for (const game::StoredLevel& level : game::stored_levels())
+        if (level.ride && !level.walkers.empty() && level.walkers.front() == which)
+            follower.bind_end(level.ride->arrival_relay,
+                              [&manager, n = level.stored_level] { manager.passenger_arrived(n); });
     o.set_active(false);
-    (void)scene;
     return o;
 }
 
@@ -292,16 +301,17 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     // ---- passengers ----
     auto& people = scene.create("Passengers");
-    auto& gg = walker(scene, people, map, "gg", gm, "_StopAnim", &GameManager::_StopAnim);
-    auto& ggg = walker(scene, people, map, "ggg", gm, nullptr, nullptr);
-    auto& ff = walker(scene, people, map, "ff", gm, "_StopAnim3", &GameManager::_StopAnim3);
-    auto& fff = walker(scene, people, map, "fff", gm, nullptr, nullptr);
-    auto& hh = walker(scene, people, map, "hh", gm, "_StopAnim6", &GameManager::_StopAnim6);
-    auto& hhh = walker(scene, people, map, "hhh", gm, nullptr, nullptr);
-    auto& banker = walker(scene, people, map, "players10", gm, "_StopAnim7", &GameManager::_StopAnim7);
-    auto& shopper = walker(scene, people, map, "players13", gm, "_StopAnim8", &GameManager::_StopAnim8);
-    auto& picnic1 = walker(scene, people, map, "players15", gm, "_StopAnim9", &GameManager::_StopAnim9);
-    auto& picnic2 = walker(scene, people, map, "players16", gm, nullptr, nullptr);
+    using game::Walker;
+    auto& gg = walker(people, map, Walker::gg, gm);
+    auto& ggg = walker(people, map, Walker::ggg, gm);
+    auto& ff = walker(people, map, Walker::ff, gm);
+    auto& fff = walker(people, map, Walker::fff, gm);
+    auto& hh = walker(people, map, Walker::hh, gm);
+    auto& hhh = walker(people, map, Walker::hhh, gm);
+    auto& banker = walker(people, map, Walker::Banker, gm);
+    auto& shopper = walker(people, map, Walker::Shopper, gm);
+    auto& picnic1 = walker(people, map, Walker::Picnic1, gm);
+    auto& picnic2 = walker(people, map, Walker::Picnic2, gm);
     auto& attendant = people.create_child("FuelAttendant");
     attendant.add_component<media::Animator>();
     attendant.set_active(false);
@@ -324,6 +334,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     for (auto [name, x] :
          {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
         button(controls, name, {x, kControlsTop, 140, 140}, name);
+    controls.add_component<ui::TouchControls>();
     auto& gauge = ui_object(hud, "Filler", {540, 62, 200, 24});
     auto& filler = gauge.add_component<ui::Image>("gauge_fill");
     filler.filled = true;
@@ -352,6 +363,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- the on-foot controls of the walking character ----
     auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
     on_foot.add_component<packages::OnFootControlCanvas>();
+    on_foot.add_component<ui::TouchControls>();
     for (auto [name, x] : {std::pair{"WalkLeft", 40.0f}, {"WalkRight", 200.0f}, {"Walk", 1080.0f}})
         button(on_foot, name, {x, kControlsTop, 140, 140}, name);
 
@@ -392,8 +404,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     expect_addressed(game::panel_text(mission, Panel::Refuel), &refuel_text, "the refuel line");
     expect_addressed(&refuel.child(game::kPanelButton), &refuel_button.object(), "the refuel button");
 
-    welcome_panel(mission, "Welcome2", Panel::Welcome1, "_Droppessanger", [&gm] { gm._Droppessanger(); });
-    welcome_panel(mission, "Welcome3", Panel::Welcome2, "_DropPassenger3", [&gm] { gm._DropPassenger3(); });
+    welcome_panel(mission, "Welcome2", Panel::Welcome1, gm);
+    welcome_panel(mission, "Welcome3", Panel::Welcome2, gm);
 
     auto& failed = panel(mission, "LevelFailed", ui::Rect::full_screen(), true);
     auto& failed_box = panel(failed, "Box", {340, 120, 600, 480}, false);
@@ -410,7 +422,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     spare.set_active(false);
     built(spare, Panel::Spare);
 
-    welcome_panel(mission, "Welcome6", Panel::Welcome5, "_DropPassenger6", [&gm] { gm._DropPassenger6(); });
+    welcome_panel(mission, "Welcome6", Panel::Welcome5, gm);
 
     auto& call = panel(mission, "Call", ui::Rect::full_screen(), true);
     auto& call_box = panel(call, "Box", {340, 140, 600, 440}, false);
@@ -427,9 +439,9 @@ void build_gameplay_scene(engine::Scene& scene) {
     expect_addressed(game::call_message(mission), &message, "the call's message");
     expect_addressed(game::call_caller(mission), &caller, "the call's caller label");
 
-    welcome_panel(mission, "Welcome7", Panel::Welcome6, "_DropPassenger7", [&gm] { gm._DropPassenger7(); });
-    welcome_panel(mission, "Welcome8", Panel::Welcome7, "_DropPassenger8", [&gm] { gm._DropPassenger8(); });
-    welcome_panel(mission, "Welcome9", Panel::Welcome8, "_DropPassenger9", [&gm] { gm._DropPassenger9(); });
+    welcome_panel(mission, "Welcome7", Panel::Welcome6, gm);
+    welcome_panel(mission, "Welcome8", Panel::Welcome7, gm);
+    welcome_panel(mission, "Welcome9", Panel::Welcome8, gm);
 
     auto& pause = panel(mission, "Pause", ui::Rect::full_screen(), true);
     text(pause, "Title", {490, 200, 300, 80}, "Paused", 44);

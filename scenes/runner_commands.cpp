@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include "platform/adnet/ad_commands.h"
+#include "platform/engine/engine.h"
 #include "platform/nav/road_map.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/runner/runner.h"
+#include "scenes/bot.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/track_scene.h"
 
@@ -23,10 +25,16 @@ void add_game_commands(runner::Runner& runner) {
     targets.finish = track_finish_target;
     packages::add_teleport_command(runner, std::move(targets));
     adnet::add_ad_commands(runner);
+    runner.engine().service<Bot>().report = [&runner](const std::string& line) { runner.say(line); };
     runner.add_commands({
         {"route", "route", 0, 0,
          [](runner::Runner& r, const runner::Runner::Args&) {
              r.say(describe_route(nav::route_to_objective(r.engine())));
+         }},
+        {"bot", "bot on|off", 1, 1,
+         [](runner::Runner& r, const runner::Runner::Args& args) {
+             if (args[0] != "on" && args[0] != "off") throw runner::CommandError("bot takes on or off");
+             r.engine().service<Bot>().set_on(args[0] == "on");
          }},
     });
 }

@@ -20,6 +20,7 @@ void collect(GameObject& root, std::vector<GameObject*>& out) {
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), scenes_(*this) {
+    if (options_.attach_log) options_.attach_log(log_);
     prefs_ = std::make_unique<Prefs>(options_.prefs_path, log_);
 }
 

@@ -43,6 +43,9 @@ struct EngineOptions {
     // Background scene preparation is awaited at the next frame, so runs are repeatable frame by frame.
     bool deterministic_loads = true;
     std::uint64_t seed = 1;
+    // Adds the log's sinks before anything logs (the stored settings open right after it), so they see
+    // every line.
+    std::function<void(Log&)> attach_log;
 };
 
 // The engine: objects, the frame loop, time, delayed calls, routines, scenes, stored settings and the log.

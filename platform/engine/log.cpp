@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace limo::engine {
 
@@ -30,17 +31,51 @@ int Log::add_stdout_sink() {
     });
 }
 
-int Log::add_file_sink(const std::string& path) {
-    auto file = std::make_shared<std::ofstream>(path, std::ios::app);
-    if (!*file) {
+int Log::add_stderr_sink() {
+    return add_sink([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    });
+}
+
+struct Log::File {
+    std::string path;
+    std::uintmax_t max_bytes = 0;
+    std::uintmax_t size = 0;
+    std::ofstream out;
+
+    void write(std::string_view line) {
+        const std::uintmax_t bytes = line.size() + 1;
+        if (max_bytes > 0 && size > 0 && size + bytes > max_bytes) {
+            out.close();
+            std::error_code ec;
+            std::filesystem::rename(path, path + ".1", ec);
+            out.open(path, std::ios::trunc);
+            size = 0;
+        }
+        out << line << '\n' << std::flush;
+        size += bytes;
+    }
+};
+
+int Log::add_file_sink(const std::string& path, std::uintmax_t max_bytes) {
+    auto file = std::make_shared<File>();
+    file->path = path;
+    file->max_bytes = max_bytes;
+    file->out.open(path, std::ios::app);
+    if (!file->out) {
         write("Log: cannot open '" + path + "' for writing; lines go to the other sinks only");
         return -1;
     }
+    std::error_code ec;
+    file->size = std::filesystem::file_size(path, ec);
+    if (ec) file->size = 0;
     {
         std::lock_guard lock(mutex_);
         files_.push_back(file);
     }
-    return add_sink([file](std::string_view line) { *file << line << '\n' << std::flush; });
+    return add_sink([file](std::string_view line) { file->write(line); });
 }
 
 void Log::start_capture() {

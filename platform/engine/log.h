@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -25,8 +26,12 @@ class Log {
 
     // Sends every line to standard output.
     int add_stdout_sink();
-    // Appends every line to a file; returns -1 (and logs why) when the file cannot be opened.
-    int add_file_sink(const std::string& path);
+    // Sends every line to standard error.
+    int add_stderr_sink();
+    // Appends every line to a file; returns -1 (and logs why) when the file cannot be opened. With a
+    // `max_bytes`, a file that would grow past it is renamed to PATH.1 (replacing the one before) and a
+    // new one started, so the log never takes more than twice that.
+    int add_file_sink(const std::string& path, std::uintmax_t max_bytes = 0);
 
     // Keeps every line in memory from now on (for tests); read it with captured().
     void start_capture();
@@ -43,7 +48,8 @@ class Log {
     std::vector<std::string> captured_;
     bool capturing_ = false;
     int next_id_ = 1;
-    std::vector<std::shared_ptr<std::ofstream>> files_;
+    struct File;
+    std::vector<std::shared_ptr<File>> files_;
 };
 
 }  // namespace limo::engine

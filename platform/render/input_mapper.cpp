@@ -130,6 +130,25 @@ void InputMapper::pad_axis(int axis, int raw) {
     }
 }
 
+bool InputMapper::drives(int scancode) const {
+    auto key = key_for(scancode);
+    if (!key) return false;
+    switch (*key) {
+        case Key::W:
+        case Key::A:
+        case Key::S:
+        case Key::D:
+        case Key::Up:
+        case Key::Down:
+        case Key::Left:
+        case Key::Right:
+        case Key::Space:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void InputMapper::pad_connected(bool connected) {
     gamepad_.set_connected(connected);
     if (connected) return;

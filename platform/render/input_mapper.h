@@ -31,6 +31,8 @@ class InputMapper {
     // throttle, left trigger the brake.
     void pad_axis(int axis, int raw);
     void pad_connected(bool connected);
+    // Whether a scancode drives or walks (throttle, brake, steering), by default or by the player's keys.
+    bool drives(int scancode) const;
     // Lets go of everything (the window lost its focus).
     void release_all();
 

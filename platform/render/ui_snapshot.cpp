@@ -87,6 +87,12 @@ bool takes_clicks(const GameObject& o) {
     return false;
 }
 
+bool in_touch_controls(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->get_component<ui::TouchControls>()) return true;
+    return false;
+}
+
 // The icon a button carries, from its sprite first, then its object's name.
 Icon icon_of(const GameObject& o) {
     if (auto* img = o.get_component<ui::Image>()) {
@@ -347,6 +353,7 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, const UiPointer& pointer) {
     for (GameObject* o : ui_system.draw_order()) {
         const ui::Rect* rp = rect_of(*o);
         if (!rp) continue;
+        if (pointer.hide_touch_controls && in_touch_controls(*o)) continue;
         const ui::Rect r = *rp;
         const Anchors a = ui_anchors(*o);
         auto* button = o->get_component<ui::Button>();

@@ -89,6 +89,8 @@ struct UiPointer {
     std::optional<Point> at;  // reference coordinates of the element under it
     bool pressed = false;     // the mouse button is down
     const engine::GameObject* focused = nullptr;
+    // The on-screen driving buttons are not drawn (a keyboard or controller drives, or the player's setting).
+    bool hide_touch_controls = false;
 };
 
 // Reads the active UI (every canvas, in draw order) and the ads on screen.

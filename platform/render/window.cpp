@@ -319,7 +319,10 @@ void Window::handle_events() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (!e.key.repeat) input_->keyboard(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                if (e.key.repeat) break;
+                input_->keyboard(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                if (e.type == SDL_KEYDOWN)
+                    key_went_down(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
                 break;
             case SDL_MOUSEMOTION:
                 pointer_ = to_reference(engine_, layout(),
@@ -327,6 +330,7 @@ void Window::handle_events() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) pressed_ = true;
+                touch_hidden_ = false;
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) {
@@ -354,10 +358,13 @@ void Window::handle_events() {
             case SDL_CONTROLLERBUTTONUP:
                 if (input_->pad_button(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN) ==
                     InputMapper::Action::Pause)
-                    press_pause();
+                    pause_or_resume();
+                else if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                    pad_went_down(e.cbutton.button);
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 input_->pad_axis(e.caxis.axis, e.caxis.value);
+                if (std::abs(e.caxis.value) > 16000) touch_hidden_ = true;
                 break;
             default:
                 break;
@@ -382,15 +389,108 @@ void Window::deliver_click(float window_x, float window_y) {
 }
 
 void Window::press_pause() {
+    press_command(options_.pause_command);
+}
+
+ui::Button* Window::reachable_command(const std::string& command) const {
+    if (command.empty()) return nullptr;
     auto& ui_system = engine_.service<ui::UiSystem>();
-    auto* button = ui_system.find_button(options_.pause_command);
-    if (!button || !button->interactable) return;
+    auto* button = ui_system.find_button(command);
+    if (!button || !button->interactable) return nullptr;
     auto* rect = button->object().get_component<ui::RectTransform>();
-    if (!rect) return;
-    float x = rect->rect.centre_x(), y = rect->rect.centre_y();
+    if (!rect) return nullptr;
     // Under a panel (already paused, a call on screen) the player could not reach it either.
-    if (ui_system.hit_test(x, y).target != &button->object()) return;
-    ui_system.click(x, y);
+    if (ui_system.hit_test(rect->rect.centre_x(), rect->rect.centre_y()).target != &button->object())
+        return nullptr;
+    return button;
+}
+
+bool Window::press_command(const std::string& command) {
+    auto* button = reachable_command(command);
+    if (!button) return false;
+    const ui::Rect& r = button->object().get_component<ui::RectTransform>()->rect;
+    return engine_.service<ui::UiSystem>().click(r.centre_x(), r.centre_y()).acted;
+}
+
+void Window::pause_or_resume() {
+    // A full-screen ad has the keys to itself.
+    if (ad_covers_screen(engine_)) return;
+    if (!press_command(options_.pause_command)) press_command(options_.resume_command);
+    navigator_.clear();
+}
+
+void Window::key_went_down(int scancode, bool shift) {
+    if (scancode == SDL_SCANCODE_ESCAPE || scancode == SDL_SCANCODE_P || scancode == pause_key_) {
+        pause_or_resume();
+        return;
+    }
+    switch (scancode) {
+        case SDL_SCANCODE_TAB:
+            navigator_.tab(engine_, shift);
+            return;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            navigator_.press(engine_);
+            return;
+        case SDL_SCANCODE_UP:
+        case SDL_SCANCODE_DOWN:
+        case SDL_SCANCODE_LEFT:
+        case SDL_SCANCODE_RIGHT:
+            if (navigator_.arrows_navigate(engine_)) {
+                navigate(scancode == SDL_SCANCODE_UP     ? UiNavigator::Direction::Up
+                         : scancode == SDL_SCANCODE_DOWN ? UiNavigator::Direction::Down
+                         : scancode == SDL_SCANCODE_LEFT ? UiNavigator::Direction::Left
+                                                         : UiNavigator::Direction::Right);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    // Driving from the keyboard: the on-screen buttons step aside until the next click.
+    if (input_->drives(scancode)) touch_hidden_ = true;
+}
+
+void Window::pad_went_down(int button) {
+    touch_hidden_ = true;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            navigator_.press(engine_);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            // The back button leaves the pause panel as it came.
+            if (!press_command(options_.resume_command)) break;
+            navigator_.clear();
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            if (!navigator_.arrows_navigate(engine_)) break;
+            navigate(button == SDL_CONTROLLER_BUTTON_DPAD_UP     ? UiNavigator::Direction::Up
+                     : button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ? UiNavigator::Direction::Down
+                     : button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? UiNavigator::Direction::Left
+                                                                 : UiNavigator::Direction::Right);
+            break;
+        default:
+            break;
+    }
+}
+
+void Window::navigate(UiNavigator::Direction direction) {
+    navigator_.move(engine_, direction);
+    redraw_ = true;
+}
+
+void Window::send_scancode(int scancode, bool down, bool shift) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    SDL_PushEvent(&e);
 }
 
 bool Window::step(double seconds) {
@@ -435,15 +535,31 @@ void Window::draw() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
-    painter_->paint(ui, ScreenLayout::fit(w, h), last_dt_);
+    paint_ui(ui, scene, w, h);
     SDL_GL_SwapWindow(window_);
     ++frames_drawn_;
+}
+
+HudState Window::hud_state(const SceneSnapshot& scene) {
+    HudState hud;
+    hud.paused = !ad_covers_screen(engine_) && reachable_command(options_.resume_command);
+    if (scene.target && scene.target->vehicle) hud.speed = scene.target->speed;
+    return hud;
+}
+
+void Window::paint_ui(const UiSnapshot& ui, const SceneSnapshot& scene, int width, int height) {
+    const ScreenLayout layout = ScreenLayout::fit(width, height);
+    const HudState hud = hud_state(scene);
+    painter_->paint(ui, layout, last_dt_,
+                    [&](ImDrawList& list, ImFont& font) { paint_hud(list, font, layout, hud); });
 }
 
 UiPointer Window::ui_pointer() const {
     UiPointer p;
     p.at = pointer_;
     p.pressed = pressed_;
+    p.focused = navigator_.focused(engine_);
+    p.hide_touch_controls = touch_hidden_ || !show_touch_controls_;
     return p;
 }
 
@@ -482,7 +598,7 @@ Window::Pixels Window::read_pixels() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
-    painter_->paint(ui, ScreenLayout::fit(w, h), last_dt_);
+    paint_ui(ui, scene, w, h);
     glFinish();
     Pixels out;
     out.width = w;

@@ -12,7 +12,9 @@
 #include "platform/media/keyboard.h"
 #include "platform/render/chase_camera.h"
 #include "platform/render/gl_scene_renderer.h"
+#include "platform/render/hud_painter.h"
 #include "platform/render/screen_layout.h"
+#include "platform/render/ui_navigator.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/ui/ui_system.h"
@@ -37,6 +39,9 @@ struct WindowOptions {
     // player would; empty names pause nothing.
     std::string pause_scene;
     std::string pause_command;
+    // Escape, P and the controller's start button click the button bound to `pause_command` when the
+    // player could reach it, else the one bound to `resume_command`.
+    std::string resume_command;
     // Frame cap when the driver cannot wait for the display (frames per second).
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
@@ -68,6 +73,12 @@ class Window {
     void send_click(float reference_x, float reference_y);
     void send_key(media::Key key, bool down);
     void send_focus_lost();
+    // A key by its SDL scancode (keys the engine has no name for: Tab, Enter on the keypad, letters).
+    void send_scancode(int scancode, bool down, bool shift = false);
+    // What the UI's looks follow now: the pointer, the mouse button, the focus, hidden driving buttons.
+    UiPointer ui_pointer_for_tests() const { return ui_pointer(); }
+    // The button the keyboard's focus is on, while it can be clicked.
+    const engine::GameObject* focused() { return navigator_.focused(engine_); }
     // What the last click delivered to the UI reached.
     const ui::UiSystem::ClickResult& last_click() const { return last_click_; }
 
@@ -102,6 +113,15 @@ class Window {
     void deliver_click(float window_x, float window_y);
     // Clicks the pause button through the UI, when it is the top-most thing under its centre.
     void press_pause();
+    // Clicks the button bound to `command` as the player would; false when none can be reached.
+    bool press_command(const std::string& command);
+    ui::Button* reachable_command(const std::string& command) const;
+    HudState hud_state(const SceneSnapshot& scene);
+    void paint_ui(const UiSnapshot& ui, const SceneSnapshot& scene, int width, int height);
+    void pause_or_resume();
+    void key_went_down(int scancode, bool shift);
+    void pad_went_down(int button);
+    void navigate(UiNavigator::Direction direction);
     void draw();
     UiPointer ui_pointer() const;
     // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
@@ -126,6 +146,10 @@ class Window {
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;                  // reference coordinates
     bool pressed_ = false;                          // the left mouse button is down
+    UiNavigator navigator_;
+    bool touch_hidden_ = false;  // a keyboard or controller drives: the on-screen buttons step aside
+    bool show_touch_controls_ = true;
+    int pause_key_ = 0;  // a scancode bound to pausing besides Escape and P (0: none)
     ui::UiSystem::ClickResult last_click_;
     std::chrono::steady_clock::time_point last_step_;
     std::chrono::steady_clock::time_point step_started_;

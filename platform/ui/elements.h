@@ -85,6 +85,10 @@ class Button : public engine::Component {
     bool click();
 };
 
+// Marks the on-screen driving and walking buttons: a window hides them while a keyboard or a controller
+// drives (they still take clicks, and show again on one), and keyboard focus passes them by.
+class TouchControls : public engine::Component {};
+
 // Implemented by components that take pointer clicks on their object themselves.
 class PointerClickHandler {
   public:

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "network_fixture.h"
 #include "platform/adnet/primary_ad_network.h"
 #include "platform/adnet/secondary_ad_network.h"
 #include "platform/adnet/video_ad_network.h"
 #include "platform/runner/runner.h"
+#include "tests/adnet/network_fixture.h"
 
 namespace limo::adnet {
 namespace {

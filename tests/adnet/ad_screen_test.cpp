@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "network_fixture.h"
 #include "platform/media/keyboard.h"
 #include "platform/ui/ui_system.h"
+#include "tests/adnet/network_fixture.h"
 
 namespace limo::adnet {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::adnet::testing {
 

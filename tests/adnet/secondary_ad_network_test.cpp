@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "network_fixture.h"
 #include "platform/adnet/published_test_ids.h"
 #include "platform/ui/ui_system.h"
+#include "tests/adnet/network_fixture.h"
 
 namespace limo::adnet {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
 #include "platform/ui/elements.h"
+#include "tests/ads/ads_fixture.h"
 
 namespace limo::ads::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_ids.h"
-#include "ads_fixture.h"
+#include "tests/ads/ads_fixture.h"
 #include "tests/support/config_server.h"
 #include "tests/support/faulty_vfs.h"
 

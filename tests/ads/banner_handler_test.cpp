@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
+#include "tests/ads/ads_fixture.h"
 
 namespace limo::ads::testing {
 namespace {

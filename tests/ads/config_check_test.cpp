@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_config.h"
-#include "config_server.h"
+#include "tests/support/config_server.h"
 
 namespace limo::ads {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ads_fixture.h"
 #include "platform/adnet/video_ad_network.h"
+#include "tests/ads/ads_fixture.h"
 
 namespace limo::ads::testing {
 namespace {

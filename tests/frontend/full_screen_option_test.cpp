@@ -5,7 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/display.h"
 #include "platform/media/keyboard.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::frontend {
 namespace {

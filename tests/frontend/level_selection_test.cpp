@@ -8,7 +8,7 @@
 #include "frontend/loading.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::frontend {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::frontend {
 namespace {

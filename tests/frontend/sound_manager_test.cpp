@@ -6,7 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/audio.h"
 #include "platform/ui/elements.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::frontend {
 namespace {

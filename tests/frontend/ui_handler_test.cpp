@@ -13,7 +13,7 @@
 #include "platform/media/audio.h"
 #include "platform/media/keyboard.h"
 #include "platform/ui/elements.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::frontend {
 namespace {

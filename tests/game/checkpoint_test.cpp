@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/app_controller.h"
-#include "gameplay_fixture.h"
 #include "platform/physics/box_collider.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {
@@ -124,7 +124,6 @@ TEST_P(GuideTrigger, HidesAtItsLevelsCounterAndGoesAtTheEndOfItsRoute) {
     g.engine.run_frames(1);
     CHECKPOINT* guide = g.guide();
     ASSERT_TRUE(guide);
-    EXPECT_EQ(CHECKPOINT::hide_counter(c.stored_level), c.hides_at);
     const int points = static_cast<int>(guide->route().size());
     g.take_log();
 

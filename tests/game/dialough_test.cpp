@@ -4,7 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::game {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/level_fail.h"
-#include "gameplay_fixture.h"
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
@@ -11,6 +10,7 @@
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_scene_manager.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_script.h"
-#include "gameplay_fixture.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

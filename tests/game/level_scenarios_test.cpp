@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "frontend/app_controller.h"
-#include "gameplay_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/walking_character.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay_fixture.h"
 #include "platform/media/animator.h"
 #include "platform/packages/path_follower.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "frontend/loading.h"
 #include "game/dialough.h"
-#include "track_day_fixture.h"
+#include "tests/game/track_day_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay_fixture.h"
 #include "platform/media/animator.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/move_tween.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

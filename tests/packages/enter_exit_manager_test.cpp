@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "car_fixture.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/packages/walking_character.h"
 #include "platform/physics/capsule_collider.h"
-#include "recorder.h"
+#include "tests/packages/car_fixture.h"
+#include "tests/support/recorder.h"
 
 namespace limo::packages {
 namespace {

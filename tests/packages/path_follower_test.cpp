@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::packages {
 namespace {

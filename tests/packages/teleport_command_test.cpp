@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "car_fixture.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/packages/walking_character.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runner/runner.h"
-#include "recorder.h"
+#include "tests/packages/car_fixture.h"
+#include "tests/support/recorder.h"
 
 namespace limo::packages {
 namespace {

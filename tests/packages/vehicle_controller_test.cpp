@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "car_fixture.h"
 #include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_scene_manager.h"
-#include "recorder.h"
+#include "tests/packages/car_fixture.h"
+#include "tests/support/recorder.h"
 
 namespace limo::packages {
 namespace {

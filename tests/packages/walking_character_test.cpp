@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "car_fixture.h"
 #include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
 #include "platform/physics/capsule_collider.h"
-#include "recorder.h"
+#include "tests/packages/car_fixture.h"
+#include "tests/support/recorder.h"
 
 namespace limo::packages {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::physics {
 namespace {

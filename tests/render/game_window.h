@@ -104,6 +104,10 @@ class GameWindowTest : public ::testing::Test {
         std::string error;
         WindowOptions options;
         options.sound = false;
+        // As the game's executable hands them in.
+        options.pause_scene = "GamePlay";
+        options.pause_command = "Pause";
+        options.resume_command = "Resume";
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(

@@ -1,7 +1,7 @@
 // The real game in the window under a virtual display: the main menu, a gameplay level with its HUD, the
 // level complete panel and the track day drawn and checked pixel by pixel, clicks and a controller sent
 // as desktop events. Every test skips when no display opens.
-#include "game_window.h"
+#include "tests/render/game_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scenery/scenery.h"
-#include "recorder.h"
+#include "tests/support/recorder.h"
 
 namespace limo::render {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "game_window.h"
 #include "platform/engine/scene.h"
+#include "tests/render/game_window.h"
 
 namespace limo::render {
 namespace {

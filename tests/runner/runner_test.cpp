@@ -210,6 +210,20 @@ TEST(Runner, TimeInputAndPicturesGoThroughTheDriver) {
     EXPECT_THAT(f.out.str(), HasSubstr("# error: line 9: a headless run has no picture"));
 }
 
+TEST(Runner, AScriptStopsOnceItsDriverIsClosed) {
+    // A window the player closes after its second frame.
+    struct ClosingDriver : RecordingDriver {
+        using RecordingDriver::RecordingDriver;
+        bool closed() const override { return engine.time().frame >= 2; }
+    };
+    Fixture f;
+    std::vector<std::string> calls;
+    f.runner.set_driver(std::make_unique<ClosingDriver>(f.engine, calls));
+    EXPECT_EQ(f.run("frames 1\nframes 1\nframes 1\nscene\n"), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"frames 1", "frames 1"}));
+    EXPECT_EQ(f.out.str(), "");
+}
+
 TEST(Runner, QuitStopsTheScript) {
     Fixture f;
     f.run("frames 2\nquit\nframes 100\n");

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/checkpoint_guide.h"
+#include "game/levels.h"
 #include "scenes/build_list.h"
 
 namespace limo::scenes {
@@ -23,27 +23,36 @@ TEST(GameplayMap, TheShippedMapHasEveryPlaceOnOpenRoadOfOneConnectedNetwork) {
     EXPECT_GE(map.route_groups.size(), kRouteGroupCount);
 }
 
-// What each stored level uses of the map: its route group, where the car starts and where the zone goes.
+// What each stored level of the gameplay scene uses of the map: its route group, where the car starts and
+// every place the zone goes.
 struct LevelUse {
     int stored_level;
     std::size_t route_group;
     std::size_t car_spawn;
     std::vector<std::size_t> zones;
+    int guide_hides_at;
 };
 
-const LevelUse kLevels[] = {
-    {0, 0, 2, {0}},     {1, 1, 1, {1, 2, 3}}, {2, 2, 1, {4, 5}},   {4, 3, 1, {6}},  {5, 4, 1, {7, 8}},
-    {6, 5, 1, {9, 10}}, {7, 6, 1, {11, 12}},  {8, 7, 1, {13, 14}}, {9, 8, 6, {15}},
-};
+std::vector<LevelUse> level_uses() {
+    std::vector<LevelUse> uses;
+    for (const game::StoredLevel& level : game::stored_levels()) {
+        if (std::string_view(level.scene) != "GamePlay") continue;
+        LevelUse use{
+            level.stored_level, level.route_group, level.car_spawn, {level.zone_spawn}, level.guide_hides_at};
+        if (level.refuel) use.zones.push_back(level.refuel->zone_spawn);
+        if (level.ride) use.zones.push_back(level.ride->drop_zone_spawn);
+        uses.push_back(use);
+    }
+    return uses;
+}
 
 TEST(GameplayMap, EveryRouteGoesOnAfterItsTriggerIsShownAgain) {
     GameplayMap map = shipped_map();
-    for (const LevelUse& level : kLevels) {
+    for (const LevelUse& level : level_uses()) {
         // Route points: the group's own place, then its points; the trigger hides when its counter reaches
         // the level's value and is destroyed on the entry after its jump to the last point.
         int points = static_cast<int>(map.route_groups[level.route_group].points.size()) + 1;
-        int hides_at = game::CHECKPOINT::hide_counter(level.stored_level);
-        EXPECT_GE(points, hides_at + 2) << "stored level " << level.stored_level;
+        EXPECT_GE(points, level.guide_hides_at + 2) << "stored level " << level.stored_level;
         EXPECT_GE(points, 4) << "stored level " << level.stored_level;
     }
 }
@@ -51,7 +60,7 @@ TEST(GameplayMap, EveryRouteGoesOnAfterItsTriggerIsShownAgain) {
 TEST(GameplayMap, NoTriggerOrZoneStartsUnderTheCarOrOverlapsTheOther) {
     GameplayMap map = shipped_map();
     constexpr float kClear = 10.0f;  // the car, the zone and the trigger are all well under this across
-    for (const LevelUse& level : kLevels) {
+    for (const LevelUse& level : level_uses()) {
         const MapRoute& route = map.route_groups[level.route_group];
         engine::Vec3 car = map.player_spawns[level.car_spawn].position;
         EXPECT_GT(engine::distance(route.points.front(), car), kClear)

@@ -4,11 +4,13 @@
 
 #include <string>
 
-#include "../game/gameplay_fixture.h"
 #include "game/level_fail.h"
+#include "game/levels.h"
 #include "platform/engine/engine.h"
+#include "platform/packages/path_follower.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/ui/elements.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {
@@ -112,6 +114,57 @@ TEST(GameplaySceneTest, TheCompletePanelsButtonsStoreProgress) {
         }
         EXPECT_EQ(o.level(), c.level);
         EXPECT_EQ(o.unlock(), c.unlock);
+    }
+}
+
+// Every row of the level table names what the gameplay scene has: its route group and spawn points, a car in
+// its player slot, passengers that are the scene's only walking path followers (the pick-up starts followers
+// 0 and 1), stages that hide only mission panels, and a welcome panel whose button and first passenger's walk
+// are bound to the ride's relays.
+TEST(GameplaySceneTest, EveryRowOfTheLevelTableNamesWhatTheSceneHas) {
+    for (const game::StoredLevel& level : game::stored_levels()) {
+        if (std::string_view(level.scene) != "GamePlay") continue;
+        SCOPED_TRACE("stored level " + std::to_string(level.stored_level));
+        Gameplay g(level.stored_level);
+        engine::Scene& scene = *g.engine.scenes().active();
+        game::GameManager& gm = g.gm();
+        const std::size_t zones = scene.find("CheckPoint_Spawnlocation")->child_count();
+        const std::size_t players = scene.find("players_Spawnlocation")->child_count();
+        EXPECT_LT(level.route_group, scene.find("triggers_Spawnlocation")->child_count());
+        EXPECT_LT(level.zone_spawn, zones);
+        EXPECT_LT(level.car_spawn, players);
+        EXPECT_TRUE(gm.players[level.car]) << "no car in the level's player slot";
+        ASSERT_TRUE(g.zone() || level.offer) << "a level without a call shows its zone at once";
+
+        std::vector<engine::GameObject*> walking;
+        for (packages::PathFollower* f : gm._pathFollowers) walking.push_back(&f->object());
+        std::vector<engine::GameObject*> passengers;
+        for (game::Walker w : level.walkers) passengers.push_back(gm.walker(w));
+        EXPECT_EQ(walking, passengers);
+
+        for (const game::Stage& stage : level.stages)
+            EXPECT_LT(game::index_of(stage.hides_up_to), game::index_of(Panel::Pause));
+        if (level.refuel) {
+            EXPECT_LT(level.refuel->zone_spawn, zones);
+            EXPECT_LT(level.refuel->car_spawn, players);
+        }
+        if (!level.ride) continue;
+        const game::PassengerRide& ride = *level.ride;
+        EXPECT_LT(ride.drop_zone_spawn, zones);
+        if (ride.drop_car_spawn) {
+            EXPECT_LT(*ride.drop_car_spawn, players);
+        }
+        EXPECT_LT(game::index_of(ride.drop_hides_up_to), game::index_of(Panel::Pause));
+        auto* drop = game::panel_of(*gm.canves, ride.welcome_panel)
+                         .child(game::kPanelButton)
+                         .get_component<ui::Button>();
+        ASSERT_TRUE(drop);
+        EXPECT_TRUE(drop->has_command(ride.drop_relay));
+        ASSERT_FALSE(level.walkers.empty());
+        const auto& ends =
+            gm.walker(level.walkers.front())->get_component<packages::PathFollower>()->on_path_end;
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends.front().name, ride.arrival_relay);
     }
 }
 

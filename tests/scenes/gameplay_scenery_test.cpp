@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "../game/gameplay_fixture.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/scene_snapshot.h"
 #include "platform/scenery/scenery.h"
 #include "scenes/build_list.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {

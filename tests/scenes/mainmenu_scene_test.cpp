@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../game/gameplay_fixture.h"
 #include "frontend/app_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -11,6 +10,7 @@
 #include "platform/media/keyboard.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
+#include "tests/game/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {
