@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
     limo::render::WindowOptions window_options;
+    window_options.asset_dir = assets.found;
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";
     window_options.pause_command = "Pause";

@@ -35,6 +35,7 @@ struct Game {
     Game() {
         render::WindowOptions options;
         options.sound = false;
+        options.asset_dir = scenes::default_asset_dir();
         window = render::Window::open(engine, options, error);
         if (window) scenes::register_build_list(engine, {scenes::default_asset_dir(), {}, {}});
     }

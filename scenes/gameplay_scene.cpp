@@ -34,6 +34,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scenery/mesh_hint.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
@@ -60,6 +61,7 @@ constexpr int kMissionOrder = 2;
 constexpr int kFadeOrder = 50;
 constexpr float kWalkerSpeed = 2.0f;
 constexpr float kEnterButtonHeight = 1.0f;
+constexpr float kZoneModelWidth = 7.0f;  // the zone model's ring across, before it is fitted to the volume
 // The top of the driving and walking buttons along the bottom of the screen.
 constexpr float kControlsTop = 520;
 constexpr const char* kWelcomeButton = "Drop";
@@ -193,6 +195,13 @@ GameObject& zone_template(engine::Scene& scene) {
     auto& box = zone.add_component<physics::BoxCollider>(Vec3{7.0f, 3.0f, 9.0f}, Vec3{0, 1.6f, 0});
     box.is_trigger = true;
     zone.add_component<game::Checkpoint>();
+    // A glowing ring on the ground, stretched to the volume; a see-through box when its model is missing.
+    auto& look = zone.add_component<scenery::MeshHint>(scenery::Shape::Box, box.size,
+                                                       ui::Color{1.0f, 0.85f, 0.2f, 0.35f}, true);
+    look.offset = box.center;
+    look.model = "zone";
+    look.model_scale = {box.size.x / kZoneModelWidth, 1, box.size.z / kZoneModelWidth};
+    look.pulse = true;
     return zone;
 }
 
@@ -202,8 +211,23 @@ GameObject& trigger_template(engine::Scene& scene) {
     auto& box = guide.add_component<physics::BoxCollider>(Vec3{8.0f, 3.0f, 4.0f}, Vec3{0, 1.6f, 0});
     box.is_trigger = true;
     guide.add_component<game::CHECKPOINT>();
-    for (const char* part : {"RingInner", "ArrowInner", "RingOuter", "ArrowOuter"})
-        guide.create_child(part).set_local_position({0, 2.5f, 0});
+    // Two rings and two arrows pointing down at the volume, each spun its own way by the guide.
+    const struct {
+        const char* name;
+        const char* model;
+        float scale;
+    } parts[] = {{"RingInner", "guide_ring", 0.72f},
+                 {"ArrowInner", "guide_arrow", 1.0f},
+                 {"RingOuter", "guide_ring", 1.0f},
+                 {"ArrowOuter", "guide_arrow", 0.6f}};
+    for (const auto& part : parts) {
+        auto& o = guide.create_child(part.name);
+        o.set_local_position({0, 2.5f, 0});
+        auto& look = o.add_component<scenery::MeshHint>(
+            scenery::Shape::Sphere, Vec3{0.6f, 0.6f, 0.6f} * part.scale, ui::Color{0.5f, 0.9f, 0.3f, 1});
+        look.model = part.model;
+        look.model_scale = {part.scale, part.scale, part.scale};
+    }
     return guide;
 }
 

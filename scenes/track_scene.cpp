@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frontend/loading.h"
 #include "game/dialough.h"
@@ -14,6 +15,8 @@
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scenery/mesh_hint.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/loading_screen.h"
 #include "scenes/road_maps.h"
@@ -58,13 +61,58 @@ GameObject& outcome_panel(GameObject& canvas, std::string name, std::string titl
 
 // ---- world helpers ----
 
+// How a deck looks: its box with a surface texture laid over it, one repeat across its width.
+void surface(GameObject& o, Vec3 size, const char* texture, float repeat, ui::Color color = {1, 1, 1, 1}) {
+    auto& look = o.add_component<scenery::MeshHint>(scenery::Shape::Box, size, color);
+    look.texture = texture;
+    look.texture_size = repeat;
+}
+
 // A static deck whose top face is at `top`, spanning [z0, z1] along the course.
 GameObject& deck(GameObject& parent, std::string name, float z0, float z1, float top,
                  float width = kRoadWidth) {
     auto& o = parent.create_child(std::move(name));
     o.set_position({0, top - kSlab / 2, (z0 + z1) / 2});
     o.add_component<physics::BoxCollider>(Vec3{width, kSlab, z1 - z0});
+    surface(o, {width, kSlab, z1 - z0}, "road.png", width);
     return o;
+}
+
+// The setting of the course: barriers along both edges of the road and the landing, flags beside them,
+// the finish arch over the finish volume, trees down on the ground round the course.
+std::vector<scenery::DrawItem> track_scenery(float landing_start, float landing_end, float finish_z) {
+    std::vector<scenery::DrawItem> out;
+    auto add = [&out](const char* model, Vec3 at, float yaw, Vec3 bounds, ui::Color color) {
+        scenery::DrawItem item;
+        item.position = at + Vec3{0, bounds.y / 2, 0};
+        item.rotation = Quat::yaw(yaw);
+        item.size = bounds;
+        item.color = color;
+        item.model = model;
+        item.model_position = at;
+        item.model_rotation = item.rotation;
+        out.push_back(item);
+    };
+    const float edge = kRoadWidth / 2 + 0.3f;
+    auto edges = [&](float z0, float z1, float top) {
+        for (float z = z0 + 2; z < z1 - 1; z += 4)
+            for (float x : {-edge, edge})
+                add("barrier", {x, top, z}, 0, {0.4f, 0.9f, 4}, {0.8f, 0.2f, 0.2f, 1});
+        for (float z = z0 + 10; z < z1; z += 25)
+            for (float x : {-edge - 1.2f, edge + 1.2f})
+                add("flag", {x, top, z}, x < 0 ? 180.0f : 0.0f, {0.2f, 5, 1.6f}, {1, 1, 1, 1});
+    };
+    edges(0, kRoadLength, 0);
+    edges(landing_start, landing_end, kLandingHeight);
+    add("finish_arch", {0, kLandingHeight, finish_z}, 0, {16.8f, 7.2f, 0.8f}, {0.8f, 0.15f, 0.15f, 1});
+    for (int i = 0; i < 40; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        const float z = -20.0f + static_cast<float>(i / 2) * 14.0f;
+        const float x = side * (16.0f + static_cast<float>((i * 37) % 23));
+        add("tree", {x, kCrashDepth, z}, static_cast<float>((i * 53) % 360), {3.2f, 5.6f, 3.2f},
+            {0.28f, 0.48f, 0.22f, 1});
+    }
+    return out;
 }
 
 }  // namespace
@@ -96,9 +144,12 @@ void build_track_scene(engine::Scene& scene) {
          kRoadLength + mid * std::cos(ramp_angle) + (kSlab / 2) * std::sin(ramp_angle)},
         Quat::axis_angle({1, 0, 0}, -ramp_angle));
     ramp.add_component<physics::BoxCollider>(Vec3{kRoadWidth, kSlab, kRampLength});
+    surface(ramp, {kRoadWidth, kSlab, kRampLength}, "ramp.png", kRoadWidth);
     // The gap has no deck: what falls in meets the crash surface below.
     world.create_child("Gap").set_position({0, ramp_rise, (ramp_end + landing_start) / 2});
     deck(world, "Landing", landing_start, landing_end, kLandingHeight);
+    world.add_component<scenery::Scenery>(
+        track_scenery(landing_start, landing_end, landing_end - kFinishFromLandingEnd));
     // One road along the course, over the ramp and across the gap that is jumped.
     auto& roads = world.add_component<nav::RoadMap>();
     roads.network.add_road({0, 0, 0}, {0, 0, kRoadLength});
@@ -115,6 +166,7 @@ void build_track_scene(engine::Scene& scene) {
     auto& crash = scene.create("CrashSurface");
     crash.set_position({0, kCrashDepth - kSlab / 2, landing_end / 2});
     crash.add_component<physics::BoxCollider>(Vec3{400, kSlab, landing_end + 200});
+    surface(crash, {400, kSlab, landing_end + 200}, "grass.png", 8, {0.9f, 1, 0.9f, 1});
     auto& fail = crash.add_component<game::Fail_MR>();
 
     // ---- the car ----

@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config ccache clang-format clang libclang-rt
           libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
           dpkg-dev file desktop-file-utils appstream man-db)
 if [[ "${1:-}" == window ]]; then
-    packages+=(libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev xvfb xauth
+    packages+=(libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev libglm-dev xvfb xauth
                libgl1-mesa-dri mesa-utils fonts-dejavu-core)
 fi
 

@@ -6,6 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace limo::render {
@@ -14,88 +18,211 @@ using engine::Vec3;
 
 namespace {
 
-// Column-major 4 x 4 matrices, as GL takes them.
-using Mat4 = std::array<float, 16>;
+constexpr float kNear = 0.3f, kFar = 1500.0f;
+// What the ground gives back as light from below and shows in mirrors: sunlit asphalt and stone.
+constexpr ui::Color kGroundLight{0.40f, 0.39f, 0.37f, 1};
 
-Mat4 identity() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+glm::vec3 to_glm(Vec3 v) {
+    return {v.x, v.y, v.z};
 }
 
-Mat4 multiply(const Mat4& a, const Mat4& b) {
-    Mat4 r{};
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
-            r[c * 4 + row] = s;
-        }
-    return r;
+glm::quat to_glm(engine::Quat q) {
+    return {q.w, q.x, q.y, q.z};
 }
 
-Mat4 perspective(float fov_degrees, float aspect, float near_plane, float far_plane) {
-    float f = 1.0f / std::tan(fov_degrees * engine::kDegToRad / 2);
-    Mat4 m{};
-    m[0] = f / aspect;
-    m[5] = f;
-    m[10] = (far_plane + near_plane) / (near_plane - far_plane);
-    m[11] = -1;
-    m[14] = 2 * far_plane * near_plane / (near_plane - far_plane);
-    return m;
+float linear(float c) {
+    return std::pow(std::max(c, 0.0f), 2.2f);
+}
+
+glm::vec3 linear(ui::Color c) {
+    return {linear(c.r), linear(c.g), linear(c.b)};
 }
 
 // The world is left-handed (X right, Y up, Z forward), GL's clip space right-handed: looking along +Z, +X
 // must be on the right of the picture. The mirror this takes flips the winding of triangles on screen.
-Mat4 look_at(Vec3 eye, Vec3 target) {
-    Vec3 f = (target - eye).normalized();
-    if (f.length() < 0.5f) f = {0, 0, 1};
-    Vec3 up{0, 1, 0};
-    if (std::abs(dot(f, up)) > 0.999f) up = {0, 0, 1};
-    Vec3 s = cross(up, f).normalized();
-    Vec3 u = cross(f, s);
-    Mat4 m = identity();
-    m[0] = s.x, m[4] = s.y, m[8] = s.z;
-    m[1] = u.x, m[5] = u.y, m[9] = u.z;
-    m[2] = -f.x, m[6] = -f.y, m[10] = -f.z;
-    m[12] = -dot(s, eye), m[13] = -dot(u, eye), m[14] = dot(f, eye);
-    return m;
+glm::mat4 view_matrix(const CameraPose& camera) {
+    glm::vec3 eye = to_glm(camera.eye), target = to_glm(camera.look_at);
+    glm::vec3 f = target - eye;
+    if (glm::length(f) < 1e-4f) target = eye + glm::vec3(0, 0, 1), f = {0, 0, 1};
+    glm::vec3 up{0, 1, 0};
+    if (std::abs(glm::dot(glm::normalize(f), up)) > 0.999f) up = {0, 0, 1};
+    return glm::scale(glm::mat4(1), glm::vec3(-1, 1, 1)) * glm::lookAt(eye, target, up);
 }
 
-// Translation, then rotation, then scale.
-Mat4 model_matrix(Vec3 p, engine::Quat q, Vec3 s) {
-    Vec3 x = q.rotate({1, 0, 0}) * s.x, y = q.rotate({0, 1, 0}) * s.y, z = q.rotate({0, 0, 1}) * s.z;
-    return {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+glm::mat4 projection(const SceneLook& look, int width, int height) {
+    return glm::perspective(glm::radians(look.field_of_view), static_cast<float>(width) / std::max(height, 1),
+                            kNear, kFar);
 }
+
+// The six planes of a view volume (inward normals), from its matrix.
+struct Frustum {
+    std::array<glm::vec4, 6> planes;
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool sees(const glm::vec3& centre, float radius) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 i_model;
+layout(location = 7) in vec4 i_colour;
+layout(location = 8) in vec4 i_uv;
+layout(location = 9) in vec4 i_extra;
 uniform mat4 u_view_proj;
-out vec3 v_normal;
+uniform mat4 u_light_proj;
 out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec4 v_light;
+flat out float v_glow;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = i_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = mat3(transpose(inverse(u_model))) * a_normal;
+    v_normal = normalize(transpose(inverse(mat3(i_model))) * a_normal);
+    if (i_uv.z > 0.0) {
+        // Laid in world space: the top from above, the sides upright with the texture's top upwards.
+        vec3 n = abs(v_normal);
+        vec2 p;
+        if (n.y > 0.5)
+            p = i_uv.w > 0.5 ? vec2(world.z - i_uv.y, world.x - i_uv.x) : vec2(world.x - i_uv.x, world.z - i_uv.y);
+        else
+            p = vec2(n.x > n.z ? world.z : world.x, -world.y);
+        v_uv = p / i_uv.z;
+    } else {
+        v_uv = a_uv;
+    }
+    v_colour = i_colour;
+    v_glow = i_extra.x;
+    v_light = u_light_proj * world;
     gl_Position = u_view_proj * world;
 }
 )";
 
+// Light in linear space: the sun (shadowed), sky light from above and ground light from below, a glossy
+// highlight and the sky mirrored in smooth surfaces, what glows, then fog into the horizon; sRGB out.
 const char* kFragmentShader = R"(#version 330 core
-in vec3 v_normal;
 in vec3 v_world;
-uniform vec4 u_color;
-uniform vec3 u_light;
-uniform float u_ambient;
-uniform vec3 u_sky;
-uniform vec2 u_fog;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_colour;
+in vec4 v_light;
+flat in float v_glow;
+uniform sampler2D u_texture;
+uniform sampler2DShadow u_shadow;
+uniform vec4 u_base;
+uniform vec3 u_emissive;
+uniform vec2 u_metal_rough;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
 uniform vec3 u_eye;
+uniform vec2 u_fog;
+uniform float u_ambient;
+uniform float u_texel;
+out vec4 o_color;
+
+vec3 sky(vec3 d) {
+    if (d.y < 0.0) return mix(u_horizon, u_ground * 0.8, clamp(-d.y * 3.0, 0.0, 1.0));
+    return mix(u_horizon, u_zenith, pow(d.y, 0.55));
+}
+
+float sunlight() {
+    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0006;
+    // Four filtered taps: soft edges of about two texels.
+    float s = texture(u_shadow, vec3(p.xy + vec2(-0.7, -0.7) * u_texel, p.z - bias));
+    s += texture(u_shadow, vec3(p.xy + vec2(0.7, -0.7) * u_texel, p.z - bias));
+    s += texture(u_shadow, vec3(p.xy + vec2(-0.7, 0.7) * u_texel, p.z - bias));
+    s += texture(u_shadow, vec3(p.xy + vec2(0.7, 0.7) * u_texel, p.z - bias));
+    // Fades out towards the map's edge, so the end of the shadows does not show as a line.
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, s * 0.25, fade);
+}
+
+void main() {
+    vec4 tex = texture(u_texture, v_uv);
+    vec3 albedo = u_base.rgb * v_colour.rgb * tex.rgb;
+    float alpha = u_base.a * v_colour.a * tex.a;
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 to_eye = u_eye - v_world;
+    float dist = length(to_eye);
+    vec3 v = to_eye / dist;
+    float metal = u_metal_rough.x, rough = u_metal_rough.y;
+    float lit = max(dot(n, u_sun_dir), 0.0);
+    float shade = lit > 0.0 ? sunlight() : 1.0;
+    // Sky light is the whole bright sky, not only its deep blue top: shade stays readable.
+    vec3 sky_light = mix(u_horizon, u_zenith, 0.4);
+    vec3 ambient = mix(u_ground, sky_light, 0.5 + 0.5 * n.y) * u_ambient * 2.4;
+    vec3 colour = albedo * (1.0 - metal) * (ambient + u_sun * lit * shade);
+    vec3 f0 = mix(vec3(0.04), albedo, metal);
+    float nv = max(dot(n, v), 0.0);
+    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - nv, 5.0);
+    float smooth_ = (1.0 - rough) * (1.0 - rough);
+    float shininess = clamp(2.0 / max(rough * rough, 0.002), 2.0, 1200.0);
+    vec3 h = normalize(u_sun_dir + v);
+    colour += fresnel * u_sun * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 40.0) * lit * shade * smooth_;
+    colour += fresnel * sky(reflect(-v, n)) * smooth_;
+    colour += u_emissive * v_glow;
+    float fog = clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+    colour = mix(colour, u_horizon, fog * fog * (3.0 - 2.0 * fog));
+    o_color = vec4(pow(clamp(colour, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+}
+)";
+
+const char* kShadowVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in mat4 i_model;
+uniform mat4 u_light_proj;
+void main() { gl_Position = u_light_proj * i_model * vec4(a_position, 1.0); }
+)";
+
+const char* kShadowFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle over the whole screen at the far plane: only where nothing was drawn does it pass.
+const char* kSkyVertexShader = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragmentShader = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_eye;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
 out vec4 o_color;
 void main() {
-    float diffuse = max(dot(normalize(v_normal), -u_light), 0.0);
-    vec3 lit = u_color.rgb * (u_ambient + (1.0 - u_ambient) * diffuse);
-    float fog = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
-    o_color = vec4(mix(lit, u_sky, fog), u_color.a);
+    vec4 far = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w - u_eye);
+    vec3 c = d.y < 0.0 ? mix(u_horizon, u_ground * 0.8, clamp(-d.y * 3.0, 0.0, 1.0))
+                       : mix(u_horizon, u_zenith, pow(d.y, 0.55));
+    float s = max(dot(d, u_sun_dir), 0.0);
+    c += u_sun * (pow(s, 1800.0) * 6.0 + pow(s, 24.0) * 0.25);
+    o_color = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
 }
 )";
 
@@ -111,6 +238,24 @@ GLuint compile(GLenum type, const char* source) {
         std::fprintf(stderr, "limo: a scene shader did not compile: %s\n", info);
     }
     return s;
+}
+
+GLuint link(const char* vertex, const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024];
+        glGetProgramInfoLog(program, sizeof info, nullptr, info);
+        std::fprintf(stderr, "limo: a scene shader did not link: %s\n", info);
+    }
+    return program;
 }
 
 struct Vertex {
@@ -174,24 +319,57 @@ void add_cylinder(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
     }
 }
 
+// Translation, then rotation, then scale.
+glm::mat4 transform(Vec3 p, engine::Quat q, Vec3 s) {
+    return glm::scale(glm::translate(glm::mat4(1), to_glm(p)) * glm::mat4_cast(to_glm(q)), to_glm(s));
+}
+
+// Where a model's nodes stand this frame: their rest place, with the wheels rolled and steered and the
+// limbs swung by the pose.
+glm::mat4 posed(const Model::Node& node, const ModelPose& pose) {
+    switch (node.role) {
+        case NodeRole::Still:
+            return node.local;
+        case NodeRole::WheelFront:
+            return node.local * glm::rotate(glm::mat4(1), glm::radians(pose.steer), glm::vec3(0, 1, 0)) *
+                   glm::rotate(glm::mat4(1), pose.wheel_turn, glm::vec3(1, 0, 0));
+        case NodeRole::WheelRear:
+            return node.local * glm::rotate(glm::mat4(1), pose.wheel_turn, glm::vec3(1, 0, 0));
+        case NodeRole::ArmLeft:
+        case NodeRole::ArmRight:
+        case NodeRole::LegLeft:
+        case NodeRole::LegRight: {
+            const bool arm = node.role == NodeRole::ArmLeft || node.role == NodeRole::ArmRight;
+            const bool left = node.role == NodeRole::ArmLeft || node.role == NodeRole::LegLeft;
+            // Opposite arm and leg swing together; a standing figure's arms hang with a slight sway.
+            float swing = std::sin(pose.walk_phase) * pose.walk_amount * (arm ? 0.6f : 0.5f);
+            if (left != arm) swing = -swing;
+            return node.local * glm::rotate(glm::mat4(1), swing, glm::vec3(1, 0, 0));
+        }
+    }
+    return node.local;
+}
+
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    u_model_ = glGetUniformLocation(program_, "u_model");
-    u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
-    u_color_ = glGetUniformLocation(program_, "u_color");
-    u_light_ = glGetUniformLocation(program_, "u_light");
-    u_ambient_ = glGetUniformLocation(program_, "u_ambient");
-    u_sky_ = glGetUniformLocation(program_, "u_sky");
-    u_fog_ = glGetUniformLocation(program_, "u_fog");
-    u_eye_ = glGetUniformLocation(program_, "u_eye");
+std::optional<Vec3> project_to_screen(const CameraPose& camera, const SceneLook& look, int width, int height,
+                                      Vec3 world) {
+    glm::vec4 clip = projection(look, width, height) * view_matrix(camera) * glm::vec4(to_glm(world), 1);
+    if (clip.w <= 1e-4f) return std::nullopt;
+    glm::vec3 ndc = glm::vec3(clip) / clip.w;
+    return Vec3{(ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
+                (0.5f - ndc.y * 0.5f) * static_cast<float>(height), clip.w};
+}
+
+GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log)
+    : library_(std::move(asset_dir), std::move(log)) {
+    program_ = link(kVertexShader, kFragmentShader);
+    shadow_program_ = link(kShadowVertexShader, kShadowFragmentShader);
+    sky_program_ = link(kSkyVertexShader, kSkyFragmentShader);
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    glUniform1i(glGetUniformLocation(program_, "u_shadow"), 1);
+    glUseProgram(0);
 
     auto upload = [](Mesh& mesh, void (*build)(std::vector<Vertex>&, std::vector<std::uint32_t>&)) {
         std::vector<Vertex> v;
@@ -219,6 +397,34 @@ GlSceneRenderer::GlSceneRenderer() {
     upload(sphere_, [](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, false); });
     upload(cylinder_, [](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, true); });
     upload(closed_cylinder_, add_cylinder);
+    glGenBuffers(1, &instance_vbo_);
+    glGenVertexArrays(1, &sky_vao_);
+
+    // A white texel stands in for every missing texture: the material's own colour shows.
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenTextures(1, &shadow_map_);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -227,88 +433,328 @@ GlSceneRenderer::~GlSceneRenderer() {
         glDeleteBuffers(1, &m->vbo);
         glDeleteBuffers(1, &m->ebo);
     }
+    glDeleteBuffers(1, &instance_vbo_);
+    glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &shadow_map_);
+    glDeleteFramebuffers(1, &shadow_fbo_);
     glDeleteProgram(program_);
+    glDeleteProgram(shadow_program_);
+    glDeleteProgram(sky_program_);
+}
+
+GlSceneRenderer::Batch& GlSceneRenderer::batch_for(std::uint64_t key) {
+    auto [it, fresh] = batch_index_.try_emplace(key, batches_.size());
+    if (fresh) batches_.emplace_back();
+    return batches_[it->second];
+}
+
+void GlSceneRenderer::add_shape(const DrawItem& item, float distance, bool seen, bool shadow_seen,
+                                float opacity_scale) {
+    const Mesh* mesh = &cube_;
+    switch (item.shape) {
+        case Shape::Box:
+            mesh = &cube_;
+            break;
+        case Shape::Sphere:
+            mesh = &sphere_;
+            break;
+        case Shape::Cylinder:
+            mesh = &closed_cylinder_;
+            break;
+        case Shape::Capsule: {
+            // A tube and two balls.
+            float d = item.size.x, body = std::max(item.size.y - d, 0.0f);
+            Vec3 up = item.rotation.rotate({0, body / 2, 0});
+            DrawItem part = item;
+            part.fallback.clear();
+            part.shape = Shape::Sphere;
+            part.size = {d, d, d};
+            part.position = item.position + up;
+            add_shape(part, distance, seen, shadow_seen, opacity_scale);
+            part.position = item.position - up;
+            add_shape(part, distance, seen, shadow_seen, opacity_scale);
+            part.position = item.position;
+            part.size = {d, body, d};
+            const bool blend = item.translucent || item.color.a < 1;
+            std::uint64_t key =
+                (1ull << 63) | (7ull << 40) | (blend ? 1ull << 39 : 0) | (item.casts_shadow ? 1ull << 38 : 0);
+            Batch& b = batch_for(key);
+            b.vao = cylinder_.vao;
+            b.index_count = cylinder_.index_count;
+            b.texture = white_;
+            b.blend = blend;
+            b.shadow = item.casts_shadow;
+            b.nearest = std::min(b.nearest, distance);
+            Instance in{transform(part.position, part.rotation, part.size),
+                        glm::vec4(linear(item.color), item.color.a * opacity_scale), glm::vec4(0),
+                        glm::vec4(1, shadow_seen, seen, 0)};
+            if (seen || shadow_seen) b.instances.push_back(in);
+            return;
+        }
+    }
+    std::uint32_t texture = item.texture.empty() ? 0 : library_.texture(item.texture);
+    const bool blend = item.translucent || item.color.a < 1;
+    std::uint64_t key = (1ull << 63) | (static_cast<std::uint64_t>(item.shape) << 40) |
+                        (blend ? 1ull << 39 : 0) | (item.casts_shadow ? 1ull << 38 : 0) | texture;
+    Batch& b = batch_for(key);
+    b.vao = mesh->vao;
+    b.index_count = mesh->index_count;
+    b.texture = texture ? texture : white_;
+    b.blend = blend;
+    b.shadow = item.casts_shadow;
+    // Flat ground-like things go after everything that stands on them, top layer first.
+    const float top = item.position.y + item.size.y / 2;
+    b.nearest = item.casts_shadow ? std::min(b.nearest, distance) : std::min(b.nearest, 1e6f - top * 100);
+    glm::vec4 uv(0);
+    if (texture) {
+        uv = {item.texture_origin.x, item.texture_origin.z, std::max(item.texture_size, 0.01f),
+              item.texture_turned ? 1.0f : 0.0f};
+    }
+    Instance in{transform(item.position, item.rotation, item.size),
+                glm::vec4(linear(item.color), item.color.a * opacity_scale), uv,
+                glm::vec4(1, shadow_seen, seen, 0)};
+    if (seen || shadow_seen) b.instances.push_back(in);
+}
+
+void GlSceneRenderer::add_model(const DrawItem& item, const Model& model, float distance, bool seen,
+                                bool shadow_seen) {
+    const glm::mat4 base = transform(item.model_position, item.model_rotation, item.model_scale);
+    const int only = item.node.empty() ? -1 : model.find(item.node);
+    thread_local std::vector<glm::mat4> world;
+    thread_local std::vector<char> wanted;
+    world.assign(model.nodes.size(), glm::mat4(1));
+    wanted.assign(model.nodes.size(), only < 0);
+    const glm::vec3 tint = linear(item.color);
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        const auto& node = model.nodes[i];
+        const glm::mat4 local = posed(node, item.pose);
+        world[i] = node.parent >= 0 ? world[static_cast<std::size_t>(node.parent)] * local : base * local;
+        if (only >= 0)
+            wanted[i] = static_cast<int>(i) == only ||
+                        (node.parent >= 0 && wanted[static_cast<std::size_t>(node.parent)]);
+        if (!wanted[i]) continue;
+        for (int p : node.primitives) {
+            const auto& prim = model.primitives[static_cast<std::size_t>(p)];
+            const auto& mat = model.materials[static_cast<std::size_t>(prim.material)];
+            Batch& b = batch_for(reinterpret_cast<std::uintptr_t>(&prim));
+            b.vao = prim.vao;
+            b.index_count = prim.index_count;
+            b.material = &mat;
+            b.texture = mat.texture ? mat.texture : white_;
+            b.blend = mat.blend;
+            b.shadow = !mat.blend && item.casts_shadow;
+            b.nearest = std::min(b.nearest, distance);
+            const bool glows = mat.role != MaterialRole::HeadLight;
+            Instance in{world[i], glm::vec4(mat.role == MaterialRole::Cloth ? tint : glm::vec3(1), 1),
+                        glm::vec4(0), glm::vec4(glows ? item.pose.glow : 1.0f, shadow_seen, seen, 0)};
+            if (seen || shadow_seen) b.instances.push_back(in);
+        }
+    }
+}
+
+void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, const glm::mat4& view_proj,
+                              const glm::mat4& light_proj) {
+    for (auto& b : batches_) b.instances.clear(), b.nearest = 1e30f;
+    const Frustum view(view_proj), sun(light_proj);
+    std::function<void(const DrawItem&)> add = [&](const DrawItem& item) {
+        const glm::vec3 centre = to_glm(item.position);
+        float radius = 0.5f * glm::length(to_glm(item.size));
+        const Model* model = item.model.empty() ? nullptr : library_.model(item.model);
+        if (model && item.node.empty())
+            radius = std::max(radius,
+                              3.0f * std::max({item.model_scale.x, item.model_scale.y, item.model_scale.z}));
+        const bool seen = item.visible && view.sees(centre, radius);
+        const bool shadow_seen = item.casts_shadow && sun.sees(centre, radius);
+        if (!seen && !shadow_seen) return;
+        const float distance = glm::length(centre - eye) - radius;
+        if (model) {
+            add_model(item, *model, distance, seen, shadow_seen);
+        } else if (!item.model.empty() && !item.fallback.empty()) {
+            for (DrawItem f : item.fallback) {
+                f.visible = f.visible && item.visible;
+                f.casts_shadow = f.casts_shadow && item.casts_shadow;
+                add(f);
+            }
+        } else {
+            add_shape(item, distance, seen, shadow_seen);
+        }
+    };
+    for (const auto& item : scene.items) add(item);
+}
+
+void GlSceneRenderer::upload_instances(const Batch& batch) {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(batch.vao);
+    for (int c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(static_cast<GLuint>(3 + c));
+        glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offsetof(Instance, model) +
+                                                      sizeof(glm::vec4) * static_cast<std::size_t>(c)));
+        glVertexAttribDivisor(static_cast<GLuint>(3 + c), 1);
+    }
+    const std::pair<GLuint, std::size_t> rest[] = {
+        {7, offsetof(Instance, colour)}, {8, offsetof(Instance, uv)}, {9, offsetof(Instance, extra)}};
+    for (auto [loc, offset] : rest) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offset));
+        glVertexAttribDivisor(loc, 1);
+    }
+}
+
+void GlSceneRenderer::draw_batches(bool shadow_pass, bool blended) {
+    std::vector<Batch*> order;
+    for (auto& b : batches_)
+        if (!b.instances.empty() && b.blend == blended && (!shadow_pass || b.shadow)) order.push_back(&b);
+    // Solid ones near first (what they hide fails the depth test before it is shaded); blended far first.
+    std::sort(order.begin(), order.end(), [blended](const Batch* a, const Batch* b) {
+        return blended ? a->nearest > b->nearest : a->nearest < b->nearest;
+    });
+    const GLint u_base = glGetUniformLocation(program_, "u_base");
+    const GLint u_emissive = glGetUniformLocation(program_, "u_emissive");
+    const GLint u_metal_rough = glGetUniformLocation(program_, "u_metal_rough");
+    std::vector<Instance> kept;
+    for (Batch* b : order) {
+        // Each pass draws only the instances it sees.
+        kept.clear();
+        for (const auto& in : b->instances)
+            if (shadow_pass ? in.extra.y > 0.5f : in.extra.z > 0.5f) kept.push_back(in);
+        if (kept.empty()) continue;
+        std::swap(b->instances, kept);
+        upload_instances(*b);
+        std::swap(b->instances, kept);
+        if (!shadow_pass) {
+            const Model::Material plain;
+            const Model::Material& m = b->material ? *b->material : plain;
+            glUniform4f(u_base, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
+            glUniform3f(u_emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+            glUniform2f(u_metal_rough, m.metallic, b->material ? m.roughness : 0.9f);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, b->texture);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, b->index_count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(kept.size()));
+        ++draw_calls_;
+    }
+}
+
+void GlSceneRenderer::draw_sky(const glm::mat4& view_proj, const glm::vec3& eye, const SceneLook& look) {
+    glUseProgram(sky_program_);
+    glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_proj"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(view_proj)));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_eye"), 1, glm::value_ptr(eye));
+    glm::vec3 sun_dir = -glm::normalize(to_glm(look.light_direction));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun_dir"), 1, glm::value_ptr(sun_dir));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun"), 1, glm::value_ptr(linear(look.sun)));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_zenith"), 1, glm::value_ptr(linear(look.zenith)));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_horizon"), 1, glm::value_ptr(linear(look.sky)));
+    glUniform3fv(glGetUniformLocation(sky_program_, "u_ground"), 1, glm::value_ptr(linear(kGroundLight)));
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draw_calls_;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera, int width, int height,
                            const SceneLook& look) {
+    draw_calls_ = 0;
     glViewport(0, 0, width, height);
-    glClearColor(look.sky.r, look.sky.g, look.sky.b, 1);
+    const glm::vec3 horizon = glm::pow(linear(look.sky), glm::vec3(1 / 2.2f));
+    glClearColor(horizon.r, horizon.g, horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (scene.items.empty()) return;
 
+    const glm::vec3 eye = to_glm(camera.eye);
+    const glm::mat4 view_proj = projection(look, width, height) * view_matrix(camera);
+    // The sun's view: a square around the ground the camera looks at, a little ahead of it, snapped to
+    // whole texels so the shadows' edges stand still while the camera moves.
+    const glm::vec3 light = glm::normalize(to_glm(look.light_direction));
+    glm::vec3 ahead = to_glm(camera.look_at) - eye;
+    ahead.y = 0;
+    const float reach = look.shadow_reach;
+    glm::vec3 centre = to_glm(camera.look_at) +
+                       (glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0)) * reach * 0.45f;
+    const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 light_view = glm::lookAt(glm::vec3(0), light, up);
+    glm::vec3 c = glm::vec3(light_view * glm::vec4(centre, 1));
+    const float texel = 2 * reach / static_cast<float>(shadow_size_);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 light_proj =
+        glm::ortho(c.x - reach, c.x + reach, c.y - reach, c.y + reach, -c.z - 250.0f, -c.z + 250.0f) *
+        light_view;
+
+    collect(scene, eye, view_proj, light_proj);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+
+    // The sun's depth, both faces, pushed back a little so lit surfaces do not shadow themselves.
+    GLint screen_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glViewport(0, 0, shadow_size_, shadow_size_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadow_program_);
+    glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_proj"), 1, GL_FALSE,
+                       glm::value_ptr(light_proj));
+    draw_batches(true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
+    glViewport(0, 0, width, height);
+
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the meshes wind counter-clockwise seen from outside; the view mirrors them
     glUseProgram(program_);
-    Mat4 view_proj =
-        multiply(perspective(look.field_of_view, static_cast<float>(width) / std::max(height, 1), 0.1f, 2000),
-                 look_at(camera.eye, camera.look_at));
-    glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, view_proj.data());
-    Vec3 light = look.light_direction.normalized();
-    glUniform3f(u_light_, light.x, light.y, light.z);
-    glUniform1f(u_ambient_, look.ambient);
-    glUniform3f(u_sky_, look.sky.r, look.sky.g, look.sky.b);
-    glUniform2f(u_fog_, look.fog_start, look.fog_end);
-    glUniform3f(u_eye_, camera.eye.x, camera.eye.y, camera.eye.z);
-
-    // Solid shapes near ones first: what they hide fails the depth test before it is shaded.
-    std::vector<const DrawItem*> solid, see_through;
-    for (auto& item : scene.items) (item.translucent ? see_through : solid).push_back(&item);
-    auto reach = [&](const DrawItem* a) {
-        return distance(a->position, camera.eye) - 0.5f * std::max({a->size.x, a->size.y, a->size.z});
+    auto uniform3 = [this](const char* name, glm::vec3 v) {
+        glUniform3fv(glGetUniformLocation(program_, name), 1, glm::value_ptr(v));
     };
-    std::sort(solid.begin(), solid.end(),
-              [&](const DrawItem* a, const DrawItem* b) { return reach(a) < reach(b); });
-    for (auto* item : solid) draw_item(*item);
-    if (!see_through.empty()) {
-        // Far ones first, without writing depth, so markers overlap sensibly and never hide what is behind.
-        std::sort(see_through.begin(), see_through.end(), [&](const DrawItem* a, const DrawItem* b) {
-            return distance(a->position, camera.eye) > distance(b->position, camera.eye);
-        });
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (auto* item : see_through) draw_item(*item);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    glUniformMatrix4fv(glGetUniformLocation(program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(glGetUniformLocation(program_, "u_light_proj"), 1, GL_FALSE,
+                       glm::value_ptr(light_proj));
+    uniform3("u_sun_dir", -light);
+    uniform3("u_sun", linear(look.sun) * 1.1f);
+    uniform3("u_zenith", linear(look.zenith));
+    uniform3("u_horizon", linear(look.sky));
+    uniform3("u_ground", linear(kGroundLight));
+    uniform3("u_eye", eye);
+    glUniform2f(glGetUniformLocation(program_, "u_fog"), look.fog_start, look.fog_end);
+    glUniform1f(glGetUniformLocation(program_, "u_ambient"), look.ambient);
+    glUniform1f(glGetUniformLocation(program_, "u_texel"), 1.0f / static_cast<float>(shadow_size_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glActiveTexture(GL_TEXTURE0);
+    draw_batches(false, false);
+
+    draw_sky(view_proj, eye, look);
+
+    // See-through things last, far first, without writing depth, so they never hide what is behind.
+    glUseProgram(program_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    draw_batches(false, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-}
-
-void GlSceneRenderer::draw_item(const DrawItem& item) {
-    switch (item.shape) {
-        case Shape::Box:
-            draw_mesh(cube_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
-            break;
-        case Shape::Sphere:
-            draw_mesh(sphere_, model_matrix(item.position, item.rotation, item.size).data(), item.color);
-            break;
-        case Shape::Cylinder:
-            draw_mesh(closed_cylinder_, model_matrix(item.position, item.rotation, item.size).data(),
-                      item.color);
-            break;
-        case Shape::Capsule: {
-            float d = item.size.x, body = std::max(item.size.y - d, 0.0f);
-            Vec3 up = item.rotation.rotate({0, body / 2, 0});
-            draw_mesh(cylinder_, model_matrix(item.position, item.rotation, {d, body, d}).data(), item.color);
-            draw_mesh(sphere_, model_matrix(item.position + up, item.rotation, {d, d, d}).data(), item.color);
-            draw_mesh(sphere_, model_matrix(item.position - up, item.rotation, {d, d, d}).data(), item.color);
-            break;
-        }
-    }
-}
-
-void GlSceneRenderer::draw_mesh(const Mesh& mesh, const float* model, ui::Color color) {
-    glUniformMatrix4fv(u_model_, 1, GL_FALSE, model);
-    glUniform4f(u_color_, color.r, color.g, color.b, color.a);
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.index_count, GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace limo::render

@@ -1,29 +1,46 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/render/chase_camera.h"
+#include "platform/render/model.h"
 #include "platform/render/scene_snapshot.h"
 #include "platform/ui/types.h"
 
 namespace limo::render {
 
-// How the world is lit and how far one sees.
+// How the world is lit and how far one sees. Colours as they look on screen.
 struct SceneLook {
-    ui::Color sky{0.55f, 0.74f, 0.93f, 1};
-    engine::Vec3 light_direction{-0.4f, -1.0f, 0.3f};  // where the sunlight travels
+    ui::Color sky{0.55f, 0.74f, 0.93f, 1};     // the horizon, and the fog that fades into it
+    ui::Color zenith{0.24f, 0.45f, 0.80f, 1};  // the sky overhead
+    ui::Color sun{1.0f, 0.95f, 0.85f, 1};
+    engine::Vec3 light_direction{-0.45f, -0.8f, -0.35f};  // where the sunlight travels
     float ambient = 0.35f;
     float fog_start = 80;
     float fog_end = 350;
     float field_of_view = 60;  // vertical, degrees
+    float shadow_reach = 70;   // metres around what the camera looks at that the sun's shadows cover
 };
 
-// Draws a scene snapshot with OpenGL 3.3 core: boxes, spheres, capsules and cylinders, one directional light,
-// the sky colour and distance fog. Needs a current GL context for its whole life.
+// Where a point of the world lands in a picture of that size: pixels from the top left, or nothing
+// when it lies behind the camera.
+std::optional<engine::Vec3> project_to_screen(const CameraPose& camera, const SceneLook& look, int width,
+                                              int height, engine::Vec3 world);
+
+// Draws a scene snapshot with OpenGL 3.3 core: models from the asset folder (falling back on the plain
+// shapes), textured shapes, a sun with a shadow map, sky and ground light, a sky gradient with the sun's
+// disc, distance fog into the sky, output in sRGB. Repeated models are drawn instanced, one draw per
+// primitive; what lies outside the view is left out. Needs a current GL context for its whole life.
 class GlSceneRenderer {
   public:
-    GlSceneRenderer();
+    GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log);
     ~GlSceneRenderer();
     GlSceneRenderer(const GlSceneRenderer&) = delete;
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
@@ -31,19 +48,52 @@ class GlSceneRenderer {
     // Clears to the sky and draws every item seen from `camera` into a viewport of that size.
     void draw(const SceneSnapshot& scene, const CameraPose& camera, int width, int height,
               const SceneLook& look);
+    ModelLibrary& library() { return library_; }
+    // Draw calls of the last picture (both passes).
+    int draw_calls() const { return draw_calls_; }
 
   private:
     struct Mesh {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int index_count = 0;
     };
-    void draw_item(const DrawItem& item);
-    void draw_mesh(const Mesh& mesh, const float* model, ui::Color color);
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 colour;  // linear tint (rgb) and opacity
+        glm::vec4 uv;      // world-space texture: origin u, origin v, metres a repeat (0: mesh uv), turned
+        glm::vec4 extra;   // glow
+    };
+    // One draw: a primitive of a model or a shape's mesh, with its material, and every instance of it.
+    struct Batch {
+        std::uint32_t vao = 0;
+        int index_count = 0;
+        const Model::Material* material = nullptr;  // null: a plain shape
+        std::uint32_t texture = 0;
+        bool blend = false;
+        bool shadow = true;
+        float nearest = 1e30f;
+        std::vector<Instance> instances;
+    };
 
-    std::uint32_t program_ = 0;
-    int u_model_ = -1, u_view_proj_ = -1, u_color_ = -1, u_light_ = -1, u_ambient_ = -1, u_sky_ = -1,
-        u_fog_ = -1, u_eye_ = -1;
+    void collect(const SceneSnapshot& scene, const glm::vec3& eye, const glm::mat4& view_proj,
+                 const glm::mat4& light_proj);
+    void add_shape(const DrawItem& item, float distance, bool seen, bool shadow_seen,
+                   float opacity_scale = 1);
+    void add_model(const DrawItem& item, const Model& model, float distance, bool seen, bool shadow_seen);
+    Batch& batch_for(std::uint64_t key);
+    void draw_batches(bool shadow_pass, bool blended);
+    void upload_instances(const Batch& batch);
+    void draw_sky(const glm::mat4& view_proj, const glm::vec3& eye, const SceneLook& look);
+
+    ModelLibrary library_;
+    std::uint32_t program_ = 0, shadow_program_ = 0, sky_program_ = 0;
+    std::uint32_t instance_vbo_ = 0;
+    std::uint32_t shadow_fbo_ = 0, shadow_map_ = 0, white_ = 0, sky_vao_ = 0;
+    int shadow_size_ = 2048;
     Mesh cube_, sphere_, cylinder_, closed_cylinder_;
+    std::unordered_map<std::uint64_t, std::size_t> batch_index_;
+    std::vector<Batch> batches_;
+    int draw_calls_ = 0;
 };
 
 }  // namespace limo::render

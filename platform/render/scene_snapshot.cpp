@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/media/animator.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_controller.h"
@@ -21,6 +22,10 @@ namespace limo::render {
 using engine::Vec3;
 
 namespace {
+
+constexpr float kBrakeGlow = 3.0f;     // the tail lights while braking, against 1 while rolling
+constexpr float kStrideLength = 1.5f;  // metres a walker covers in one full stride
+constexpr float kPulseRate = 2.5f;     // radians a second of a pulsing marker
 
 Vec3 scaled(Vec3 a, Vec3 s) {
     return {a.x * s.x, a.y * s.y, a.z * s.z};
@@ -74,9 +79,9 @@ void add_box(std::vector<DrawItem>& out, const engine::GameObject& o, Vec3 local
     out.push_back(item);
 }
 
-// A car: a body over the chassis box, a glass cabin on top, and four wheels that steer (the front pair)
-// and turn with the distance driven.
-void add_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
+// Today's plain car: a body over the chassis box, a glass cabin on top, and four wheels that steer (the
+// front pair) and turn with the distance driven. What shows when the car's model cannot be loaded.
+void add_plain_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
     const engine::GameObject& o = car.object();
     Vec3 size{1.8f, 1.0f, 4.6f}, centre{0, car.mount_height + 0.3f, 0};
     if (auto* box = o.get_component<physics::BoxCollider>()) {
@@ -118,21 +123,99 @@ void add_car(const packages::VehicleController& car, float turn, std::vector<Dra
     }
 }
 
-// A person: a body and a head.
-void add_person(const engine::GameObject& o, std::vector<DrawItem>& out) {
+// Whether the driver is slowing the car: the brake held, or the throttle against the way it rolls.
+bool braking(const packages::VehicleController& car) {
+    const auto& in = car.applied_input();
+    const float v = car.forward_speed();
+    return in.brake > 0.05f || (in.throttle < -0.05f && v > 0.5f) || (in.throttle > 0.05f && v < -0.5f);
+}
+
+// The limousine, its wheels rolling and steering, its tail lights bright while it brakes; it stands
+// where the car object is, with the chassis box as its bounds.
+void add_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
+    const engine::GameObject& o = car.object();
+    DrawItem item;
+    Vec3 size{1.9f, 1.0f, 5.2f}, centre{0, car.mount_height + 0.3f, 0};
+    if (auto* box = o.get_component<physics::BoxCollider>()) {
+        size = scaled(box->size, o.local_scale());
+        centre = scaled(box->center, o.local_scale());
+    }
+    item.rotation = o.rotation();
+    item.position = o.position() + o.rotation().rotate(centre);
+    item.size = {size.x, size.y + 0.6f, size.z + 0.6f};
+    item.color = kCarBodyColor;
+    item.model = "limousine";
+    item.model_position = o.position();
+    item.model_rotation = o.rotation();
+    item.pose.wheel_turn = turn;
+    item.pose.steer = car.applied_input().steer * car.max_steer_degrees;
+    item.pose.glow = braking(car) ? kBrakeGlow : 1.0f;
+    add_plain_car(car, turn, item.fallback);
+    out.push_back(std::move(item));
+}
+
+// Clothing colours of the walkers, picked by name so a walker keeps its colour.
+ui::Color clothing(const engine::GameObject& o) {
+    static constexpr ui::Color kClothes[] = {{0.22f, 0.36f, 0.85f, 1}, {0.80f, 0.22f, 0.20f, 1},
+                                             {0.20f, 0.62f, 0.36f, 1}, {0.90f, 0.70f, 0.20f, 1},
+                                             {0.55f, 0.30f, 0.65f, 1}, {0.92f, 0.92f, 0.90f, 1}};
+    return kClothes[std::hash<std::string>{}(o.name()) % std::size(kClothes)];
+}
+
+// A person: the walker model, its limbs swinging with the stride; a body and a head when the model is
+// missing.
+void add_person(const engine::GameObject& o, const SnapshotMemory::Stride* stride,
+                std::vector<DrawItem>& out) {
+    DrawItem item;
+    item.shape = Shape::Capsule;
+    item.rotation = o.rotation();
+    item.position = o.position() + Vec3{0, 0.85f, 0};
+    item.size = {0.6f, 1.8f, 0.6f};
+    item.color = clothing(o);
+    item.model = "walker";
+    item.model_position = o.position();
+    item.model_rotation = o.rotation();
+    if (stride) {
+        item.pose.walk_phase = stride->phase;
+        item.pose.walk_amount = stride->amount;
+    }
     DrawItem body;
     body.shape = Shape::Capsule;
     body.rotation = o.rotation();
     body.position = o.position() + Vec3{0, 0.8f, 0};
     body.size = {0.55f, 1.5f, 0.55f};
     body.color = kPersonColor;
-    out.push_back(body);
+    item.fallback.push_back(body);
     DrawItem head = body;
     head.shape = Shape::Sphere;
     head.position = o.position() + Vec3{0, 1.7f, 0};
     head.size = {0.32f, 0.32f, 0.32f};
     head.color = {0.93f, 0.76f, 0.6f, 1};
-    out.push_back(head);
+    item.fallback.push_back(head);
+    out.push_back(std::move(item));
+}
+
+// How far through its stride a walker is: the stride follows the ground it covered since the last
+// snapshot; a walker whose animator says it runs strides out even while it turns on the spot.
+const SnapshotMemory::Stride* step_stride(const engine::GameObject& o, SnapshotMemory* memory, float dt) {
+    if (!memory) return nullptr;
+    auto [it, fresh] = memory->strides.try_emplace(&o);
+    auto& s = it->second;
+    Vec3 now = o.position();
+    Vec3 moved = now - s.last;
+    moved.y = 0;
+    s.last = now;
+    if (fresh || dt <= 0) return &s;
+    const float distance = std::min(moved.length(), 2.0f);
+    const auto* animator = o.get_component<media::Animator>();
+    const bool running = animator && animator->get_bool("IsRunning");
+    const float speed = distance / dt;
+    const float want = std::clamp(speed / 1.4f, running ? 0.6f : 0.0f, 1.0f);
+    s.amount += (want - s.amount) * std::min(1.0f, dt * 8);
+    s.phase = std::fmod(
+        s.phase + (distance / kStrideLength + (running && distance < 1e-3f ? dt : 0)) * 2 * engine::kPi,
+        2 * engine::kPi);
+    return &s;
 }
 
 bool unturned_solid_box(const DrawItem& item) {
@@ -200,10 +283,10 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
     if (memory) memory->time = now;
     for (auto* walker : engine.find_all<packages::PathFollower>())
         if (walker->enabled() && !walker->object().get_component<MeshHint>())
-            add_person(walker->object(), snap.items);
+            add_person(walker->object(), step_stride(walker->object(), memory, dt), snap.items);
     for (auto* walker : engine.find_all<packages::WalkingCharacter>())
         if (walker->enabled() && !walker->object().get_component<MeshHint>())
-            add_person(walker->object(), snap.items);
+            add_person(walker->object(), step_stride(walker->object(), memory, dt), snap.items);
     for (auto* hint : engine.find_all<MeshHint>()) {
         if (!hint->enabled()) continue;
         const engine::GameObject& o = hint->object();
@@ -214,16 +297,31 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         item.size = scaled(hint->size, o.local_scale());
         item.color = hint->color;
         item.translucent = hint->translucent || hint->color.a < 1;
+        item.texture = hint->texture;
+        item.texture_size = hint->texture_size;
+        item.texture_origin = item.position - item.size * 0.5f;
+        if (!hint->model.empty()) {
+            item.model = hint->model;
+            item.model_position = o.position();
+            item.model_rotation = o.rotation();
+            item.model_scale = scaled(hint->model_scale, o.local_scale());
+            if (hint->pulse) {
+                const float wave = std::sin(static_cast<float>(now) * kPulseRate);
+                item.pose.glow = 1.0f + 0.35f * wave;
+                item.model_scale = item.model_scale * (1.0f + 0.025f * wave);
+            }
+        }
         snap.items.push_back(item);
     }
     for (auto* c : engine.find_all<physics::Collider>()) {
         if (!c->enabled()) continue;
         if (auto* hint = c->object().get_component<MeshHint>(); hint && hint->enabled()) continue;
-        // Cars and people have shapes of their own.
+        // Cars and people have shapes of their own; a volume that only senses what enters it shows
+        // nothing (what marks a zone is a hint of its own).
         const engine::GameObject& o = c->object();
-        if (!c->is_trigger &&
-            (o.get_component<packages::VehicleController>() ||
-             o.get_component<packages::WalkingCharacter>() || o.get_component<packages::PathFollower>()))
+        if (c->is_trigger) continue;
+        if (o.get_component<packages::VehicleController>() || o.get_component<packages::WalkingCharacter>() ||
+            o.get_component<packages::PathFollower>())
             continue;
         add_collider(*c, snap.items);
     }

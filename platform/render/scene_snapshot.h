@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,7 @@ class GameObject;
 namespace limo::render {
 
 using scenery::DrawItem;
+using scenery::ModelPose;
 using scenery::Scenery;
 
 // What the chase camera follows.
@@ -34,10 +36,16 @@ inline constexpr ui::Color kCarGlassColor{0.12f, 0.16f, 0.22f, 1};
 inline constexpr ui::Color kTyreColor{0.08f, 0.08f, 0.08f, 1};
 inline constexpr ui::Color kPersonColor{0.22f, 0.36f, 0.85f, 1};
 
-// What one snapshot hands to the next: how far each car's wheels have turned.
+// What one snapshot hands to the next: how far each car's wheels have turned, where each walker was and
+// how far through its stride it is.
 struct SnapshotMemory {
     std::unordered_map<const void*, float> wheel_turn;  // radians, by car
-    double time = 0;                                    // game time of the last snapshot
+    struct Stride {
+        engine::Vec3 last;
+        float phase = 0, amount = 0;
+    };
+    std::unordered_map<const void*, Stride> strides;  // by walker
+    double time = 0;                                  // game time of the last snapshot
 };
 
 // What the 3D view shows this frame, read from the engine's active objects and nothing else.

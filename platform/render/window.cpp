@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -158,18 +159,23 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* sdl =
-        SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!sdl) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        SDL_Quit();
-        return nullptr;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(sdl);
-    if (!context) {
-        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    // Multisampling where the driver offers it; without, when it does not.
+    SDL_Window* sdl = nullptr;
+    SDL_GLContext context = nullptr;
+    for (int samples : {options.multisample, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        sdl = SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!sdl) continue;
+        context = SDL_GL_CreateContext(sdl);
+        if (context) break;
         SDL_DestroyWindow(sdl);
+        sdl = nullptr;
+    }
+    if (!sdl) {
+        error = std::string("cannot open a window with an OpenGL 3.3 core context (") + SDL_GetError() + ")";
         SDL_Quit();
         return nullptr;
     }
@@ -177,7 +183,13 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     w->window_ = sdl;
     w->gl_context_ = context;
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-    w->scene_renderer_ = std::make_unique<GlSceneRenderer>();
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    w->samples_ = samples;
+    if (samples > 1) glEnable(GL_MULTISAMPLE);
+    engine::Engine* logged = &engine;
+    w->scene_renderer_ = std::make_unique<GlSceneRenderer>(
+        options.asset_dir, [logged](std::string_view line) { logged->log().write(line); });
     w->painter_ = std::make_unique<UiPainter>();
     w->input_ = std::make_unique<InputMapper>(engine);
 
@@ -593,7 +605,10 @@ void Window::run() {
 }
 
 Window::Pixels Window::read_pixels() {
-    SceneSnapshot scene = scene_now(false);
+    return read_pixels(scene_now(false));
+}
+
+Window::Pixels Window::read_pixels(const SceneSnapshot& scene) {
     UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -46,6 +46,11 @@ struct WindowOptions {
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
     int idle_rate = 30;
+    // Where the models and textures are (`models/`, `textures/`); empty: none, every model is drawn as
+    // its plain shape.
+    std::filesystem::path asset_dir;
+    // Samples a pixel when the driver offers multisampling (0 or 1: none).
+    int multisample = 4;
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
@@ -90,6 +95,10 @@ class Window {
         std::array<std::uint8_t, 3> at(int x, int y) const;
     };
     Pixels read_pixels();
+    // The picture of `scene` (in place of what the engine holds) with the UI over it.
+    Pixels read_pixels(const SceneSnapshot& scene);
+    // What the 3D view shows now.
+    SceneSnapshot snapshot() { return scene_now(false); }
     // Saves the current picture as a PNG; false with the reason in `error`.
     bool save_screenshot(const std::filesystem::path& file, std::string& error);
 
@@ -101,6 +110,9 @@ class Window {
     engine::Engine& engine() { return engine_; }
     ChaseCamera& camera() { return camera_; }
     SceneLook& look() { return look_; }
+    GlSceneRenderer& scene_renderer() { return *scene_renderer_; }
+    // Samples a pixel the window got (0: no multisampling).
+    int samples() const { return samples_; }
     // Whether the last step drew a picture (an idle menu does not), and how many it has drawn.
     bool drew_last_step() const { return drew_last_; }
     std::uint64_t frames_drawn() const { return frames_drawn_; }
@@ -161,6 +173,7 @@ class Window {
     bool closed_ = false;
     std::uint64_t frames_drawn_ = 0;
     float last_dt_ = 0;
+    int samples_ = 0;
 };
 
 }  // namespace limo::render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace limo::scenery {
 
 enum class Shape { Box, Sphere, Capsule, Cylinder };
 
-// One shape to draw, in world space.
+// How the moving parts of a model stand this frame.
+struct ModelPose {
+    float wheel_turn = 0;   // radians the wheels have rolled
+    float steer = 0;        // degrees the front wheels point right
+    float walk_phase = 0;   // radians through a stride
+    float walk_amount = 0;  // 0 standing .. 1 a full stride
+    float glow = 1;         // how bright the tail lights (and other glowing parts) shine
+};
+
+// One thing to draw, in world space: a shape, or a model with a shape to fall back on.
 struct DrawItem {
     Shape shape = Shape::Box;
     engine::Vec3 position;
@@ -20,6 +30,24 @@ struct DrawItem {
                                  // cylinder stands along y with x as its diameter)
     ui::Color color;
     bool translucent = false;
+    bool casts_shadow = true;
+    bool visible = true;  // false: only its shadow shows
+
+    // A texture (`assets/textures/<texture>`) laid over the shape in world space, one repeat every
+    // `texture_size` metres from `texture_origin`; turned, its v axis runs along x instead of z.
+    std::string texture;
+    float texture_size = 4;
+    engine::Vec3 texture_origin;
+    bool texture_turned = false;
+
+    // Drawn from `assets/models/<model>.glb` when it loads (only its node `node` and what hangs from it,
+    // when named), placed by the model transform; else the shape above, or the `fallback` shapes.
+    std::string model, node;
+    engine::Vec3 model_position;
+    engine::Quat model_rotation;
+    engine::Vec3 model_scale{1, 1, 1};
+    ModelPose pose;
+    std::vector<DrawItem> fallback;
 };
 
 // Still shapes a scene builder hands the window as they are (a city's ground, roads and buildings), in

@@ -6,9 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
@@ -53,35 +57,81 @@ inline bool same(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b, i
     return true;
 }
 
-// The car's body colour, lit or in shade: a strong red well clear of the city's greys, greens and browns.
-inline bool car_red(std::array<std::uint8_t, 3> px) {
-    return px[0] > 60 && px[0] > 3 * px[1] && px[0] > 3 * px[2];
+inline bool differ(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b) {
+    return !same(a, b, 6);
 }
 
-struct CarPixels {
+inline int luminance(std::array<std::uint8_t, 3> px) {
+    return (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+}
+
+// Where a model shows in the picture: the pixels that change when it is hidden (its shadow still cast),
+// on every other row and column.
+struct Silhouette {
     int count = 0;
     int middle_columns = 0;  // in the middle third of the picture's width
     double mean_x = 0, mean_y = 0;
-    // The car's middle lies in the centre third of the picture and the car does not spill far sideways.
-    bool in_centre_third(int width, int height) const {
-        return count > 0 && mean_x > width / 3.0 && mean_x < 2 * width / 3.0 && mean_y > height / 3.0 &&
-               mean_y < 2 * height / 3.0 && middle_columns >= count * 9 / 10;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    std::vector<std::uint8_t> mask;  // per pixel, 1 where the model shows
+    int width = 0;
+    bool at(int x, int y) const { return mask[static_cast<std::size_t>(y * width + x)] != 0; }
+    // The model's middle lies in the centre third of the picture and it does not spill far sideways.
+    bool in_centre_third(int w, int h) const {
+        return count > 0 && mean_x > w / 3.0 && mean_x < 2 * w / 3.0 && mean_y > h / 3.0 &&
+               mean_y < 2 * h / 3.0 && middle_columns >= count * 9 / 10;
     }
 };
 
-// Where the car's body shows in the picture (every other pixel).
-inline CarPixels find_car(const Pixels& p) {
-    CarPixels out;
-    for (int y = 0; y < p.height; y += 2)
-        for (int x = 0; x < p.width; x += 2) {
-            if (!car_red(p.at(x, y))) continue;
+inline Silhouette silhouette(const Pixels& full, const Pixels& hidden) {
+    Silhouette out;
+    out.width = full.width;
+    out.mask.assign(static_cast<std::size_t>(full.width * full.height), 0);
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            if (!differ(full.at(x, y), hidden.at(x, y))) continue;
+            out.mask[static_cast<std::size_t>(y * full.width + x)] = 1;
+            out.left = std::min(out.left, x), out.right = std::max(out.right, x);
+            out.top = std::min(out.top, y), out.bottom = std::max(out.bottom, y);
+            if (x % 2 || y % 2) continue;
             ++out.count;
             out.mean_x += x;
             out.mean_y += y;
-            if (x > p.width / 3 && x < 2 * p.width / 3) ++out.middle_columns;
+            if (x > full.width / 3 && x < 2 * full.width / 3) ++out.middle_columns;
         }
     if (out.count) out.mean_x /= out.count, out.mean_y /= out.count;
     return out;
+}
+
+// The limousine's tail lights: a bright, lit red that nothing else in the city shows.
+inline bool tail_light_red(std::array<std::uint8_t, 3> px) {
+    return px[0] > 200 && px[1] < 110 && px[2] < 110;
+}
+
+// Lane paint: light and colourless.
+inline bool lane_white(std::array<std::uint8_t, 3> px) {
+    const int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+    return lo > 150 && hi - lo < 40;
+}
+
+inline int distinct_colours(const Pixels& p, int x0, int y0, int w, int h) {
+    std::unordered_set<std::uint32_t> seen;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            auto px = p.at(x, y);
+            seen.insert(static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 |
+                        px[2]);
+        }
+    return static_cast<int>(seen.size());
+}
+
+// The median brightness of a rectangle of the picture.
+inline int median_luminance(const Pixels& p, int x0, int y0, int x1, int y1) {
+    std::vector<int> v;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) v.push_back(luminance(p.at(x, y)));
+    if (v.empty()) return -1;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // The number of distinct colours on a coarse grid: a blank or cleared-only frame has one or two.
@@ -104,6 +154,7 @@ class GameWindowTest : public ::testing::Test {
         std::string error;
         WindowOptions options;
         options.sound = false;
+        options.asset_dir = scenes::default_asset_dir();
         // As the game's executable hands them in.
         options.pause_scene = "GamePlay";
         options.pause_command = "Pause";
@@ -143,6 +194,26 @@ class GameWindowTest : public ::testing::Test {
         std::string error;
         EXPECT_TRUE(window_->save_screenshot(screenshot_dir() / (name + ".png"), error)) << error;
         return pixels;
+    }
+
+    // The picture, and the picture with every item of `model` hidden (their shadows still cast): where
+    // the two differ is where the model shows.
+    std::pair<Pixels, Pixels> with_and_without(const std::string& model) {
+        Pixels full = window_->read_pixels();
+        SceneSnapshot snap = window_->snapshot();
+        for (auto& item : snap.items)
+            if (item.model == model) item.visible = false;
+        return {std::move(full), window_->read_pixels(snap)};
+    }
+    Silhouette find_model(const std::string& model) {
+        auto [full, hidden] = with_and_without(model);
+        return silhouette(full, hidden);
+    }
+
+    // Game time passes frame by frame until `done` (at most `seconds`), then three frames are drawn.
+    void play_until(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame) && !done(); ++i) engine_.frame(kFrame);
+        for (int i = 0; i < 3; ++i) window_->step(kFrame);
     }
 
     GameObject& find(const std::string& path) {

@@ -84,7 +84,7 @@ TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     play(5.5);  // the phone rings five seconds in
     auto p = shot("gameplay_hud");
     EXPECT_GT(colour_count(p), 10) << "a blank frame";
-    auto car = find_car(p);
+    auto car = find_model("limousine");
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
@@ -94,13 +94,132 @@ TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
         ui::Rect r = rect_of(path);
         const int cy = static_cast<int>(r.centre_y());
         auto inside = p.at(static_cast<int>(r.x + 6), cy), outside = p.at(static_cast<int>(r.x - 6), cy);
-        for (int i = 0; i < 3; ++i) EXPECT_LT(inside[i] + 12, outside[i]) << path << " channel " << i;
+        // Over a road in shadow the view is as dark as the face: there only the icon tells it.
+        if (luminance(outside) > 40) {
+            for (int i = 0; i < 3; ++i) EXPECT_LT(inside[i] + 12, outside[i]) << path << " channel " << i;
+        }
         int white = 0;
         for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
             for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
                 if (auto px = p.at(x, y); px[0] > 235 && px[1] > 235 && px[2] > 235) ++white;
         EXPECT_GT(white, r.w * r.h / 30) << path << " shows no icon";
     }
+}
+
+// Driving down a street of stored level 1: the limousine in the middle with its tail lights lit, its
+// shadow on the road under it, the lane markings ahead, and a picture of many colours, not flat boxes.
+TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDetail) {
+    start_level(1);
+    window_->send_key(media::Key::Up, true);
+    window_->step(kFrame);
+    play(2.0);
+    shot("level1_driving");
+    auto [full, hidden] = with_and_without("limousine");
+    const auto car = silhouette(full, hidden);
+    EXPECT_GT(car.count, 1000) << "the car is not on screen";
+    ASSERT_TRUE(car.in_centre_third(full.width, full.height))
+        << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
+
+    int tail = 0;
+    for (int y = car.top; y <= car.bottom; ++y)
+        for (int x = std::max(car.left, full.width / 3); x <= std::min(car.right, 2 * full.width / 3); ++x)
+            tail += car.at(x, y) && tail_light_red(full.at(x, y));
+    EXPECT_GT(tail, 150) << "no lit tail lights at the back of the car";
+
+    // The road under the car (the car hidden, its shadow still cast) against the road a car-width beside.
+    const int width = car.right - car.left, middle = (car.top + car.bottom) / 2;
+    const int under = median_luminance(hidden, car.left, middle, car.right, car.bottom);
+    const int beside = std::max(median_luminance(hidden, car.left - width, middle, car.left, car.bottom),
+                                median_luminance(hidden, car.right, middle, car.right + width, car.bottom));
+    EXPECT_LT(under * 10, beside * 8) << "no shadow under the car: " << under << " against " << beside;
+
+    int lane = 0;
+    for (int y = std::max(car.top - 160, 0); y < car.top; ++y)
+        for (int x = full.width / 3; x < 2 * full.width / 3; ++x) lane += lane_white(full.at(x, y));
+    EXPECT_GT(lane, 40) << "no lane markings on the road ahead";
+
+    EXPECT_GT(distinct_colours(full, (full.width - 600) / 2, (full.height - 440) / 2, 600, 440), 8000);
+
+    // Braking brightens the tail lights.
+    auto brightness = [&](const Pixels& p) {
+        long sum = 0, n = 0;
+        for (int y = std::max(car.top - 40, 0); y <= std::min(car.bottom + 40, p.height - 1); ++y)
+            for (int x = std::max(car.left - 40, 0); x <= std::min(car.right + 40, p.width - 1); ++x)
+                if (auto px = p.at(x, y); tail_light_red(px)) sum += px[0] + px[1] + px[2], ++n;
+        return n ? static_cast<double>(sum) / static_cast<double>(n) : 0.0;
+    };
+    const double rolling = brightness(full);
+    window_->send_key(media::Key::Space, true);
+    window_->step(kFrame);
+    window_->step(kFrame);
+    auto braking = window_->read_pixels();
+    shot("level1_braking");
+    window_->send_key(media::Key::Space, false);
+    window_->send_key(media::Key::Up, false);
+    EXPECT_GT(brightness(braking), rolling + 20) << "the tail lights do not brighten while braking";
+}
+
+// Stored level 0 starts on foot beside the parked car: the chauffeur stands in the middle, the car near.
+TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
+    start_level(0);
+    run("click _Intrect");
+    play(1.0);
+    shot("level0_on_foot");
+    auto walker = find_model("walker");
+    EXPECT_GT(walker.count, 300) << "the chauffeur is not on screen";
+    EXPECT_TRUE(walker.mean_x > 1280 / 3.0 && walker.mean_x < 2 * 1280 / 3.0) << walker.mean_x;
+    EXPECT_GT(find_model("limousine").count, 1000) << "the parked car is not on screen";
+}
+
+// Stored level 1 up to the pick-up: the zone glows round the car, then the passengers walk to it with
+// their legs and arms swinging.
+TEST_F(GameWindowTest, ZoneGlowsAndPassengersWalkToTheCarAtThePickUp) {
+    start_level(1);
+    play(5.5);
+    run("click _PickCall");
+    play(1.5);
+    run("click _ConfirmCall");
+    for (int i = 0; i < 4; ++i) {
+        run("teleport car trigger");
+        play(0.05, 1);
+    }
+    run("teleport car zone");
+    play(1.0);
+    shot("zone");
+    EXPECT_GT(find_model("zone").count, 500) << "the zone is not drawn round the car";
+    play(5.5);
+    run("click _Refuel");
+    play(0.5);
+    run("teleport car zone");
+    // They set off when the fill is done and come into view from the right.
+    play(7.0);
+    shot("pickup_walkers");
+    EXPECT_GT(find_model("walker").count, 100) << "no passengers on screen";
+    const auto snap = window_->snapshot();
+    EXPECT_TRUE(std::any_of(snap.items.begin(), snap.items.end(), [](const DrawItem& i) {
+        return i.model == "walker" && i.pose.walk_amount > 0.3f;
+    })) << "nobody strides";
+}
+
+TEST_F(GameWindowTest, TrackDayShowsTheCarInTheAirOverTheGap) {
+    run("load Track");
+    play(1.5);
+    ui::Rect ok = rect_of("TrackCanvas/Welcome/Ok");
+    window_->send_click(ok.centre_x(), ok.centre_y());
+    play(0.5);
+    window_->send_key(media::Key::Up, true);
+    window_->step(kFrame);
+    auto& car = player_car();
+    // Off the ramp's top edge (about 129 m along) and not yet on the landing (149 m on).
+    play_until([&] { return car.object().position().z > 133; }, 30);
+    window_->send_key(media::Key::Up, false);
+    shot("track_day_air");
+    EXPECT_GT(car.object().position().y, 4.5f) << "the car is not in the air";
+    EXPECT_FALSE(car.wheel_on_ground(0) || car.wheel_on_ground(2)) << "the car is not in the air";
+    auto seen = find_model("limousine");
+    EXPECT_GT(seen.count, 1500);
+    EXPECT_GT(find_model("finish_arch").count + find_model("barrier").count, 200)
+        << "no setting round the course";
 }
 
 TEST_F(GameWindowTest, FuelGaugeBarWidthFollowsItsFillAndTheLevelCompletePanelCovers) {
@@ -171,7 +290,7 @@ TEST_F(GameWindowTest, TrackDayShowsTheRampAndTheCarInTheCentreThird) {
     EXPECT_FALSE(find("TrackCanvas/Welcome").active_in_hierarchy());
     auto p = shot("track_day");
     EXPECT_GT(colour_count(p), 6);
-    auto car = find_car(p);
+    auto car = find_model("limousine");
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;

@@ -40,7 +40,7 @@ bool drawn_at(const SceneSnapshot& snap, Vec3 at, Vec3 size) {
 }
 
 // A building of the scenery with colliders in and around it: only the unturned solid boxes wholly inside
-// it are left out; the scenery's own shapes come last.
+// it are left out, and the volume that only senses shows nothing; the scenery's own shapes come last.
 TEST(SceneSnapshotTest, SceneryDrawsItsShapesAndLeavesOutTheSolidBoxesWhollyInsideIt) {
     engine::Engine engine;
     testing::load_test_scene(engine, [](Scene& s) {
@@ -53,14 +53,13 @@ TEST(SceneSnapshotTest, SceneryDrawsItsShapesAndLeavesOutTheSolidBoxesWhollyInsi
     SceneSnapshot snap = take_scene_snapshot(engine);
     EXPECT_FALSE(drawn_at(snap, {0, 5, 0}, {9.9f, 10, 9.9f})) << "a box hidden inside the building is drawn";
     EXPECT_TRUE(drawn_at(snap, {0, 5, 0}, {12, 4, 4})) << "a box that reaches out of the building";
-    EXPECT_TRUE(drawn_at(snap, {0, 5, 0}, {2, 2, 2})) << "the see-through trigger";
     EXPECT_EQ(std::count_if(snap.items.begin(), snap.items.end(),
                             [](const DrawItem& i) {
                                 return (i.size - Vec3{2, 2, 2}).length() < 1e-4f;
                             }),
-              2)
-        << "the trigger and the turned box";
-    ASSERT_EQ(snap.items.size(), 4u);
+              1)
+        << "the turned box, and not the trigger";
+    ASSERT_EQ(snap.items.size(), 3u);
     EXPECT_EQ(snap.items.back().color.r, kWall.r);
     EXPECT_EQ(snap.items.back().size.x, 10);
 }

@@ -173,12 +173,17 @@ TEST_P(WideAndNarrow, TheLeftControlsTouchTheLeftEdgeAndTheRightOnesTheRight) {
     EXPECT_NEAR(static_cast<float>(p.height) - (left.y + left.h), 60 * scale, 1);
     EXPECT_NEAR(left.w, 140 * scale, 0.5);
     // The faces are drawn where the layout puts them: darker than the view just outside their edge.
+    int checked = 0;
     for (const ui::Rect& r : {left, accelerate}) {
         const int y = static_cast<int>(r.y + r.h / 2);
         auto in = p.at(static_cast<int>(r.x + 4), y), out = p.at(std::max(0, static_cast<int>(r.x) - 4), y);
         if (r.x < 5) continue;
+        // Over a road in shadow the view is as dark as the face itself; the lit side still shows it.
+        if ((out[0] * 3 + out[1] * 6 + out[2]) / 10 <= 40) continue;
+        ++checked;
         EXPECT_LT(in[0] + 8, out[0]) << r.x;
     }
+    EXPECT_GT(checked, 0) << "no control face checked against a lit view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WideAndNarrow,

@@ -3,10 +3,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
@@ -20,6 +24,7 @@
 #include "platform/runner/runner.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/build_list.h"
 
 namespace limo::render {
 namespace {
@@ -50,6 +55,7 @@ class WindowTest : public ::testing::Test {
         options.sound = false;
         options.pause_scene = "GamePlay";
         options.pause_command = "Pause";
+        options.asset_dir = scenes::default_asset_dir();
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(
@@ -325,6 +331,85 @@ TEST_F(WindowTest, BannerIsDrawnInItsRectangleAndAClickOpensItsAddress) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("network=primary"), std::string::npos);
     screen.remove_banner(&key);
+}
+
+// The limousine the game ships: the wheels the renderer turns and the lights it brightens are there by
+// name, and its tail lights glow red.
+TEST_F(WindowTest, ShippedLimousineHasItsNamedWheelsAndLights) {
+    const Model* car = window_->scene_renderer().library().model("limousine");
+    ASSERT_NE(car, nullptr);
+    for (const char* wheel :
+         {"wheel_front_left", "wheel_front_right", "wheel_rear_left", "wheel_rear_right"}) {
+        int node = car->find(wheel);
+        ASSERT_GE(node, 0) << wheel;
+        EXPECT_FALSE(car->nodes[static_cast<std::size_t>(node)].primitives.empty()) << wheel;
+        EXPECT_EQ(car->nodes[static_cast<std::size_t>(node)].role,
+                  std::string(wheel).find("front") != std::string::npos ? NodeRole::WheelFront
+                                                                        : NodeRole::WheelRear);
+    }
+    // The file's frame is mirrored into the game's: the left wheels sit at negative x.
+    const auto& left = car->nodes[static_cast<std::size_t>(car->find("wheel_front_left"))].local;
+    EXPECT_LT(left[3].x, -0.5f);
+    const auto tail =
+        std::find_if(car->materials.begin(), car->materials.end(),
+                     [](const Model::Material& m) { return m.role == MaterialRole::TailLight; });
+    ASSERT_NE(tail, car->materials.end());
+    EXPECT_GT(tail->emissive.r, 5 * tail->emissive.g);
+}
+
+// A damaged model and a missing texture: each is logged once however often it is drawn, and the plain
+// shape (in its own colour) is drawn in its place.
+TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShapes) {
+    const auto dir = std::filesystem::temp_directory_path() / ("limo_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "models");
+    {
+        std::ofstream bad(dir / "models" / "crate.glb", std::ios::binary);
+        bad << "glTF, cut short: not a model at all";
+    }
+    engine::Engine engine;
+    engine.log().start_capture();
+    WindowOptions options;
+    options.sound = false;
+    options.asset_dir = dir;
+    std::string error;
+    auto window = Window::open(engine, options, error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
+    const ui::Color green{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
+    engine.scenes().add(
+        {"Assets",
+         [&](Scene& s) {
+             s.create("Car").add_component<CameraTarget>();
+             auto& crate = s.create("Crate");
+             crate.set_position({-1.6f, 1.2f, 5});
+             crate.add_component<MeshHint>(Shape::Box, Vec3{2, 2, 2}, green).model = "crate";
+             auto& slab = s.create("Slab");
+             slab.set_position({1.6f, 1.2f, 5});
+             slab.add_component<MeshHint>(Shape::Box, Vec3{2, 2, 2}, blue).texture = "missing.png";
+         },
+         {}});
+    engine.scenes().load("Assets");
+    for (int i = 0; i < 5; ++i) window->step(1.0 / 60);
+    auto p = window->read_pixels();
+    std::string file_error;
+    EXPECT_TRUE(window->save_screenshot(screenshot_dir() / "asset_fallbacks.png", file_error)) << file_error;
+    std::filesystem::remove_all(dir);
+
+    int model_lines = 0, texture_lines = 0;
+    for (const auto& line : engine.log().captured()) {
+        model_lines += line.find("crate.glb") != std::string::npos;
+        texture_lines += line.find("missing.png") != std::string::npos;
+    }
+    EXPECT_EQ(model_lines, 1);
+    EXPECT_EQ(texture_lines, 1);
+    int green_left = 0, blue_right = 0;
+    for (int y = 0; y < p.height; y += 2)
+        for (int x = 0; x < p.width; x += 2) {
+            auto px = p.at(x, y);
+            green_left += x < p.width / 2 && px[1] > 40 && px[1] > px[0] * 2 && px[1] > px[2] * 2;
+            blue_right += x > p.width / 2 && px[2] > 40 && px[2] > px[0] * 2 && px[2] > px[1] * 2;
+        }
+    EXPECT_GT(green_left, 500) << "the damaged model's plain box is not drawn";
+    EXPECT_GT(blue_right, 500) << "the box without its texture is not drawn in its colour";
 }
 
 }  // namespace

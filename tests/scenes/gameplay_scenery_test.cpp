@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/physics/box_collider.h"
 #include "platform/render/scene_snapshot.h"
@@ -19,8 +20,8 @@ bool same_box(const render::DrawItem& item, Vec3 centre, Vec3 size) {
     return (item.position - centre).length() < 1e-3f && (item.size - size).length() < 1e-3f;
 }
 
-// The gameplay scene's World carries the city's scenery, built from the scene's own map data: the ground,
-// one box a road, a facade and a roof a building.
+// The gameplay scene's World carries the city's scenery, built from the scene's own map data: one
+// textured surface a road, a junction where two roads cross, and one node of the city's model a building.
 TEST(GameplaySceneryTest, TheWorldCarriesTheCityOfItsMapData) {
     game::testing::Gameplay g(4);
     GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
@@ -28,8 +29,41 @@ TEST(GameplaySceneryTest, TheWorldCarriesTheCityOfItsMapData) {
     ASSERT_EQ(sceneries.size(), 1u);
     EXPECT_EQ(sceneries[0]->object().name(), "World");
     const auto& items = sceneries[0]->items;
-    EXPECT_EQ(items.size(), 1 + map.roads.size() + 2 * map.buildings.size());
     EXPECT_EQ(items.size(), map_scenery(map).size());
+    auto count = [&](auto&& pred) { return std::count_if(items.begin(), items.end(), pred); };
+    EXPECT_EQ(count([](const render::DrawItem& i) { return i.texture == "road.png"; }),
+              static_cast<std::ptrdiff_t>(map.roads.size()));
+    std::ptrdiff_t crossings = 0;
+    for (const auto& a : map.roads)
+        for (const auto& b : map.roads) {
+            const bool a_along_z = a.max_z - a.min_z >= a.max_x - a.min_x;
+            const bool b_along_z = b.max_z - b.min_z >= b.max_x - b.min_x;
+            crossings += a_along_z && !b_along_z && a.min_x < b.max_x && b.min_x < a.max_x &&
+                         a.min_z < b.max_z && b.min_z < a.max_z;
+        }
+    EXPECT_EQ(count([](const render::DrawItem& i) { return i.texture == "junction.png"; }), crossings);
+    for (std::size_t b = 0; b < map.buildings.size(); ++b)
+        EXPECT_EQ(count([&](const render::DrawItem& i) {
+                      return i.model == "buildings" && i.node == "building_" + std::to_string(b);
+                  }),
+                  1)
+            << "building " << b;
+}
+
+// Lamps, trees, benches and traffic lights stand on the pavements, never on a road or in a building.
+TEST(GameplaySceneryTest, StreetFurnitureStandsOffTheRoadsAndOutsideTheBuildings) {
+    GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
+    int placed = 0;
+    for (const auto& item : map_scenery(map)) {
+        if (item.model.empty() || item.model == "buildings") continue;
+        ++placed;
+        const Vec3 at = item.model_position;
+        SCOPED_TRACE(item.model + " at " + std::to_string(at.x) + "," + std::to_string(at.z));
+        for (const MapArea& r : map.roads) EXPECT_FALSE(r.contains(at)) << "on a road";
+        for (const MapArea& b : map.buildings) EXPECT_FALSE(b.contains(at)) << "in a building";
+        EXPECT_GT(at.y, 0.1f) << "not on the raised pavement";
+    }
+    EXPECT_GT(placed, 100);
 }
 
 // Each building's walls stand out of its collider, so the window leaves the collider out and the two
