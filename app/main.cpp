@@ -8,6 +8,7 @@
 
 #include "ads/config_check.h"
 #include "app/version.h"
+#include "platform/adnet/impression_log.h"
 #include "platform/engine/engine.h"
 #include "platform/render/run_window.h"
 #include "platform/runner/runner.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
         "take, and exit (0 only when it is as the game expects)");
     app.add_flag("--config-schema", config_schema,
                  "Print the JSON Schema of the remote configuration and exit");
+    bool ads_report = false, csv = false;
+    app.add_flag("--ads-report", ads_report,
+                 "Print the ads shown and clicked per day, network and format (from --data) and exit");
+    app.add_flag("--csv", csv, "With --ads-report: print CSV");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -87,6 +92,15 @@ int main(int argc, char** argv) {
     }
     if (!check_config.empty()) return limo::ads::run_config_check(check_config, std::cout);
 
+    std::filesystem::path data = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
+    // Reads the store as it is: nothing is made, not even the data folder.
+    if (ads_report) {
+        limo::engine::Log log;
+        limo::adnet::ImpressionLog impressions(data / "prefs.db", log, /*writing=*/false);
+        limo::adnet::write_ads_report(impressions.rows(), csv, std::cout);
+        return 0;
+    }
+
     const auto assets = limo::scenes::find_asset_dir(limo::scenes::running_executable());
     if (assets.found.empty()) {
         std::cerr << "limo: the game's assets are not in ";
@@ -97,7 +111,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::filesystem::path data = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (ec) {
@@ -130,6 +143,7 @@ int main(int argc, char** argv) {
     limo::engine::Engine engine(options);
     if (fresh) {
         engine.prefs().delete_all();
+        engine.service<limo::adnet::ImpressionLog>().clear();
         std::filesystem::remove(limo::scenes::config_cache_file(data), ec);
     }
 

@@ -6,7 +6,7 @@ limo=$1
 fail() { echo "cli: $*"; exit 1; }
 
 help=$("$limo" --help) || fail "--help exited with $?"
-for option in --help --version --headless --script --data --fresh --config-url --seed --check-config; do
+for option in --help --version --headless --script --data --fresh --config-url --seed --check-config --ads-report --csv; do
     grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
