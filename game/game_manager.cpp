@@ -182,6 +182,7 @@ void GameManager::on_started() {
     level8Controller = world.find_first<Level8Controller>();
     level9Controller = world.find_first<Level9Controller>();
     _pathFollowers = world.find_all<packages::PathFollower>();
+    missions_ = world.find_all<PassengerMission>();
     phoneAnimator = animator_of(&phone->object());
 
     int level = world.prefs().get_int("Level");
@@ -377,10 +378,8 @@ void GameManager::_DropPassenger9() {
 }
 
 PassengerMission* GameManager::mission_for(int level) {
-    for (PassengerMission* mission :
-         std::initializer_list<PassengerMission*>{level2Controller, level3Controller, level6Controller,
-                                                  level7Controller, level8Controller, level9Controller})
-        if (mission && mission->level().stored_level == level) return mission;
+    for (PassengerMission* mission : missions_)
+        if (mission->level().stored_level == level) return mission;
     log(fmt::format("GamePlay has no mission script for stored level {}", level));
     return nullptr;
 }
