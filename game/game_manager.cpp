@@ -43,8 +43,8 @@ const StoredLevel* gameplay_level(int level) {
     return row && row->scene == kGameplayScene ? row : nullptr;
 }
 
-// Where each passenger walker lives on the manager: a field of its own or a `players` slot, and its
-// animator field.
+// Where each passenger walker lives on the manager, in the order of Walker: a field of its own or a
+// `players` slot, and its animator field.
 struct WalkerFields {
     engine::GameObject* GameManager::*object;
     PlayerSlot slot;
@@ -58,6 +58,8 @@ constexpr WalkerFields kWalkerFields[] = {
     {nullptr, PlayerSlot::Banker, &GameManager::aim6},  {nullptr, PlayerSlot::Shopper, &GameManager::aim7},
     {nullptr, PlayerSlot::Picnic1, &GameManager::aim8}, {nullptr, PlayerSlot::Picnic2, &GameManager::aim9},
 };
+
+static_assert(std::size(kWalkerFields) == kWalkerCount);
 
 media::Animator* animator_of(engine::GameObject* object) {
     return object->get_component<media::Animator>();

@@ -5,8 +5,8 @@
 namespace limo::media {
 
 namespace {
-constexpr std::string_view kNames[] = {"escape", "f5",   "w",    "a",     "s",     "d",      "e",
-                                       "up",     "down", "left", "right", "space", "return", "p"};
+constexpr std::string_view kNames[] = {"escape", "f5",   "w",     "a",     "s",      "d", "e", "up",
+                                       "down",   "left", "right", "space", "return", "p", "r"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
 

@@ -14,7 +14,7 @@ class Engine;
 
 namespace limo::media {
 
-enum class Key { Escape, F5, W, A, S, D, E, Up, Down, Left, Right, Space, Return, P, Count };
+enum class Key { Escape, F5, W, A, S, D, E, Up, Down, Left, Right, Space, Return, P, R, Count };
 
 // Parses a key name as scripts write it ("escape", "f5", "w", "up", "space", ...).
 std::optional<Key> key_from_name(std::string_view name);
