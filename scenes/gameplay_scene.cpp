@@ -25,6 +25,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio.h"
+#include "platform/packages/car_rescue.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/path_follower.h"
@@ -231,6 +232,9 @@ GameObject& trigger_template(engine::Scene& scene) {
     return guide;
 }
 
+static_assert(std::size(kWalkerNames) == game::kWalkerCount,
+              "the map names every walker of game/levels.h, in order");
+
 // A passenger walker, hidden until its level's set-up shows it. The first passenger of a ride ends its walk
 // in the ride's arrival relay.
 GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker which, GameManager& manager) {
@@ -346,6 +350,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- packages ----
     auto& vehicles = scene.create("VehicleSceneManager");
     auto& vehicle_manager = vehicles.add_component<packages::VehicleSceneManager>();
+    vehicles.add_component<packages::CarRescue>();
     auto& enter_exit = scene.create("EnterExitManager");
     enter_exit.add_component<packages::EnterExitManager>();
     auto& car_camera = scene.create("CarCamera");
@@ -525,8 +530,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.players_Spawnlocation = &player_spawns;
     gm.trigger = &guide;
     gm.triggers_Spawnlocation = &route_groups;
-    // The cars of the levels are all the same limousine; the two unused slots stay empty.
-    gm.players[PlayerSlot::ParkedCar] = &parked_car;
+    // Each level's car slot holds the same limousine (parked where the level starts on foot); the two
+    // unused slots stay empty.
     gm.players[PlayerSlot::Driver] = &driver;
     gm.players[PlayerSlot::FuelAttendant] = &attendant;
     gm.players[PlayerSlot::FuelPump] = &pump;
@@ -534,10 +539,9 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.players[PlayerSlot::Shopper] = &shopper;
     gm.players[PlayerSlot::Picnic1] = &picnic1;
     gm.players[PlayerSlot::Picnic2] = &picnic2;
-    for (PlayerSlot slot :
-         {PlayerSlot::CarOfLevel1, PlayerSlot::CarOfLevel2, PlayerSlot::CarOfLevel4, PlayerSlot::CarOfLevel5,
-          PlayerSlot::CarOfLevel6, PlayerSlot::CarOfLevel7, PlayerSlot::CarOfLevel8, PlayerSlot::CarOfLevel9})
-        gm.players[slot] = &car;
+    for (const game::StoredLevel& level : game::stored_levels())
+        if (std::string_view(level.scene) == kGameplayScene)
+            gm.players[level.car] = level.starts_on_foot ? &parked_car : &car;
     gm.controller_Buttons = &controls;
     gm.canves = &mission;
     gm.canvesTavik = &on_foot;

@@ -7,4 +7,9 @@ double AdInventory::fill_rate(const std::string& unit_id) const {
     return it == fill_rates.end() ? default_fill_rate : it->second;
 }
 
+double AdInventory::value(const std::string& unit_id) const {
+    auto it = values.find(unit_id);
+    return it == values.end() ? default_value : it->second;
+}
+
 }  // namespace limo::adnet

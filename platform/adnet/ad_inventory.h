@@ -20,8 +20,13 @@ struct AdInventory {
     std::string no_fill_error = "No fill";
     // Seed of the fill draws: the same seed and the same requests give the same fills.
     std::uint64_t seed = 1;
+    // What the network reports one impression is worth, for unit ids without an entry of their own.
+    double default_value = 0;
+    // Worth per unit id (or placement id), overriding the default.
+    std::map<std::string, double> values;
 
     double fill_rate(const std::string& unit_id) const;
+    double value(const std::string& unit_id) const;
 };
 
 // The error text of a load with an empty unit id (a missing id never fills).

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/adnet/impression_log.h"
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
 #include "platform/ui/ui_system.h"
@@ -90,6 +91,9 @@ bool AdScreen::take_click(float x, float y) {
     if (kCloseButton.contains(x, y) && close_shown(covers_.back())) {
         close_top(CloseReason::CloseButton);
     } else if (auto on_click = covers_.back().on_click) {
+        const FullScreen& ad = covers_.back().ad;
+        engine_.service<ImpressionLog>().record(
+            {0, "click", network_name(ad.network), kind_name(ad.kind), "full-screen", ad.unit_id, 0});
         on_click();
     }
     return true;
@@ -123,6 +127,11 @@ void AdScreen::show_banner(const void* key, Banner banner) {
             e.banner = std::move(banner);
             return;
         }
+    // A banner that comes on screen is one impression; moving a shown one is not another.
+    const std::string placement =
+        banner.where.empty() ? fmt::format("{},{}", banner.layout.x, banner.layout.y) : banner.where;
+    engine_.service<ImpressionLog>().record(
+        {0, "show", network_name(banner.network), banner.format, placement, banner.unit_id, banner.value});
     banners_.push_back({key, std::move(banner)});
 }
 
@@ -136,6 +145,8 @@ bool AdScreen::banner_shown(const void* key) const {
 
 void AdScreen::push_full_screen(const void* key, FullScreen ad, std::function<void(CloseReason)> on_close,
                                 std::function<void()> on_click) {
+    engine_.service<ImpressionLog>().record(
+        {0, "show", network_name(ad.network), kind_name(ad.kind), "full-screen", ad.unit_id, ad.value});
     const engine::Time& t = engine_.time();
     covers_.push_back(
         {key, std::move(ad), std::move(on_close), std::move(on_click), t.unscaled_time, t.frame});

@@ -40,6 +40,8 @@ class AdScreen {
         std::string where;  // the primary network's anchor ("top-left"), empty for the secondary network
         ui::Rect rect;      // on the 1280 x 720 reference screen
         ui::Rect layout;    // in the network's own units (the secondary network's layout units)
+        const char* format = "banner";  // or "rectangle"
+        double value = 0;               // what the network reports one impression is worth
     };
 
     enum class FullScreenKind { Interstitial, RewardedVideo, Video };
@@ -50,6 +52,7 @@ class AdScreen {
         // Seconds of unscaled engine time from its appearing to its close button showing: a video's
         // length, 0 for an interstitial.
         double close_delay = 0;
+        double value = 0;  // what the network reports the impression is worth
     };
 
     // The close button of every full-screen ad, in the top-right corner of the reference screen.

@@ -88,8 +88,9 @@ void PrimaryBanner::update_screen() {
     if (network_alive_.expired()) return;
     AdScreen& screen = network_->screen();
     if (on_screen())
-        screen.show_banner(this,
-                           {AdNetworkKind::Primary, unit_id_, position_name(position_), rect(), rect()});
+        screen.show_banner(this, {AdNetworkKind::Primary, unit_id_, position_name(position_), rect(), rect(),
+                                  size_ == AdSize::MediumRectangle ? "rectangle" : "banner",
+                                  network_->inventory().value(unit_id_)});
     else
         screen.remove_banner(this);
 }

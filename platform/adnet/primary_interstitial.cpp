@@ -42,7 +42,9 @@ void PrimaryInterstitial::show() {
     // The screen keeps the ad alive while it is up, whatever the game does with its reference.
     auto self = shared_from_this();
     screen.push_full_screen(
-        this, {AdNetworkKind::Primary, AdScreen::FullScreenKind::Interstitial, unit_id_},
+        this,
+        {AdNetworkKind::Primary, AdScreen::FullScreenKind::Interstitial, unit_id_, 0,
+         network_->inventory().value(unit_id_)},
         [self](AdScreen::CloseReason) {
             if (!self->showing_) return;
             self->showing_ = false;

@@ -1,19 +1,19 @@
 #include "platform/adnet/remote_config.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <stop_token>
 #include <utility>
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace limo::adnet {
@@ -21,10 +21,6 @@ namespace limo::adnet {
 namespace {
 
 using nlohmann::json;
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
 
 std::string seconds_text(std::chrono::milliseconds duration) {
     char buffer[32];
@@ -44,13 +40,99 @@ std::optional<json> parse_object(const std::string& body) {
     return parsed;
 }
 
-std::optional<json> read_cache(const std::filesystem::path& path) {
+// Whether `text` starts with the lower-case `prefix`, in any case: schemes and header names are
+// case-insensitive ("HTTPS://", "Etag:").
+bool starts_with_any_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// Where the validator of the cached response is kept, beside the cache.
+std::filesystem::path etag_file(const std::filesystem::path& cache_file) {
+    std::filesystem::path path = cache_file;
+    path += ".etag";
+    return path;
+}
+
+std::filesystem::path temp_file(const std::filesystem::path& path) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    return temp;
+}
+
+struct FileRead {
+    std::string text;
+    bool absent = false;
+    std::string damage;  // why the file cannot be used; empty when it was read whole
+};
+
+// Reads a regular file of at most `cap` bytes. Anything else (a device, a pipe, a folder, a larger file)
+// is not read at all, or only up to the cap, so no file can stall the reader or fill its memory.
+FileRead read_bounded(const std::filesystem::path& path, std::size_t cap, std::stop_token stop) {
+    FileRead result;
+    // Non-blocking, so even opening a pipe with no writer returns at once.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.absent = errno == ENOENT;
+        if (!result.absent) result.damage = std::strerror(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.damage = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.damage = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > cap) {
+        result.damage = "larger than " + size_text(cap);
+    } else {
+        char buffer[16 * 1024];
+        while (!stop.stop_requested()) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result.damage = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            if (result.text.size() + static_cast<std::size_t>(n) > cap) {
+                result.damage = "larger than " + size_text(cap);  // it grew while being read
+                break;
+            }
+            result.text.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (stop.stop_requested() && result.damage.empty()) result.damage = "reading it was cancelled";
+    }
+    ::close(fd);
+    return result;
+}
+
+// The cached response, when there is one that can be used; a cache file that is there but cannot be used
+// gets one log line.
+std::optional<json> read_cache(const std::filesystem::path& path, std::size_t cap, std::stop_token stop,
+                               engine::Log& log) {
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_object(text.str());
+    FileRead file = read_bounded(path, cap, stop);
+    if (file.absent) return std::nullopt;
+    if (file.damage.empty()) {
+        if (auto values = parse_object(file.text)) return values;
+        file.damage = "not a JSON object";
+    }
+    log.write("Remote config: the cache file " + path.string() + " is damaged (" + file.damage +
+              "); ignoring it");
+    return std::nullopt;
+}
+
+// The validator kept with the cached response; nothing when it is missing or not a plain header value
+// (it goes into a request header as it is).
+std::string read_etag(const std::filesystem::path& cache_file, std::stop_token stop) {
+    constexpr std::size_t kMaxEtag = 256;
+    FileRead file = read_bounded(etag_file(cache_file), kMaxEtag, stop);
+    if (!file.damage.empty() || file.text.empty()) return {};
+    for (unsigned char c : file.text)
+        if (c < 0x20 || c > 0x7e) return {};
+    return file.text;
 }
 
 bool write_all(int fd, const std::string& data) {
@@ -70,8 +152,7 @@ std::string write_atomically(const std::filesystem::path& path, const std::strin
     std::error_code ec;
     std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    std::filesystem::path temp = path;
-    temp += ".tmp";
+    const std::filesystem::path temp = temp_file(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return std::strerror(errno);
     bool ok = write_all(fd, data) && ::fsync(fd) == 0;
@@ -94,7 +175,22 @@ struct Transfer {
     std::string body;
     std::size_t cap = 0;
     bool over_cap = false;
+    std::string etag;  // of the last response (a redirect's headers are dropped)
 };
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (starts_with_any_case(line, "http/")) transfer.etag.clear();  // a new response begins
+    if (starts_with_any_case(line, "etag:")) {
+        line.remove_prefix(5);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+        transfer.etag = std::string(line);
+    }
+    return n;
+}
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
@@ -109,17 +205,29 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 
 struct Download {
     std::string body;
-    std::string failure;  // empty on success
+    std::string etag;
+    bool not_modified = false;  // 304: the cached response is still the current one
+    std::string failure;        // empty on success
     bool cancelled = false;
 };
 
-// One transfer through a multi handle, so that a stop request can wake the wait and end it at once.
-Download download(const RemoteConfigOptions& options, const std::string& post_body, std::stop_token stop) {
+// One GET through a multi handle, so that a stop request can wake the wait and end it at once. `query`
+// (already encoded) is added to an http(s) address; `etag`, when there is one, asks the server to answer
+// 304 if the response has not changed since.
+Download download(const RemoteConfigOptions& options, const std::string& query, const std::string& etag,
+                  std::stop_token stop) {
     Download result;
-    const bool is_file = starts_with(options.url, "file://");
-    if (!is_file && !starts_with(options.url, "http://") && !starts_with(options.url, "https://")) {
+    const bool is_file = starts_with_any_case(options.url, "file://");
+    if (!is_file && !starts_with_any_case(options.url, "http://") &&
+        !starts_with_any_case(options.url, "https://")) {
         result.failure = "unsupported address \"" + options.url + "\"";
         return result;
+    }
+    std::string url = options.url;
+    if (!is_file && !query.empty()) {
+        const std::size_t fragment = url.find('#');
+        if (fragment != std::string::npos) url.erase(fragment);
+        url += (url.find('?') == std::string::npos ? "?" : "&") + query;
     }
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
@@ -134,7 +242,7 @@ Download download(const RemoteConfigOptions& options, const std::string& post_bo
     char error_text[CURL_ERROR_SIZE] = {};
 
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, options.url.c_str());
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, is_file ? "file" : "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
@@ -150,11 +258,13 @@ Download download(const RemoteConfigOptions& options, const std::string& post_bo
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        headers.reset(curl_slist_append(nullptr, "Content-Type: application/json"));
-        headers.reset(curl_slist_append(headers.release(), "Accept: application/json"));
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+        headers.reset(curl_slist_append(nullptr, "Accept: application/json"));
+        if (!etag.empty())
+            headers.reset(curl_slist_append(headers.release(), ("If-None-Match: " + etag).c_str()));
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(post_body.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, post_body.c_str());
     }
 
     curl_multi_add_handle(multi.get(), h);
@@ -189,10 +299,13 @@ Download download(const RemoteConfigOptions& options, const std::string& post_bo
                              : "timeout after " + seconds_text(options.total_timeout);
     } else if (code != CURLE_OK) {
         result.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    } else if (!is_file && status == 304 && !etag.empty()) {
+        result.not_modified = true;
     } else if (!is_file && (status < 200 || status > 299)) {
         result.failure = "HTTP status " + std::to_string(status);
     } else {
         result.body = std::move(transfer.body);
+        result.etag = std::move(transfer.etag);
     }
     return result;
 }
@@ -220,6 +333,29 @@ std::string default_config_url(const std::filesystem::path& assets_dir) {
     return file_url(assets_dir / "remote-config.json");
 }
 
+namespace {
+
+// The attributes as query parameters: user.NAME=VALUE and app.NAME=VALUE, percent-encoded.
+std::string attribute_query(const RemoteConfig::Attributes& user, const RemoteConfig::Attributes& app) {
+    std::string query;
+    const auto add = [&query](const char* group, const RemoteConfig::Attributes& attributes) {
+        for (const auto& [name, value] : attributes) {
+            const std::string key = std::string(group) + "." + name;
+            char* encoded_key = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
+            char* encoded_value = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
+            if (encoded_key && encoded_value)
+                query += (query.empty() ? "" : "&") + std::string(encoded_key) + "=" + encoded_value;
+            curl_free(encoded_key);
+            curl_free(encoded_value);
+        }
+    };
+    add("user", user);
+    add("app", app);
+    return query;
+}
+
+}  // namespace
+
 struct RemoteConfig::Outcome {
     ConfigOrigin origin = ConfigOrigin::Default;
     json values = json::object();
@@ -230,6 +366,12 @@ RemoteConfig::RemoteConfig(RemoteConfigOptions options, PostToMain post, engine:
     : options_(std::move(options)), post_(std::move(post)), log_(log), state_(std::make_shared<State>()) {
     assert(post_ && "RemoteConfig needs a function that posts work to the main thread");
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (!options_.cache_file.empty()) {
+        // Left by a write that was killed before its rename; the cache itself is whole either way.
+        std::error_code ec;
+        std::filesystem::remove(temp_file(options_.cache_file), ec);
+        std::filesystem::remove(temp_file(etag_file(options_.cache_file)), ec);
+    }
 }
 
 RemoteConfig::~RemoteConfig() {
@@ -241,32 +383,45 @@ RemoteConfig::~RemoteConfig() {
     curl_global_cleanup();
 }
 
-RemoteConfig::Outcome RemoteConfig::run(const std::string& body, std::stop_token stop) const {
+RemoteConfig::Outcome RemoteConfig::run(const std::string& query, std::stop_token stop) const {
     Outcome outcome;
     std::string failure;
     try {
-        Download got = download(options_, body, stop);
+        // A cache kept with its validator is read first: the server may answer that it still holds.
+        std::optional<json> cached;
+        bool cache_read = false;
+        std::string etag;
+        if (!options_.cache_file.empty()) {
+            etag = read_etag(options_.cache_file, stop);
+            if (!etag.empty()) {
+                cached = read_cache(options_.cache_file, options_.max_body_bytes, stop, log_);
+                cache_read = true;
+                if (!cached) etag.clear();
+            }
+        }
+        Download got = download(options_, query, etag, stop);
         if (got.cancelled) {
             outcome.cancelled = true;
             return outcome;
         }
         failure = got.failure;
+        if (failure.empty() && got.not_modified) {
+            outcome.origin = ConfigOrigin::Remote;
+            outcome.values = std::move(*cached);
+            return outcome;
+        }
         if (failure.empty()) {
             if (auto values = parse_object(got.body)) {
                 outcome.origin = ConfigOrigin::Remote;
                 outcome.values = std::move(*values);
-                if (!options_.cache_file.empty()) {
-                    std::string error = write_atomically(options_.cache_file, got.body);
-                    if (!error.empty())
-                        log_.write("Remote config: could not save the cache file " +
-                                   options_.cache_file.string() + " (" + error + ")");
-                }
+                save_cache(got.body, got.etag);
                 return outcome;
             }
             json parsed = json::parse(got.body, nullptr, false);
             failure = parsed.is_discarded() ? "response is not JSON" : "response is not a JSON object";
         }
-        if (auto cached = read_cache(options_.cache_file)) {
+        if (!cache_read) cached = read_cache(options_.cache_file, options_.max_body_bytes, stop, log_);
+        if (cached) {
             outcome.origin = ConfigOrigin::Cached;
             outcome.values = std::move(*cached);
         }
@@ -279,17 +434,33 @@ RemoteConfig::Outcome RemoteConfig::run(const std::string& body, std::stop_token
     return outcome;
 }
 
+void RemoteConfig::save_cache(const std::string& body, const std::string& etag) const {
+    if (options_.cache_file.empty()) return;
+    // The old validator goes first: a crash between the two writes must not pair it with the new body.
+    std::error_code ec;
+    std::filesystem::remove(etag_file(options_.cache_file), ec);
+    std::string error = write_atomically(options_.cache_file, body);
+    const bool plain = etag.size() <= 256 && std::all_of(etag.begin(), etag.end(), [](unsigned char c) {
+                           return c >= 0x20 && c <= 0x7e;
+                       });
+    if (error.empty() && !etag.empty() && plain)
+        error = write_atomically(etag_file(options_.cache_file), etag);
+    if (!error.empty())
+        log_.write("Remote config: could not save the cache file " + options_.cache_file.string() + " (" +
+                   error + ")");
+}
+
 bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& app_attributes,
                          CompletedHandler on_completed) {
     if (state_->in_flight.exchange(true)) {
         log_.write("Remote config: a fetch is already in flight; the new one is ignored");
         return false;
     }
-    std::string body = json{{"user", user_attributes}, {"app", app_attributes}}.dump();
+    std::string query = attribute_query(user_attributes, app_attributes);
     // Assigning joins the previous worker, which has already handed over its outcome.
-    worker_ = std::jthread([this, body = std::move(body), on_completed = std::move(on_completed),
+    worker_ = std::jthread([this, query = std::move(query), on_completed = std::move(on_completed),
                             weak = std::weak_ptr<State>(state_)](std::stop_token stop) mutable {
-        Outcome outcome = run(body, stop);
+        Outcome outcome = run(query, stop);
         if (outcome.cancelled || stop.stop_requested()) return;
         try {
             post_([weak, outcome = std::move(outcome), on_completed = std::move(on_completed)]() mutable {
@@ -311,8 +482,7 @@ bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& ap
 
 ConfigResponse RemoteConfig::fetch_now(const Attributes& user_attributes, const Attributes& app_attributes) {
     assert(!fetch_in_flight() && "fetch_now while a fetch is in flight");
-    std::string body = json{{"user", user_attributes}, {"app", app_attributes}}.dump();
-    Outcome outcome = run(body, std::stop_token{});
+    Outcome outcome = run(attribute_query(user_attributes, app_attributes), std::stop_token{});
     state_->origin = outcome.origin;
     state_->values = std::move(outcome.values);
     return ConfigResponse{state_->origin};

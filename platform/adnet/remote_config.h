@@ -26,7 +26,8 @@ struct ConfigResponse {
 };
 
 struct RemoteConfigOptions {
-    // `https://`, `http://` or `file://`; see default_config_url for the bundled file.
+    // `https://`, `http://` or `file://` (in any case); see default_config_url for the bundled file.
+    // The configuration is fetched with GET, so a file on any web server can serve it.
     std::string url;
     // The last good response, kept between runs; empty means no cache.
     std::filesystem::path cache_file;
@@ -87,7 +88,8 @@ class RemoteConfig {
     };
     struct Outcome;
 
-    Outcome run(const std::string& body, std::stop_token stop) const;
+    Outcome run(const std::string& query, std::stop_token stop) const;
+    void save_cache(const std::string& body, const std::string& etag) const;
     const nlohmann::json* find(std::string_view key) const;
 
     RemoteConfigOptions options_;

@@ -13,6 +13,7 @@ AdInventory default_inventory(const engine::Engine& engine) {
     AdInventory inventory;
     inventory.load_delay = 1.5;
     inventory.no_fill_error = "No fill";
+    inventory.default_value = 0.003;  // reported per impression
     inventory.seed = engine.options().seed ^ kSeedSalt;
     return inventory;
 }

@@ -49,7 +49,9 @@ bool SecondaryBannerView::show(double x, double y, double width, double height) 
     layout_ = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                static_cast<float>(height)};
     network_->screen().show_banner(
-        this, {AdNetworkKind::Secondary, placement_id(), "", network_->to_reference(layout_), layout_});
+        this, {AdNetworkKind::Secondary, placement_id(), "", network_->to_reference(layout_), layout_,
+               size_ == SecondaryBannerSize::Rectangle250 ? "rectangle" : "banner",
+               network_->inventory().value(placement_id())});
     if (!impression_) {
         impression_ = true;
         dispatch([this] {

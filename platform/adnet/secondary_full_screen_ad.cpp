@@ -53,7 +53,8 @@ bool SecondaryFullScreenAd::show() {
     screen.push_full_screen(
         this,
         {AdNetworkKind::Secondary, kind_, placement_id(),
-         kind_ == AdScreen::FullScreenKind::Interstitial ? 0.0 : network_->video_length()},
+         kind_ == AdScreen::FullScreenKind::Interstitial ? 0.0 : network_->video_length(),
+         network_->inventory().value(placement_id())},
         [self](AdScreen::CloseReason reason) { self->close(reason); },
         [self] {
             self->dispatch([ad = self.get()] {

@@ -13,6 +13,7 @@ AdInventory default_inventory(const engine::Engine& engine) {
     AdInventory inventory;
     inventory.load_delay = 2.0;
     inventory.no_fill_error = "No fill";
+    inventory.default_value = 0.012;  // reported per impression
     inventory.seed = engine.options().seed ^ kSeedSalt;
     return inventory;
 }
@@ -63,7 +64,9 @@ void VideoAdNetwork::show(const std::string& placement, ShowOptions options) {
     placements_[placement].ready = false;
     showing_ = {true, placement, now(), std::move(options.result_callback)};
     screen_.push_full_screen(
-        this, {AdNetworkKind::Video, AdScreen::FullScreenKind::Video, placement, video_length_},
+        this,
+        {AdNetworkKind::Video, AdScreen::FullScreenKind::Video, placement, video_length_,
+         loads_.inventory().value(placement)},
         [this](AdScreen::CloseReason reason) { close(reason == AdScreen::CloseReason::Command); }, {});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/adnet/remote_config.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -114,12 +116,13 @@ class RemoteConfigTest : public ::testing::Test {
     limo::testing::ConfigServer server_;
 };
 
+// The server answers GET only, with 405 to a POST, as a file on a static web host does.
 TEST_F(RemoteConfigTest, FullResponseIsRemoteReadableAndCached) {
     const std::string body = R"({"AdsOnSetting":true,"PrioritySetting":2,"BannerId":"banner-7","Scale":1.5})";
     server_.respond_with(body);
     auto config = client(options(server_.url()));
 
-    ConfigResponse response = config->fetch_now({{"player", "p1"}}, {{"version", "1.0"}});
+    ConfigResponse response = config->fetch_now({{"player", "p 1&x=y"}}, {{"version", "1.0"}});
 
     EXPECT_EQ(response.origin, ConfigOrigin::Remote);
     EXPECT_EQ(config->origin(), ConfigOrigin::Remote);
@@ -132,10 +135,86 @@ TEST_F(RemoteConfigTest, FullResponseIsRemoteReadableAndCached) {
     EXPECT_TRUE(log_.captured().empty()) << "a good fetch logs nothing of its own";
 
     const httplib::Request last_request = server_.last_request();
-    EXPECT_EQ(last_request.method, "POST");
-    EXPECT_EQ(last_request.get_header_value("Content-Type"), "application/json");
-    EXPECT_EQ(json::parse(last_request.body),
-              json::parse(R"({"user":{"player":"p1"},"app":{"version":"1.0"}})"));
+    EXPECT_EQ(last_request.method, "GET");
+    EXPECT_EQ(last_request.body, "");
+    EXPECT_EQ(last_request.params.size(), 2u);
+    EXPECT_EQ(last_request.get_param_value("user.player"), "p 1&x=y");
+    EXPECT_EQ(last_request.get_param_value("app.version"), "1.0");
+    EXPECT_FALSE(last_request.has_header("If-None-Match")) << "no validator without a cached response";
+
+    // With no attributes the address is asked for as it is.
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_EQ(server_.last_request().target, "/config");
+}
+
+// The server names each response with an ETag; the next fetch asks whether it still holds, and a 304 is a
+// fresh answer from the server with the cached values.
+TEST_F(RemoteConfigTest, UnchangedResponseIsAnsweredWith304AndIsRemote) {
+    std::atomic<int> full_answers{0};
+    std::string current_body = R"({"PrioritySetting":1})";
+    std::string current_tag = "\"v1\"";
+    std::mutex mutex;
+    server_.respond([&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        response.set_header("ETag", current_tag);
+        if (request.get_header_value("If-None-Match") == current_tag) {
+            response.status = 304;
+            return;
+        }
+        ++full_answers;
+        response.set_content(current_body, "application/json");
+    });
+
+    EXPECT_EQ(client(options(server_.url()))->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_EQ(full_answers, 1);
+
+    auto next_run = client(options(server_.url()));
+    EXPECT_EQ(next_run->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_EQ(server_.last_request().get_header_value("If-None-Match"), "\"v1\"");
+    EXPECT_EQ(full_answers, 1) << "the unchanged response came again";
+    EXPECT_EQ(next_run->get_int("PrioritySetting", 0), 1);
+
+    {
+        std::lock_guard lock(mutex);
+        current_body = R"({"PrioritySetting":2})";
+        current_tag = "\"v2\"";
+    }
+    EXPECT_EQ(next_run->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_EQ(next_run->get_int("PrioritySetting", 0), 2);
+    EXPECT_EQ(read_text(cache_file()), current_body);
+    EXPECT_EQ(client(options(server_.url()))->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+    EXPECT_EQ(server_.last_request().get_header_value("If-None-Match"), "\"v2\"");
+    EXPECT_EQ(full_answers, 2);
+    EXPECT_TRUE(log_.captured().empty());
+
+    // Without a usable cached response no validator is sent, and a 304 then is no answer.
+    write_text(cache_file(), "[damaged");
+    server_.respond_with("", 304);
+    auto damaged = client(options(server_.url()));
+    EXPECT_EQ(damaged->fetch_now({}, {}).origin, ConfigOrigin::Default);
+    EXPECT_FALSE(server_.last_request().has_header("If-None-Match"));
+    EXPECT_TRUE(logged("fetch failed (HTTP status 304)"));
+}
+
+TEST_F(RemoteConfigTest, SchemesAreTakenInAnyCase) {
+    server_.respond_with(R"({"PrioritySetting":2})");
+    std::filesystem::create_directories(folder_ / "assets");
+    write_text(folder_ / "assets" / "remote-config.json", R"({"PrioritySetting":3})");
+    const std::string file = default_config_url(folder_ / "assets").substr(std::string("file").size());
+    const std::string http = server_.url().substr(std::string("http").size());
+    const struct {
+        std::string url;
+        int priority;
+    } cases[] = {
+        {"http" + http, 2}, {"HTTP" + http, 2}, {"Http" + http, 2}, {"file" + file, 3}, {"FILE" + file, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto config = client(options(c.url));
+        EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
+        EXPECT_EQ(config->get_int("PrioritySetting", 0), c.priority);
+    }
+    EXPECT_TRUE(log_.captured().empty());
 }
 
 TEST_F(RemoteConfigTest, EmptyObjectIsRemoteWithEveryReadFallingBack) {
@@ -213,14 +292,52 @@ TEST_F(RemoteConfigTest, BadResponsesFailToCachedOrDefault) {
     }
 }
 
+// A cache that is not a small regular file holding a JSON object is read at most up to the cap, and is
+// damaged: one line, then the defaults.
 TEST_F(RemoteConfigTest, DamagedCacheFileGivesDefault) {
-    std::filesystem::create_directories(cache_file().parent_path());
-    write_text(cache_file(), "{\"PrioritySetting\":");
-    auto config = client(options("http://127.0.0.1:" + std::to_string(closed_port()) + "/config"));
+    const auto cache = cache_file();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"cut short", [&] { write_text(cache, "{\"PrioritySetting\":"); }, "not a JSON object"},
+        {"an array", [&] { write_text(cache, "[1]"); }, "not a JSON object"},
+        {"larger than the cap",
+         [&] { write_text(cache, "{\"PrioritySetting\":1}" + std::string(64 * 1024, ' ')); },
+         "larger than 64 KiB"},
+        {"endless device", [&] { std::filesystem::create_symlink("/dev/zero", cache); },
+         "not a regular file"},
+        {"pipe with no writer", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0); }, "not a regular file"},
+        {"folder", [&] { std::filesystem::create_directory(cache); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(cache.parent_path());
+        std::filesystem::create_directories(cache.parent_path());
+        c.make();
+        log_.clear_captured();
+        auto config = client(options("http://127.0.0.1:" + std::to_string(closed_port()) + "/config"));
 
-    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
-    EXPECT_EQ(config->get_int("PrioritySetting", 0), 0);
-    EXPECT_TRUE(logged("using default values"));
+        EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Default);
+        EXPECT_EQ(config->get_int("PrioritySetting", 0), 0);
+        const auto lines = log_.captured();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "Remote config: the cache file " + cache.string() + " is damaged (" + c.reason +
+                                "); ignoring it");
+        EXPECT_NE(lines[1].find("; using default values"), std::string::npos) << lines[1];
+    }
+}
+
+TEST_F(RemoteConfigTest, TempFileOfAKilledWriteIsRemoved) {
+    std::filesystem::create_directories(cache_file().parent_path());
+    write_text(cache_file(), R"({"PrioritySetting":1})");
+    const std::string temp = cache_file().string() + ".tmp";
+    write_text(temp, R"({"Priority)");
+    auto config = client(options("http://127.0.0.1:" + std::to_string(closed_port()) + "/config"));
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Cached);
+    EXPECT_EQ(config->get_int("PrioritySetting", 0), 1);
 }
 
 TEST_F(RemoteConfigTest, SizeCapIsInclusive) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/adnet/impression_log.h"
+#include "platform/ui/ui_system.h"
 #include "tests/ads/ads_fixture.h"
 #include "tests/support/config_server.h"
 
@@ -225,6 +227,34 @@ TEST_F(ControlsTest, AVisibleBannerIsReloadedInPlaceAfterThePeriodAndAHiddenOneI
             EXPECT_EQ(line.find("FRBanner"), std::string::npos) << "the hidden right banner";
         EXPECT_EQ(visible_banners(*world.ads).size(), 1u) << "the left banner stays up while it reloads";
     }
+}
+
+// ---- impression log
+
+TEST_F(ControlsTest, EveryAdShownOrClickedIsARowAndTheReportTotalsThem) {
+    AdsWorld& world = start(ads_on());
+    // Three seconds in, the start-up shows both top banners; then a break in play shows an interstitial,
+    // which the player clicks.
+    ASSERT_TRUE(world.frames_until([&] { return visible_banners(*world.ads).size() == 2; }, 300));
+    world.ads->LevelComplete();
+    ASSERT_TRUE(screen().covered());
+    world.engine.service<ui::UiSystem>().click(640, 360);
+    screen().close_top(adnet::AdScreen::CloseReason::Command);
+
+    Strings rows;
+    const auto impressions = world.engine.service<adnet::ImpressionLog>().rows();
+    for (const auto& r : impressions)
+        rows.push_back(r.event + " " + r.network + " " + r.format + " " + r.placement + " " + r.unit_id);
+    EXPECT_EQ(rows, (Strings{"show secondary banner 320,0 right-0", "show secondary banner 0,0 left-0",
+                             "show secondary interstitial full-screen fb-interstitial-0",
+                             "click secondary interstitial full-screen fb-interstitial-0"}));
+
+    std::ostringstream csv;
+    adnet::write_ads_report(impressions, true, csv);
+    const std::string day = csv.str().substr(csv.str().find('\n') + 1, 10);
+    EXPECT_EQ(csv.str(), "day,network,format,shows,clicks,value\n" + day +
+                             ",secondary,banner,2,0,0.006000\n" + day +
+                             ",secondary,interstitial,1,1,0.003000\n");
 }
 
 }  // namespace

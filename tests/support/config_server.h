@@ -17,15 +17,16 @@
 
 namespace limo::testing {
 
-// A configuration server on loopback for the tests of the remote configuration: it answers POST /config
-// with whatever handler the test sets, and keeps the last request it received.
+// A configuration server on loopback for the tests of the remote configuration: it answers GET /config
+// with whatever handler the test sets, and POST /config with 405, as a static file host does. It keeps the
+// last request it received.
 class ConfigServer {
   public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     // Binds to a free port on 127.0.0.1 and starts listening; port() is 0 when binding failed.
     ConfigServer() {
-        server_.Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
+        server_.Get("/config", [this](const httplib::Request& request, httplib::Response& response) {
             Handler handler;
             {
                 std::lock_guard lock(mutex_);
@@ -34,6 +35,15 @@ class ConfigServer {
             }
             request_seen_ = true;
             if (handler) handler(request, response);
+        });
+        server_.Post("/config", [this](const httplib::Request& request, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex_);
+                last_request_ = request;
+            }
+            request_seen_ = true;
+            response.status = 405;
+            response.set_header("Allow", "GET, HEAD");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
