@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -115,6 +116,13 @@ bool exposed_event_queued(Uint32 window_id) {
     return false;
 }
 
+// Whether the current context draws on the processor (Mesa's llvmpipe or softpipe).
+bool software_renderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
+
 // Waits until the display server has put the new window on screen (its first "exposed" event is queued),
 // so the first step already handles it instead of some later one; gives up after `limit`.
 void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
@@ -125,6 +133,16 @@ void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
         if (exposed_event_queued(id) || std::chrono::steady_clock::now() >= until) return;
         SDL_Delay(2);
     }
+}
+
+std::uint64_t scene_signature_of(const CameraPose& pose) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (float f : {pose.eye.x, pose.eye.y, pose.eye.z, pose.look_at.x, pose.look_at.y, pose.look_at.z}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
 }
 
 }  // namespace
@@ -166,7 +184,8 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // Multisampling where the driver offers it; without, when it does not.
+    // Multisampling where the driver offers it in hardware; without, when it does not, and on a software
+    // renderer, where every sample costs as much as a pixel.
     SDL_Window* sdl = nullptr;
     SDL_GLContext context = nullptr;
     for (int samples : {options.multisample, 0}) {
@@ -177,6 +196,10 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl) continue;
         context = SDL_GL_CreateContext(sdl);
+        if (context && samples > 1 && software_renderer()) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
         if (context) break;
         SDL_DestroyWindow(sdl);
         sdl = nullptr;
@@ -580,9 +603,11 @@ void Window::draw() {
     UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
     update_sounds(scene);
 
-    // A menu whose picture has not changed is not drawn again: an idle menu costs next to nothing.
-    std::uint64_t signature = ui.signature();
-    drew_last_ = redraw_ || !scene.items.empty() || signature != last_signature_;
+    // A picture that has not changed is not drawn again: an idle menu, still backdrop and all, costs next
+    // to nothing.
+    std::uint64_t signature =
+        ui.signature() ^ (scene.signature() * 0x9e3779b97f4a7c15ull) ^ scene_signature_of(camera_.pose());
+    drew_last_ = redraw_ || signature != last_signature_;
     if (!drew_last_) return;
     last_signature_ = signature;
     redraw_ = false;
@@ -628,7 +653,7 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     }
     CueInput in;
     if (scene.target) {
-        in.driving = scene.target->vehicle;
+        in.driving = scene.target->driven;
         in.on_foot = !scene.target->vehicle;
         in.speed = scene.target->speed;
         const Vec3 ahead = scene.target->rotation.forward();
@@ -671,7 +696,7 @@ HudState Window::hud_state(const SceneSnapshot& scene) {
     const bool covered =
         engine_.service<ui::UiSystem>().hit_test(kSpeedometer.centre_x(), kSpeedometer.centre_y()).hit ==
         ui::UiSystem::Hit::Blocked;
-    if (scene.target && scene.target->vehicle && !covered) hud.speed = scene.target->speed;
+    if (scene.target && scene.target->driven && !covered) hud.speed = scene.target->speed;
     // The way to the live objective, unless a panel lies over the middle of the screen.
     const bool dialog = engine_.service<ui::UiSystem>().hit_test(640, 360).hit == ui::UiSystem::Hit::Blocked;
     if (scene.target && !covered && !dialog && (settings_.guidance_arrow || settings_.minimap))
