@@ -43,8 +43,8 @@ const StoredLevel* gameplay_level(int level) {
     return row && row->scene == kGameplayScene ? row : nullptr;
 }
 
-// Where each passenger walker lives on the manager: a field of its own or a `players` slot, and its
-// animator field.
+// Where each passenger walker lives on the manager, in the order of Walker: a field of its own or a
+// `players` slot, and its animator field.
 struct WalkerFields {
     engine::GameObject* GameManager::*object;
     PlayerSlot slot;
@@ -58,6 +58,8 @@ constexpr WalkerFields kWalkerFields[] = {
     {nullptr, PlayerSlot::Banker, &GameManager::aim6},  {nullptr, PlayerSlot::Shopper, &GameManager::aim7},
     {nullptr, PlayerSlot::Picnic1, &GameManager::aim8}, {nullptr, PlayerSlot::Picnic2, &GameManager::aim9},
 };
+
+static_assert(std::size(kWalkerFields) == kWalkerCount);
 
 media::Animator* animator_of(engine::GameObject* object) {
     return object->get_component<media::Animator>();
@@ -182,6 +184,7 @@ void GameManager::on_started() {
     level8Controller = world.find_first<Level8Controller>();
     level9Controller = world.find_first<Level9Controller>();
     _pathFollowers = world.find_all<packages::PathFollower>();
+    missions_ = world.find_all<PassengerMission>();
     phoneAnimator = animator_of(&phone->object());
 
     int level = world.prefs().get_int("Level");
@@ -377,10 +380,8 @@ void GameManager::_DropPassenger9() {
 }
 
 PassengerMission* GameManager::mission_for(int level) {
-    for (PassengerMission* mission :
-         std::initializer_list<PassengerMission*>{level2Controller, level3Controller, level6Controller,
-                                                  level7Controller, level8Controller, level9Controller})
-        if (mission && mission->level().stored_level == level) return mission;
+    for (PassengerMission* mission : missions_)
+        if (mission->level().stored_level == level) return mission;
     log(fmt::format("GamePlay has no mission script for stored level {}", level));
     return nullptr;
 }

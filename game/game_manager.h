@@ -180,6 +180,8 @@ class GameManager : public engine::Component {
 
     int stored_level_ = 0;
     engine::RoutineId ringing_ = 0;
+    // Every mission script of the scene (the level controllers among them), found when started.
+    std::vector<PassengerMission*> missions_;
 };
 
 }  // namespace limo::game

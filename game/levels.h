@@ -11,11 +11,18 @@
 // offers, what each full gauge of the checkpoint zone does, where the guide trigger hides, and how the
 // level's mission script welcomes and drops its passengers. The game manager, the checkpoint zone, the
 // guide trigger, the mission scripts and the scene builder all read their level's row from here.
+//
+// Adding a level of the gameplay scene: a row in levels.cpp (the map must have the route group and spawn
+// points it names, scenes/gameplay_map.h). A level with a ride also needs its welcome panel: a Panel entry
+// and name in gameplay_layout.h and one welcome_panel line in scenes/gameplay_scene.cpp, in that order, and
+// a mission script, a thin PassengerMission type added to the scene's "Missions" object. New passengers
+// need a Walker here, a walker in the map data and its place on the game manager (kWalkerFields).
 namespace limo::game {
 
 // The passenger walkers of the gameplay scene. The first six are fields of the game manager (`gg` ...
 // `hhh`), the rest entries of its `players`.
 enum class Walker { gg, ggg, ff, fff, hh, hhh, Banker, Shopper, Picnic1, Picnic2 };
+inline constexpr std::size_t kWalkerCount = 10;
 
 // True for the walkers kept in `players` slots.
 constexpr bool in_players(Walker walker) {

@@ -12,6 +12,7 @@
 #include "platform/media/application.h"
 #include "platform/media/keyboard.h"
 #include "platform/nav/road_map.h"
+#include "platform/packages/car_rescue.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_scene_manager.h"
@@ -90,7 +91,7 @@ packages::VehicleController* Bot::car() const {
 
 void Bot::release_keys() {
     auto& keys = engine_.service<media::Keyboard>();
-    for (media::Key k : {media::Key::W, media::Key::A, media::Key::D}) keys.release(k);
+    for (media::Key k : {media::Key::W, media::Key::A, media::Key::D, media::Key::R}) keys.release(k);
 }
 
 void Bot::think() {
@@ -294,11 +295,21 @@ void Bot::play_level() {
     }
     release_keys();
     if (!c) return;
+    // On its side, on its roof or stuck: the rescue key, pressed for one frame.
+    if (auto* rescue = engine_.find_first<packages::CarRescue>()) {
+        auto& keys = engine_.service<media::Keyboard>();
+        if (keys.held(media::Key::R)) {
+            keys.release(media::Key::R);
+        } else if (rescue->needed()) {
+            keys.press(media::Key::R);
+            planned_at_ = -1;
+        }
+    }
     if (driven_.get() != c) {
         c->set_autopilot([this](const packages::VehicleController& v) { return drive(v); });
         driven_ = engine::GameObject::weak(c);
     }
-    if (now - planned_at_ >= kReplanEvery || now < planned_at_) plan_route();
+    if (now - planned_at_ >= kReplanEvery || planned_at_ < 0) plan_route();
 }
 
 void Bot::walk_to_car() {

@@ -25,6 +25,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio.h"
+#include "platform/packages/car_rescue.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/path_follower.h"
@@ -231,6 +232,9 @@ GameObject& trigger_template(engine::Scene& scene) {
     return guide;
 }
 
+static_assert(std::size(kWalkerNames) == game::kWalkerCount,
+              "the map names every walker of game/levels.h, in order");
+
 // A passenger walker, hidden until its level's set-up shows it. The first passenger of a ride ends its walk
 // in the ride's arrival relay.
 GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker which, GameManager& manager) {
@@ -346,6 +350,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     // ---- packages ----
     auto& vehicles = scene.create("VehicleSceneManager");
     auto& vehicle_manager = vehicles.add_component<packages::VehicleSceneManager>();
+    vehicles.add_component<packages::CarRescue>();
     auto& enter_exit = scene.create("EnterExitManager");
     enter_exit.add_component<packages::EnterExitManager>();
     auto& car_camera = scene.create("CarCamera");

@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/nav/road_map.h"
 #include "platform/packages/teleport_command.h"
+#include "platform/replay/state_hash.h"
 #include "platform/runner/runner.h"
 #include "scenes/bot.h"
 #include "scenes/gameplay_scene.h"
@@ -25,6 +26,7 @@ void add_game_commands(runner::Runner& runner) {
     targets.finish = track_finish_target;
     packages::add_teleport_command(runner, std::move(targets));
     adnet::add_ad_commands(runner);
+    replay::add_state_command(runner);
     runner.engine().service<Bot>().report = [&runner](const std::string& line) { runner.say(line); };
     runner.add_commands({
         {"route", "route", 0, 0,

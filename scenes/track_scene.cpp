@@ -11,6 +11,7 @@
 #include "game/layers.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/packages/car_rescue.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/physics/box_collider.h"
@@ -172,6 +173,7 @@ void build_track_scene(engine::Scene& scene) {
     // ---- the car ----
     auto& vehicles = scene.create("VehicleSceneManager");
     vehicles.add_component<packages::VehicleSceneManager>();
+    vehicles.add_component<packages::CarRescue>();
     auto& car = scene.create("Limousine");
     car.set_tag("Player");
     car.set_layer(kCarLayer);

@@ -10,14 +10,14 @@ declare -A level=(
     [platform/ui]=1 [platform/media]=1 [platform/physics]=1
     [platform/runner]=2 [platform/nav]=2 [platform/scenery]=2
     [platform/packages]=3 [platform/adnet]=3
-    [platform/render]=4
+    [platform/render]=4 [platform/replay]=4
     [ads]=5 [frontend]=6 [game]=7 [scenes]=8 [app]=9
 )
 declare -A library=(
     [limo_engine]=platform/engine [limo_ui]=platform/ui [limo_media]=platform/media
     [limo_physics]=platform/physics [limo_runner]=platform/runner [limo_nav]=platform/nav
     [limo_scenery]=platform/scenery [limo_packages]=platform/packages [limo_adnet]=platform/adnet
-    [limo_render]=platform/render [limo_ads]=ads [limo_frontend]=frontend [limo_game]=game
+    [limo_render]=platform/render [limo_replay]=platform/replay [limo_ads]=ads [limo_frontend]=frontend [limo_game]=game
     [limo_scenes]=scenes
 )
 

@@ -46,6 +46,7 @@ void Engine::frame(double unscaled_seconds) {
     time_.unscaled_time += unscaled_seconds;
     time_.delta = unscaled_seconds * time_.time_scale;
     time_.time += time_.delta;
+    in_frame_ = true;
 
     // 1. Scene changes happen here and nowhere else, so no component sees a half-swapped world.
     scenes_.activate_pending();
@@ -80,6 +81,7 @@ void Engine::frame(double unscaled_seconds) {
 
     // 8. Frame-end listeners.
     frame_end_listeners_->run();
+    in_frame_ = false;
 }
 
 void Engine::post(std::function<void()> fn) {
@@ -391,6 +393,21 @@ void Engine::run_delayed() {
         fn();
     }
     std::erase_if(delayed_, [](const Delayed& d) { return d.cancelled; });
+}
+
+std::vector<Engine::PendingWork> Engine::pending_work() const {
+    // Delayed calls and routine waits share one sequence, so both come out in the order they were scheduled.
+    std::vector<std::pair<std::uint64_t, PendingWork>> found;
+    for (const auto& d : delayed_)
+        if (!d.cancelled) found.push_back({d.seq, {d.owner, d.name, d.due, false}});
+    for (const auto& [id, st] : routines_)
+        if (st.waiting && !st.stopped)
+            found.push_back({st.wait_seq, {st.owner, {}, st.due, st.next_frame_only}});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PendingWork> out;
+    out.reserve(found.size());
+    for (auto& [seq, work] : found) out.push_back(work);
+    return out;
 }
 
 // ---- routines --------------------------------------------------------------------------------------------

@@ -75,6 +75,8 @@ class Engine {
     static constexpr double kHeadlessFrame = 1.0 / 60.0;
 
     const Time& time() const { return time_; }
+    // True while a frame runs: input that arrives then comes from the game itself, not from outside.
+    bool in_frame() const { return in_frame_; }
     void set_time_scale(float scale);
     float time_scale() const { return time_.time_scale; }
 
@@ -109,6 +111,16 @@ class Engine {
     std::vector<T*> find_all() const;
     // The first active object with that name, in creation order.
     GameObject* find_object(std::string_view name) const;
+
+    // Work that waits for game time, in the order it was scheduled: every pending delayed call (with its
+    // name) and every waiting routine (with an empty name), each with the game time it is due.
+    struct PendingWork {
+        const Component* owner = nullptr;
+        std::string_view name;
+        double due = 0;
+        bool next_frame = false;  // a routine waiting for the next frame only
+    };
+    std::vector<PendingWork> pending_work() const;
 
     // Platform systems hook into the frame: fixed steps (step 4) and the end of the frame (step 8). A
     // frame-end listener runs until its subscription is dropped.
@@ -181,6 +193,7 @@ class Engine {
     Log log_;
     std::unique_ptr<Prefs> prefs_;
     Time time_;
+    bool in_frame_ = false;
     double fixed_accumulator_ = 0;
     std::uint64_t next_creation_index_ = 1;
     std::uint64_t next_seq_ = 1;

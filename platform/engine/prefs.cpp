@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <system_error>
 
 #include "platform/engine/log.h"
@@ -480,6 +481,23 @@ bool Prefs::apply(const Changes& changes, bool clear_all, std::string& error) {
     }
     if (!ok) sqlite3_exec(store_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
+}
+
+std::vector<std::string> Prefs::keys() const {
+    std::set<std::string, std::less<>> found;
+    if (store_.db && !(holding_ && cleared_)) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(store_.db, "SELECT key FROM prefs ORDER BY key", -1, &statement, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                if (const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+                    found.emplace(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+    }
+    if (holding_)
+        for (const auto& [key, change] : changes_) change ? void(found.insert(key)) : void(found.erase(key));
+    return {found.begin(), found.end()};
 }
 
 }  // namespace limo::engine

@@ -46,6 +46,8 @@ class Prefs {
     // The stored value with its type, or nothing when the key is absent.
     std::optional<Value> get(std::string_view key) const;
     bool has_key(std::string_view key) const;
+    // Every stored key, in byte order (this session's changes kept in memory included).
+    std::vector<std::string> keys() const;
 
     // Each write returns false when the store could not take it: the change then lasts for this session
     // (reads see it) and last_error() says why.

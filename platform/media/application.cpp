@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <thread>
 
 #include "platform/engine/engine.h"
 
@@ -12,18 +15,29 @@ extern char** environ;
 
 namespace limo::media {
 
+// Addresses whose opener ended with an error, handed from the reaper threads to the main thread.
+struct Application::Finished {
+    std::mutex mutex;
+    std::vector<std::string> failed;
+};
+
 namespace {
 
-bool spawn_detached(const std::vector<std::string>& argv) {
+// Starts the opener and returns at once; a thread of its own waits for it to end, so no zombie stays
+// behind and no frame waits on a slow desktop. `failed` is called on that thread when the opener fails.
+bool spawn_detached(const std::vector<std::string>& argv, std::function<void(const std::string&)> failed) {
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    // The opener hands the address to the desktop and exits; reap it so no zombie stays behind.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::thread([pid, url = argv.back(), failed = std::move(failed)] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed(url);
+    }).detach();
+    return true;
 }
 
 bool starts_with_ci(std::string_view s, std::string_view prefix) {
@@ -36,7 +50,24 @@ bool starts_with_ci(std::string_view s, std::string_view prefix) {
 }  // namespace
 
 Application::Application(engine::Engine& engine)
-    : engine_(engine), opener_([](const std::vector<std::string>& argv) { return spawn_detached(argv); }) {}
+    : engine_(engine),
+      finished_(std::make_shared<Finished>()),
+      opener_([finished = finished_](const std::vector<std::string>& argv) {
+          return spawn_detached(argv, [finished](const std::string& url) {
+              std::lock_guard lock(finished->mutex);
+              finished->failed.push_back(url);
+          });
+      }) {
+    report_finished_ = engine_.add_frame_end_listener([this] {
+        std::vector<std::string> failed;
+        {
+            std::lock_guard lock(finished_->mutex);
+            failed.swap(finished_->failed);
+        }
+        for (const auto& url : failed)
+            engine_.log().write(fmt::format("Application: could not open \"{}\"", url));
+    });
+}
 
 bool Application::is_openable(std::string_view url) {
     if (url.empty() || url.size() > 2048) return false;

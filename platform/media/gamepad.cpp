@@ -19,12 +19,14 @@ bool Gamepad::has_input() const {
 }
 
 void Gamepad::set_connected(bool connected) {
+    if (observer_) observer_(Axis::Count, connected ? 1.0f : 0.0f);
     connected_ = connected;
     // A controller pulled out mid-turn must not keep steering.
     if (!connected) axes_.fill(0);
 }
 
 void Gamepad::set_axis(Axis a, float value) {
+    if (observer_) observer_(a, value);
     bool trigger = a == Axis::LeftTrigger || a == Axis::RightTrigger;
     axes_[index(a)] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 namespace limo::media {
 
@@ -27,9 +28,14 @@ class Gamepad {
     void set_connected(bool connected);
     void set_axis(Axis a, float value);
 
+    // Told of every change as it arrives (a recording of the run): an axis and its value, or the
+    // connection (Axis::Count, 1 or 0).
+    void set_observer(std::function<void(Axis a, float value)> observer) { observer_ = std::move(observer); }
+
   private:
     static std::size_t index(Axis a) { return static_cast<std::size_t>(a); }
     bool connected_ = false;
+    std::function<void(Axis, float)> observer_;
     std::array<float, static_cast<std::size_t>(Axis::Count)> axes_{};
 };
 

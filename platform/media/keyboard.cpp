@@ -5,8 +5,8 @@
 namespace limo::media {
 
 namespace {
-constexpr std::string_view kNames[] = {"escape", "f5",   "w",    "a",     "s",     "d",      "e",
-                                       "up",     "down", "left", "right", "space", "return", "p"};
+constexpr std::string_view kNames[] = {"escape", "f5",   "w",     "a",     "s",      "d", "e", "up",
+                                       "down",   "left", "right", "space", "return", "p", "r"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
 
@@ -29,6 +29,7 @@ Keyboard::Keyboard(engine::Engine& engine) {
 
 void Keyboard::press(Key key) {
     if (held_[index(key)]) return;  // auto-repeat is not a new press
+    if (observer_) observer_(key, true);
     for (auto& [id, filter] : filters_)
         if (filter(key)) return;
     held_[index(key)] = true;
@@ -37,6 +38,7 @@ void Keyboard::press(Key key) {
 
 void Keyboard::release(Key key) {
     if (!held_[index(key)]) return;
+    if (observer_) observer_(key, false);
     held_[index(key)] = false;
     up_[index(key)] = true;
 }

@@ -14,7 +14,7 @@ class Engine;
 
 namespace limo::media {
 
-enum class Key { Escape, F5, W, A, S, D, E, Up, Down, Left, Right, Space, Return, P, Count };
+enum class Key { Escape, F5, W, A, S, D, E, Up, Down, Left, Right, Space, Return, P, R, Count };
 
 // Parses a key name as scripts write it ("escape", "f5", "w", "up", "space", ...).
 std::optional<Key> key_from_name(std::string_view name);
@@ -34,6 +34,9 @@ class Keyboard {
     void release(Key key);
     void release_all();
 
+    // Told of every press and release that changes a key, before any filter sees it (a recording of the run).
+    void set_observer(std::function<void(Key key, bool down)> observer) { observer_ = std::move(observer); }
+
     // Something on top of the whole game (a full-screen ad) can take key presses first: the filter returns
     // true when it took the press, and the game then never sees it. Returns an id for remove_press_filter.
     int add_press_filter(std::function<bool(Key)> filter);
@@ -47,6 +50,7 @@ class Keyboard {
     std::array<bool, kCount> up_{};
     std::vector<std::pair<int, std::function<bool(Key)>>> filters_;
     int next_filter_id_ = 1;
+    std::function<void(Key, bool)> observer_;
     // Last, so the listener goes before the members it uses.
     engine::Subscription frame_end_;
 };

@@ -47,6 +47,8 @@ std::optional<Key> key_for(int scancode) {
             return Key::Return;
         case SDL_SCANCODE_P:
             return Key::P;
+        case SDL_SCANCODE_R:
+            return Key::R;
         default:
             return std::nullopt;
     }
@@ -80,6 +82,9 @@ InputMapper::Action InputMapper::pad_button(int button, bool down) {
             break;
         case SDL_CONTROLLER_BUTTON_B:
             hold(Key::Escape, kPadButtons, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            hold(Key::R, kPadButtons, down);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
             hold(Key::Up, kPadButtons, down);

@@ -74,6 +74,8 @@ std::optional<SDL_Scancode> scancode_for(media::Key key) {
             return SDL_SCANCODE_RETURN;
         case media::Key::P:
             return SDL_SCANCODE_P;
+        case media::Key::R:
+            return SDL_SCANCODE_R;
         case media::Key::Count:
             break;
     }

@@ -76,6 +76,7 @@ UiSystem::ClickResult UiSystem::hit_test(float x, float y) const {
 }
 
 UiSystem::ClickResult UiSystem::click(float x, float y) {
+    if (click_observer_) click_observer_(x, y);
     for (auto& filter : filters_)
         if (filter(x, y)) return {Hit::Blocked, nullptr, true};
     ClickResult result = hit_test(x, y);

@@ -32,6 +32,10 @@ class UiSystem {
     // Delivers a click at (x, y): a clickable button runs its commands, a receiver takes it, a blocking
     // panel swallows it.
     ClickResult click(float x, float y);
+    // Told of every click as it arrives, before any filter sees it (a recording of the run).
+    void set_click_observer(std::function<void(float x, float y)> observer) {
+        click_observer_ = std::move(observer);
+    }
 
     // Something drawn over the whole UI (an interstitial, a video) can take clicks first: the filter
     // returns true when it took the click.
@@ -50,6 +54,7 @@ class UiSystem {
   private:
     engine::Engine& engine_;
     std::vector<std::function<bool(float, float)>> filters_;
+    std::function<void(float, float)> click_observer_;
 };
 
 }  // namespace limo::ui

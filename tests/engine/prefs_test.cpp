@@ -371,6 +371,23 @@ TEST_F(PrefsTest, ChangesKeptInMemoryAreWrittenAtTheEndOrReportedLost) {
     }
 }
 
+TEST_F(PrefsTest, KeysListEveryStoredKeyInOrderWithTheChangesKeptInMemory) {
+    Prefs prefs(path_, log_);
+    prefs.set_int("b", 1);
+    prefs.set_string("a", "x");
+    prefs.set_float("c", 0.5f);
+    prefs.delete_key("b");
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"a", "c"}));
+    vfs_.set(testing::FaultyVfs::Fault::read_only);
+    EXPECT_FALSE(prefs.set_int("d", 4));
+    EXPECT_FALSE(prefs.delete_key("a"));
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"c", "d"}));
+    EXPECT_FALSE(prefs.delete_all());
+    EXPECT_FALSE(prefs.set_int("e", 5));
+    EXPECT_EQ(prefs.keys(), (std::vector<std::string>{"e"}));
+    vfs_.set(testing::FaultyVfs::Fault::none);
+}
+
 TEST_F(PrefsTest, StoreThatCannotBeMadeStartsEmptyAndIsMadeOnceItCan) {
     vfs_.set(testing::FaultyVfs::Fault::read_only);
     Prefs prefs(path_, log_);

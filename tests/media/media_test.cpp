@@ -1,5 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -51,6 +62,51 @@ TEST(Application, OpensOnlyWebAndStoreAddressesAsOneArgument) {
     ASSERT_EQ(started.size(), 4u);
     EXPECT_THAT(started[0], ::testing::ElementsAre("xdg-open", "https://example.org/privacy"));
     EXPECT_EQ(engine.log().captured().size(), 6u) << "one line for each refused address";
+}
+
+// The system's opener, replaced on the search path by one that waits until the test lets it go and then
+// ends with the code the test gives it.
+TEST(Application, SystemOpenerDoesNotHoldUpTheGameAndItsFailureIsLoggedLater) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    const fs::path dir = fs::temp_directory_path() / ("limo-opener-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path release = dir / "release";
+    ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nread code < '" << release.string() << "'\nexit \"$code\"\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+
+    engine::Engine engine;
+    engine.log().start_capture();
+    auto& app = engine.service<Application>();
+    // Run on another thread, so an opener that is waited for fails the test instead of hanging it.
+    auto opened = std::async(std::launch::async, [&] { return app.open_url("https://example.org/more"); });
+    const bool returned = opened.wait_for(20s) == std::future_status::ready;
+    {
+        std::ofstream(release) << "3\n";  // lets the opener end, with an error
+    }
+    opened.wait();
+    ::setenv("PATH", old_path.c_str(), 1);
+    ASSERT_TRUE(returned) << "open_url waited for the opener";
+    EXPECT_TRUE(opened.get());
+
+    const std::string failure = "Application: could not open \"https://example.org/more\"";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (engine.log().captured().empty() && std::chrono::steady_clock::now() < deadline) {
+        engine.frame(engine::Engine::kHeadlessFrame);
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(engine.log().captured(), std::vector<std::string>{failure});
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "the opener was not reaped";
+    EXPECT_EQ(errno, ECHILD);
+    fs::remove_all(dir);
 }
 
 TEST(AudioSource, PauseKeepsThePlacePlayResumesAndAClipEndsByItself) {

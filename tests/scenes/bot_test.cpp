@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
+#include "platform/packages/car_rescue.h"
 #include "platform/packages/vehicle_controller.h"
+#include "platform/packages/vehicle_scene_manager.h"
 #include "scenes/build_list.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/track_scene.h"
@@ -63,6 +65,25 @@ TEST(Bot, ALevelLeftBeforeItIsCompleteEndsThePlayWithTheReason) {
     EXPECT_TRUE(bot.finished());
     EXPECT_EQ(lines,
               std::vector<std::string>{"bot level 1 failed: the level left for Bare before it was complete"});
+}
+
+TEST(Bot, PutsACarThrownOnItsRoofBackWithTheRescueKeyAndPlaysOn) {
+    engine::Engine engine;
+    engine.prefs().set_int("Level", 4);
+    engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
+    auto& bot = engine.service<Bot>();
+    bot.stop_after_one_level = true;
+    bot.set_on(true);
+    engine.scenes().load("GamePlay");
+    engine.run_frames(60 * 12);
+    auto* car = packages::VehicleSceneManager::find(engine)->player_vehicle();
+    ASSERT_NE(car, nullptr);
+    car->object().set_position_and_rotation(car->object().position() + engine::Vec3{0, 2, 0},
+                                            engine::Quat::euler(0, 0, 180));
+    for (int i = 0; i < 60 * 300 && !bot.finished(); ++i) engine.frame(engine::Engine::kHeadlessFrame);
+    EXPECT_EQ(engine.find_first<packages::CarRescue>()->rescues(), 1);
+    ASSERT_EQ(bot.levels().size(), 1u);
+    EXPECT_EQ(bot.levels().front().crashes, 0);
 }
 
 TEST(Bot, SwitchedOffItGivesTheCarBack) {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/media/keyboard.h"
+#include "platform/packages/vehicle_controller.h"
+#include "platform/packages/vehicle_scene_manager.h"
 #include "scenes/build_list.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scene.h"
@@ -68,6 +71,30 @@ TEST(RoadMaps, TheTrackDaysRouteRunsFromTheCarToTheFinish) {
     EXPECT_NEAR(r.points.back().z, finish->position.z, 0.01f);
     EXPECT_GT(r.length, finish->position.z - 10);
     EXPECT_EQ(describe_route(r).substr(0, 6), "route ");
+}
+
+TEST(RoadMaps, ACarOnItsRoofInTheCityIsPutBackUprightOnTheRoadWithinOneSecond) {
+    engine::Engine engine;
+    engine.prefs().set_int("Level", 4);
+    engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
+    engine.scenes().load("GamePlay");
+    engine.run_frames(30);
+    auto* car = packages::VehicleSceneManager::find(engine)->player_vehicle();
+    ASSERT_NE(car, nullptr);
+    // Thrown onto its roof beside the road, between the avenue and the buildings.
+    const Vec3 start = car->object().position();
+    car->object().set_position_and_rotation(start + Vec3{8, 2, 0}, engine::Quat::euler(0, 0, 180));
+    engine.run_frames(90);
+    ASSERT_LT(car->object().rotation().up().y, 0);
+    auto& keys = engine.service<media::Keyboard>();
+    keys.press(media::Key::R);
+    engine.run_frames(1);
+    keys.release(media::Key::R);
+    engine.run_frames(59);
+    GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
+    EXPECT_GT(car->object().rotation().up().y, 0.95f);
+    EXPECT_TRUE(on_open_road(map, car->object().position()));
+    EXPECT_LT(car->speed(), 0.5f);
 }
 
 TEST(RoadMaps, AScreenWithNoRoadsSaysSo) {
