@@ -58,6 +58,9 @@ class Admob : public engine::Component {
     void DestroyBannerAd();
     void Admobefun();
 
+    // The loader of the panel's native ad; empty before the component has started.
+    const std::shared_ptr<adnet::NativeAdLoader>& native_loader() const { return loader_; }
+
   private:
     // Lets the network's thread reach this component only while it exists.
     struct Link {

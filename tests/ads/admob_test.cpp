@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "platform/ui/elements.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -196,15 +199,28 @@ TEST_F(AdmobTest, NativeAdRaisedOnTheNetworksThreadWhileTheFrameTickReads) {
     EXPECT_EQ(panel.headline->text, panel.admob->adNative.load()->headline_text());
 }
 
+// The event arrives after the panel and its component are gone: the component's handler must not reach
+// it (a write would be a use after free, which AddressSanitizer reports), and the event still comes.
 TEST_F(AdmobTest, PanelDestroyedBeforeTheEventArrivesIsNotTouched) {
     auto& primary = world.engine.service<adnet::PrimaryAdNetwork>();
     primary.set_native_threading(adnet::PrimaryAdNetwork::NativeThreading::Free);
     open("Menu");
+    // Held here, so the load goes on after the component that asked for it has gone.
+    const std::shared_ptr<adnet::NativeAdLoader> loader = panel.admob->native_loader();
+    ASSERT_TRUE(loader);
+    std::atomic<int> raised{0};
+    std::shared_ptr<adnet::NativeAd> delivered;
+    loader->on_unified_native_ad_loaded.subscribe(
+        [&](adnet::NativeAdLoader&, const adnet::NativeAdEventArgs& args) {
+            delivered = args.native_ad;
+            raised.fetch_add(1, std::memory_order_release);
+        });
     world.engine.destroy(*panel.owner);
     world.engine.destroy(*panel.panel->parent());
-    world.engine.run_frames(120);  // the load completes and its thread raises the event
+    world.frames_until([&] { return raised.load(std::memory_order_acquire) > 0; }, 100000);
     primary.join_native_threads();
-    SUCCEED() << "no use of the destroyed component (checked by the sanitizers)";
+    EXPECT_EQ(raised.load(), 1) << "the event never came, so the destroyed component was never at risk";
+    EXPECT_TRUE(delivered);
     EXPECT_FALSE(world.engine.find_first<Admob>());
 }
 

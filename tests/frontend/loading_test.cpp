@@ -200,12 +200,14 @@ TEST(LoadingTest, SceneCallReleasesTheAssetsNothingHolds) {
 }
 
 TEST(LoadingTest, SimpleLoadingShowsTheScreenAndLoadsTheMenuAtOnce) {
-    LoadingFixture f(0.0f);
+    LoadingFixture f(0.5f);
     f.loading->SimpleLoading();
     EXPECT_TRUE(f.loading->loadingScreen->active_self());
+    EXPECT_EQ(f.fill(), 0.5f) << "no progress is shown";
+    // The menu replaces the scene, and the component with it, at the next frame: nothing of it is read after.
     f.engine.run_frames(1);
     EXPECT_EQ(f.scene(), "Mainmenu");
-    EXPECT_EQ(f.fill(), 0.0f);
+    EXPECT_FALSE(f.engine.find_first<Loading>());
 }
 
 TEST(LoadingTest, ScreenSwallowsTapsWhileItIsUp) {
