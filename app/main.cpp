@@ -135,6 +135,18 @@ int main(int argc, char** argv) {
         return limo::scenes::play_recording(*recording, assets.found, std::cout);
     }
 
+    // Found out before the run, not once it is over and the recording would be lost.
+    if (!record_path.empty()) {
+        const auto folder = std::filesystem::absolute(record_path).parent_path();
+        if (!std::filesystem::is_directory(folder) || std::filesystem::is_directory(record_path)) {
+            std::cerr << "limo: cannot record to " << record_path << ": "
+                      << (std::filesystem::is_directory(record_path) ? "it is a folder"
+                                                                     : "its folder does not exist")
+                      << "\n";
+            return 2;
+        }
+    }
+
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (ec) {

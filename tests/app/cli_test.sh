@@ -39,4 +39,9 @@ for damaged in cut changed; do
     [[ $rc -eq 2 ]] || fail "replaying the $damaged file exited with $rc, expected 2"
     [[ $(wc -l <<<"$out") -eq 1 && $out == "limo: cannot replay "* ]] || fail "replaying the $damaged file printed: $out"
 done
+for target in "$work/no-such-folder/run.replay" "$work"; do
+    out=$("$limo" --headless --record "$target" </dev/null 2>&1)
+    rc=$?
+    [[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "recording to $target: exit $rc, printed: $out"
+done
 echo "cli test passed"

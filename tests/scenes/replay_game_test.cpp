@@ -45,7 +45,8 @@ replay::Recording record_level_one() {
     for (int i = 0; i < 60 * 600 && bot.levels().empty(); ++i) engine.frame(engine::Engine::kHeadlessFrame);
     EXPECT_EQ(bot.levels().size(), 1u) << "the bot did not finish level 1 within ten minutes";
     engine.run_frames(30);
-    return recorder.finish("default", nlohmann::json::object());
+    auto [origin, values] = current_config(engine);
+    return recorder.finish(origin, values);
 }
 
 TEST(ReplayGame, ABotRunOfLevelOneReplaysToTheRecordedStateEveryTime) {
@@ -76,6 +77,55 @@ TEST(ReplayGame, ABotRunOfLevelOneReplaysToTheRecordedStateEveryTime) {
     EXPECT_NE(state, recording.state);
     EXPECT_NE(out.str().find("# replay ends in another state than the recorded " + recording.state),
               std::string::npos);
+}
+
+// Start-up with the bundled configuration, through the main menu to the level selection.
+replay::Recording record_start_up() {
+    engine::Engine engine;
+    replay::Recorder recorder(engine);
+    recorder.start("test build");
+    register_build_list(engine, {default_asset_dir(), {}, {}});
+    engine.scenes().load(0);
+    std::ostringstream out;
+    runner::Runner runner(engine, out);
+    add_game_commands(runner);
+    runner.on_game_command = [&recorder](std::string_view line) { recorder.command(line); };
+    std::istringstream script("wait 5\nclick Scene LevelSelection\nwait 2\n");
+    EXPECT_EQ(runner.run(script), 0) << out.str();
+    auto [origin, values] = current_config(engine);
+    return recorder.finish(origin, values);
+}
+
+TEST(ReplayGame, TheConfigurationComesFromTheRecordingNotFromWhereTheRecordedRunFetchedIt) {
+    const replay::Recording recording = record_start_up();
+    EXPECT_EQ(recording.config_origin, "remote");
+    EXPECT_FALSE(recording.config_values.empty());
+    std::ostringstream out;
+    EXPECT_EQ(play_recording(recording, default_asset_dir(), out), 0) << out.str();
+
+    struct Case {
+        const char* what;
+        const char* origin;
+        nlohmann::json values;
+    };
+    const Case cases[] = {
+        {"an empty fresh answer", "remote", nlohmann::json::object()},
+        {"no answer at all", "default", nlohmann::json::object()},
+    };
+    for (const Case& c : cases) {
+        replay::Recording changed = recording;
+        changed.config_origin = c.origin;
+        changed.config_values = c.values;
+        std::ostringstream changed_out;
+        EXPECT_EQ(play_recording(changed, default_asset_dir(), changed_out), 1) << c.what;
+    }
+    // The cached answer is the recorded values read back from the cache, as the game logs it.
+    replay::Recording cached = recording;
+    cached.config_origin = "cached";
+    std::ostringstream cached_out;
+    play_recording(cached, default_asset_dir(), cached_out);
+    EXPECT_NE(cached_out.str().find("using cached values from a previous session"), std::string::npos)
+        << cached_out.str();
 }
 
 }  // namespace
