@@ -35,6 +35,11 @@ class Dialough : public engine::Component {
     void ShowDlgBar(const std::string& text);
     // The typing routine over the current fields (letters, typed text, pause and element read at each step).
     engine::Routine typeText();
+    // True while a line is still being typed into `text`.
+    bool typing_into(const ui::Text* text) const {
+        return text != nullptr && DlgBar_Text == text && typing_ != 0 &&
+               Complete_Text.size() < CharText.size();
+    }
 
   private:
     engine::RoutineId typing_ = 0;

@@ -1,6 +1,7 @@
 #include "game/level1_controller.h"
 
 #include "game/checkpoint_guide.h"
+#include "game/dialough.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "game/mission_steps.h"
@@ -23,6 +24,13 @@ void Level1Controller::StartMission_Dialouge() {
 }
 
 void Level1Controller::btn_interactable() {
+    // On a slow machine the line may still be typing when the button's time comes (a window's frame lasts at
+    // most 0.1 s of game time, and the line grows by a letter a frame): the button waits for the line's end.
+    const Dialough* dialough = GameManager::Instance(engine())->dialough;
+    if (dialough && dialough->typing_into(panel_text(*canv, Panel::Intro))) {
+        invoke("btn_interactable", 0.05f, [this] { btn_interactable(); });
+        return;
+    }
     panel_of(*canv, Panel::Intro).child(kPanelButton).set_active(true);
 }
 

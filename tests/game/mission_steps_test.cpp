@@ -1,6 +1,8 @@
 // The steps of the mission scripts in the real gameplay scene, called through the manager's relays.
 #include "game/mission_steps.h"
 
+#include "game/dialough.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/media/animator.h"
@@ -136,6 +138,28 @@ TEST(MissionSteps, TheIntroButtonShowsFourPointOneSecondsAfterTheIntroStarts) {
     EXPECT_FALSE(g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
     g.run_seconds(0.1);
     EXPECT_TRUE(g.canvas_child(Panel::Intro).child(kPanelButton).active_self());
+}
+
+// Where the line takes longer to type than the button's 4.1 seconds (letters far apart, as at a low frame
+// rate), the button comes only once the whole line is shown.
+TEST(MissionSteps, TheIntroButtonNeverShowsBeforeItsLineIsTyped) {
+    Gameplay g(0);
+    GameManager& gm = g.gm();
+    gm.dialough->TimePause = 0.1f;  // 73 letters: 7.3 s
+    gm._startMissionDialouge();
+    const std::string line = "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine";
+    const ui::Text* text = panel_text(*gm.canves, Panel::Intro);
+    auto& button = g.canvas_child(Panel::Intro).child(kPanelButton);
+    g.run_seconds(4.2);
+    EXPECT_FALSE(button.active_self());
+    EXPECT_LT(text->text.size(), line.size());
+    for (int frame = 0; frame < 600 && !button.active_self(); ++frame) {
+        g.run_seconds(1.0 / 60);
+        if (button.active_self()) {
+            EXPECT_EQ(text->text, line) << "the button showed before the line's end";
+        }
+    }
+    EXPECT_TRUE(button.active_self());
 }
 
 }  // namespace
