@@ -34,6 +34,8 @@ class AdsScript : public engine::Component {
 
     // Where the remote configuration comes from and where its last good response is kept (set by the scene).
     adnet::RemoteConfigOptions remote_config_options;
+    // The remote configuration client; null before start-up has made it, and in a game test.
+    const adnet::RemoteConfig* remote_config() const { return remote_config_.get(); }
 
     // Mode switches, set in the scene.
     bool isTest = false;

@@ -5,15 +5,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "ads/config_check.h"
 #include "app/version.h"
 #include "platform/adnet/impression_log.h"
 #include "platform/engine/engine.h"
 #include "platform/render/run_window.h"
+#include "platform/replay/recorder.h"
+#include "platform/replay/recording.h"
 #include "platform/runner/runner.h"
 #include "scenes/bot.h"
 #include "scenes/build_list.h"
+#include "scenes/replay_game.h"
 #include "scenes/runner_commands.h"
 #include "scenes/startup_scene.h"
 
@@ -61,6 +65,14 @@ int main(int argc, char** argv) {
     app.add_option("--config-url", config_url, "Address of the remote configuration");
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
     app.add_flag("--bot", bot, "Let the bot play: the whole game when there is no script");
+    std::string record_path, replay_path;
+    app.add_option(
+        "--record", record_path,
+        "Write every input of the run (keys, controller, clicks, the script's commands that change "
+        "the game) with its frame, the seed, the configuration and the stored settings to FILE");
+    app.add_option("--replay", replay_path,
+                   "Play a recorded run again, headless, and check that it ends in the recorded state")
+        ->check(CLI::ExistingFile);
     std::string check_config;
     bool config_schema = false;
     app.add_option(
@@ -111,6 +123,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A replay file names the build that made it: another build may not play it the same way.
+    const std::string build = std::string(limo::app::version()) + " " + limo::app::commit();
+    if (!replay_path.empty()) {
+        std::string error;
+        auto recording = limo::replay::load(replay_path, build, error);
+        if (!recording) {
+            std::cerr << "limo: cannot replay " << replay_path << ": " << error << "\n";
+            return 2;
+        }
+        return limo::scenes::play_recording(*recording, assets.found, std::cout);
+    }
+
+    // Found out before the run, not once it is over and the recording would be lost.
+    if (!record_path.empty()) {
+        const auto folder = std::filesystem::absolute(record_path).parent_path();
+        if (!std::filesystem::is_directory(folder) || std::filesystem::is_directory(record_path)) {
+            std::cerr << "limo: cannot record to " << record_path << ": "
+                      << (std::filesystem::is_directory(record_path) ? "it is a folder"
+                                                                     : "its folder does not exist")
+                      << "\n";
+            return 2;
+        }
+    }
+
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (ec) {
@@ -124,7 +160,8 @@ int main(int argc, char** argv) {
     options.seed = seed;
     // Scripts are repeatable frame by frame; a player's window never stalls a frame on a load or a fetch.
     const bool player_window = !headless && script_path.empty();
-    options.deterministic_loads = !player_window;
+    // A recorded run must be repeatable too, even in the player's window.
+    options.deterministic_loads = !player_window || !record_path.empty();
     // A script's run prints the log on standard output between the runner's answers (the runner takes
     // that over once it exists); a player's window keeps it in a file and shows it on standard error.
     int start_up_sink = 0;
@@ -146,6 +183,23 @@ int main(int argc, char** argv) {
         engine.service<limo::adnet::ImpressionLog>().clear();
         std::filesystem::remove(limo::scenes::config_cache_file(data), ec);
     }
+    std::optional<limo::replay::Recorder> recorder;
+    if (!record_path.empty()) recorder.emplace(engine).start(build);
+    // Writes the recording once the run is over; a run whose recording cannot be written fails.
+    auto finish = [&](int result) {
+        if (!recorder) return result;
+        auto [origin, values] = limo::scenes::current_config(engine);
+        const limo::replay::Recording recording = recorder->finish(origin, values);
+        std::string error;
+        if (!limo::replay::save(recording, record_path, error)) {
+            std::cerr << "limo: " << error << "\n";
+            return 1;
+        }
+        (player_window ? std::cerr : std::cout)
+            << "# recorded " << recording.inputs.size() << " inputs over " << recording.end_frame
+            << " frames to " << record_path << ", state " << recording.state << "\n";
+        return result;
+    };
 
     limo::scenes::GameSettings settings{assets.found, data, config_url};
     limo::scenes::register_build_list(engine, settings);
@@ -156,19 +210,21 @@ int main(int argc, char** argv) {
     window_options.pause_scene = "GamePlay";
     window_options.pause_command = "Pause";
     window_options.resume_command = "Resume";
-    if (player_window) return limo::render::run_window(engine, window_options, nullptr, nullptr);
+    if (player_window) return finish(limo::render::run_window(engine, window_options, nullptr, nullptr));
 
     engine.log().remove_sink(start_up_sink);
     limo::runner::Runner runner(engine, std::cout);
     limo::scenes::add_game_commands(runner);
+    if (recorder) runner.on_game_command = [&recorder](std::string_view line) { recorder->command(line); };
 
     if (bot) {
-        auto& player = engine.service<limo::scenes::Bot>();
-        player.set_on(true);
-        if (script_path.empty()) return limo::scenes::run_bot_game(engine, player);
+        // As the runner's own `bot on` would, so a replay starts the bot on the same frame.
+        runner.run_line("bot on", 0);
+        if (script_path.empty())
+            return finish(limo::scenes::run_bot_game(engine, engine.service<limo::scenes::Bot>()));
     }
-    if (script_path.empty()) return runner.run(std::cin);
+    if (script_path.empty()) return finish(runner.run(std::cin));
     std::ifstream script(script_path);
-    if (!headless) return limo::render::run_window(engine, window_options, &runner, &script);
-    return runner.run(script);
+    if (!headless) return finish(limo::render::run_window(engine, window_options, &runner, &script));
+    return finish(runner.run(script));
 }

@@ -37,7 +37,8 @@ void add_game_commands(runner::Runner& runner) {
          [](runner::Runner& r, const runner::Runner::Args& args) {
              if (args[0] != "on" && args[0] != "off") throw runner::CommandError("bot takes on or off");
              r.engine().service<Bot>().set_on(args[0] == "on");
-         }},
+         },
+         true},
     });
 }
 

@@ -75,8 +75,8 @@ void network(Runner& r, const Runner::Args& a) {
 void add_ad_commands(runner::Runner& runner) {
     runner.add_commands({
         {"ads", "ads", 0, 0, ads},
-        {"close-ad", "close-ad", 0, 0, close_ad},
-        {"network", "network primary|secondary|video fill RATE | delay SECONDS", 3, 3, network},
+        {"close-ad", "close-ad", 0, 0, close_ad, true},
+        {"network", "network primary|secondary|video fill RATE | delay SECONDS", 3, 3, network, true},
     });
 }
 

@@ -73,7 +73,8 @@ std::optional<Placement> beside_car_door(engine::Engine& engine) {
 void add_teleport_command(runner::Runner& runner, TeleportTargets targets) {
     runner.add_commands(
         {{"teleport", "teleport car|walker zone|trigger|finish|spawn K|X Y Z|car", 0,
-          runner::Runner::kAnyCount, [targets](runner::Runner& r, const runner::Runner::Args& args) {
+          runner::Runner::kAnyCount,
+          [targets](runner::Runner& r, const runner::Runner::Args& args) {
               if (args.size() < 2) throw runner::CommandError("teleport needs a subject and a target");
               const std::string& who = args[0];
               if (who != "car" && who != "walker")
@@ -127,7 +128,8 @@ void add_teleport_command(runner::Runner& runner, TeleportTargets targets) {
                   return;
               }
               r.say("teleported " + who + " to " + describe(place->position));
-          }}});
+          },
+          true}});
 }
 
 }  // namespace limo::packages

@@ -172,8 +172,8 @@ std::vector<Runner::Command> core_commands() {
         {"wait", "wait SECONDS", 1, 1, wait},
         {"click", "click NAME [ARG]", 1, 2, click},
         {"key", "key KEY down|up", 2, 2, key},
-        {"prefs", "prefs KEY | prefs KEY = VALUE", 0, kAny, prefs},
-        {"load", "load NAME", 1, 1, load},
+        {"prefs", "prefs KEY | prefs KEY = VALUE", 0, kAny, prefs, true},
+        {"load", "load NAME", 1, 1, load, true},
         {"scene", "scene", 0, 0, scene},
         {"ui", "ui", 0, 0, ui},
         {"screenshot", "screenshot FILE.png", 1, 1, screenshot},
@@ -289,6 +289,7 @@ bool Runner::run_line(std::string_view line, int line_number) {
         try {
             if (args.size() < command.min_args) throw CommandError("missing argument");
             if (args.size() > command.max_args) throw CommandError("too many arguments");
+            if (command.changes_game && on_game_command) on_game_command(line);
             command.handler(*this, args);
         } catch (const CommandError& e) {
             throw CommandError(fmt::format("{} (usage: {})", e.what(), command.usage));

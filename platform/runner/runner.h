@@ -64,6 +64,8 @@ class Runner {
         std::size_t min_args = 0;
         std::size_t max_args = 0;
         Handler handler;
+        // A replay must run it again. Keys and clicks are recorded where they reach the game instead.
+        bool changes_game = false;
     };
 
     // Prints the engine's debug log to `out` as well, one line per log line, for as long as it lives.
@@ -88,6 +90,9 @@ class Runner {
     int run(std::istream& script);
     // Runs one line; returns false when it was in error (already reported).
     bool run_line(std::string_view line, int line_number);
+
+    // Told of every line whose command changes the game, just before it runs (a recording of the run).
+    std::function<void(std::string_view line)> on_game_command;
 
     // Prints one answer line: "# " + text.
     void say(std::string_view text);

@@ -6,7 +6,7 @@ limo=$1
 fail() { echo "cli: $*"; exit 1; }
 
 help=$("$limo" --help) || fail "--help exited with $?"
-for option in --help --version --headless --script --data --fresh --config-url --seed --check-config --ads-report --csv; do
+for option in --help --version --headless --script --data --fresh --config-url --seed --check-config --ads-report --csv --record --replay; do
     grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
@@ -20,5 +20,28 @@ for bad in "--no-such-option" "--seed" "--seed notanumber" "stray-argument"; do
     rc=$?
     [[ $rc -eq 2 ]] || fail "'limo $bad' exited with $rc, expected 2"
     [[ $(wc -l <<<"$out") -eq 1 ]] || fail "'limo $bad' printed more than one line: $out"
+done
+# A recorded script replays to the state it ended in; a replay file that is not whole is refused in one line.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'prefs Level = 1\nload GamePlay\nframes 30\nkey w down\nframes 40\nkey w up\nframes 10\nstate\n' >"$work/run.script"
+recorded=$("$limo" --headless --fresh --data "$work/data" --record "$work/run.replay" --script "$work/run.script") ||
+    fail "the recorded run exited with $?"
+state=$(grep '^# state ' <<<"$recorded")
+[[ -n $state ]] || fail "the recorded run printed no state"
+replayed=$("$limo" --replay "$work/run.replay") || fail "the replay exited with $?: $(tail -3 <<<"$replayed")"
+[[ $(grep '^# state ' <<<"$replayed") == "$state" ]] || fail "the replay ended in another state than $state"
+head -c 100 "$work/run.replay" >"$work/cut.replay"
+sed 's/load GamePlay/load Mainmenu/' "$work/run.replay" >"$work/changed.replay"
+for damaged in cut changed; do
+    out=$("$limo" --replay "$work/$damaged.replay" 2>&1)
+    rc=$?
+    [[ $rc -eq 2 ]] || fail "replaying the $damaged file exited with $rc, expected 2"
+    [[ $(wc -l <<<"$out") -eq 1 && $out == "limo: cannot replay "* ]] || fail "replaying the $damaged file printed: $out"
+done
+for target in "$work/no-such-folder/run.replay" "$work"; do
+    out=$("$limo" --headless --record "$target" </dev/null 2>&1)
+    rc=$?
+    [[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "recording to $target: exit $rc, printed: $out"
 done
 echo "cli test passed"

@@ -224,6 +224,18 @@ TEST(Runner, AScriptStopsOnceItsDriverIsClosed) {
     EXPECT_EQ(f.out.str(), "");
 }
 
+TEST(Runner, OnlyTheLinesWhoseCommandChangesTheGameAreToldToTheRecording) {
+    Fixture f;
+    std::vector<std::string> told;
+    f.runner.on_game_command = [&told](std::string_view line) { told.emplace_back(line); };
+    f.run(
+        "frames 2\nprefs Level = 3\nprefs Level\nscene\nload Menu # to the menu\nkey w down\nclick Play\n"
+        "load\nui\nquit\n");
+    // A line that cannot run at all (a missing name) is never a change; keys and clicks are recorded where
+    // they reach the game.
+    EXPECT_THAT(told, ::testing::ElementsAre("prefs Level = 3", "prefs Level", "load Menu # to the menu"));
+}
+
 TEST(Runner, QuitStopsTheScript) {
     Fixture f;
     f.run("frames 2\nquit\nframes 100\n");

@@ -1,0 +1,125 @@
+#include "scenes/replay_game.h"
+
+#include <fmt/format.h>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+
+#include "ads/ads_script.h"
+#include "platform/adnet/remote_config.h"
+#include "platform/engine/engine.h"
+#include "platform/replay/recorder.h"
+#include "platform/replay/recording.h"
+#include "platform/replay/replayer.h"
+#include "platform/runner/runner.h"
+#include "scenes/build_list.h"
+#include "scenes/runner_commands.h"
+#include "scenes/startup_scene.h"
+
+namespace limo::scenes {
+
+namespace {
+
+const char* origin_name(adnet::ConfigOrigin origin) {
+    switch (origin) {
+        case adnet::ConfigOrigin::Remote:
+            return "remote";
+        case adnet::ConfigOrigin::Cached:
+            return "cached";
+        case adnet::ConfigOrigin::Default:
+            break;
+    }
+    return "default";
+}
+
+// A folder of its own for one replay, removed when it ends.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "limo-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+bool write_json(const std::filesystem::path& file, const nlohmann::json& values) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << values.dump();
+    return static_cast<bool>(out.flush());
+}
+
+// The address the replay's configuration comes from: a fresh answer for "remote", a failing fetch over
+// the recorded values in the cache for "cached", a failing fetch with no cache for "default".
+std::string replay_config_url(const replay::Recording& recording, const std::filesystem::path& folder) {
+    if (recording.config_origin == "remote") {
+        const auto file = folder / "replayed-config.json";
+        write_json(file, recording.config_values);
+        return adnet::file_url(file);
+    }
+    if (recording.config_origin == "cached") write_json(config_cache_file(folder), recording.config_values);
+    return adnet::file_url(folder / "no-config-here.json");
+}
+
+}  // namespace
+
+std::pair<std::string, nlohmann::json> current_config(engine::Engine&) {
+    const auto ads = ads::AdsScript::instance.get();
+    const adnet::RemoteConfig* config = ads ? ads->remote_config() : nullptr;
+    if (!config) return {"default", nlohmann::json::object()};
+    return {origin_name(config->origin()), config->values()};
+}
+
+int play_recording(const replay::Recording& recording, const std::filesystem::path& assets, std::ostream& out,
+                   std::string* state) {
+    ScratchFolder folder;
+    if (folder.path().empty()) {
+        out << "# replay refused: no folder of its own can be made for the replay's store\n";
+        return 1;
+    }
+    engine::EngineOptions options;
+    options.prefs_path = folder.path() / "prefs.db";
+    options.data_dir = folder.path();
+    options.seed = recording.seed;
+    options.deterministic_loads = true;
+    int start_up_sink = 0;
+    options.attach_log = [&](engine::Log& log) {
+        start_up_sink = log.add_sink([&out](std::string_view line) { out << line << '\n'; });
+    };
+    const std::string config_url = replay_config_url(recording, folder.path());
+    engine::Engine engine(options);
+    if (!engine.prefs().set_all(recording.prefs))
+        out << "# replay: the recorded stored settings are kept for this session only: "
+            << engine.prefs().last_error() << '\n';
+    replay::make_input_services(engine);
+
+    GameSettings settings{assets, folder.path(), config_url};
+    register_build_list(engine, settings);
+    engine.scenes().load(0);
+    engine.log().remove_sink(start_up_sink);
+    runner::Runner runner(engine, out);
+    add_game_commands(runner);
+
+    const std::string reached = replay::play(recording, runner);
+    if (state) *state = reached;
+    runner.say("state " + reached);
+    if (reached == recording.state) {
+        runner.say("replay ends in the recorded state");
+        return 0;
+    }
+    runner.say(fmt::format("replay ends in another state than the recorded {}", recording.state));
+    return 1;
+}
+
+}  // namespace limo::scenes
