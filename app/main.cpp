@@ -20,6 +20,7 @@
 #include "scenes/replay_game.h"
 #include "scenes/runner_commands.h"
 #include "scenes/startup_scene.h"
+#include "scenes/window_hooks.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
     window_options.pause_scene = "GamePlay";
     window_options.pause_command = "Pause";
     window_options.resume_command = "Resume";
+    window_options.hooks = limo::scenes::game_window_hooks();
     if (player_window) return finish(limo::render::run_window(engine, window_options, nullptr, nullptr));
 
     engine.log().remove_sink(start_up_sink);

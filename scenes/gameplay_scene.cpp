@@ -530,8 +530,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.players_Spawnlocation = &player_spawns;
     gm.trigger = &guide;
     gm.triggers_Spawnlocation = &route_groups;
-    // The cars of the levels are all the same limousine; the two unused slots stay empty.
-    gm.players[PlayerSlot::ParkedCar] = &parked_car;
+    // Each level's car slot holds the same limousine (parked where the level starts on foot); the two
+    // unused slots stay empty.
     gm.players[PlayerSlot::Driver] = &driver;
     gm.players[PlayerSlot::FuelAttendant] = &attendant;
     gm.players[PlayerSlot::FuelPump] = &pump;
@@ -539,10 +539,9 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.players[PlayerSlot::Shopper] = &shopper;
     gm.players[PlayerSlot::Picnic1] = &picnic1;
     gm.players[PlayerSlot::Picnic2] = &picnic2;
-    for (PlayerSlot slot :
-         {PlayerSlot::CarOfLevel1, PlayerSlot::CarOfLevel2, PlayerSlot::CarOfLevel4, PlayerSlot::CarOfLevel5,
-          PlayerSlot::CarOfLevel6, PlayerSlot::CarOfLevel7, PlayerSlot::CarOfLevel8, PlayerSlot::CarOfLevel9})
-        gm.players[slot] = &car;
+    for (const game::StoredLevel& level : game::stored_levels())
+        if (std::string_view(level.scene) == kGameplayScene)
+            gm.players[level.car] = level.starts_on_foot ? &parked_car : &car;
     gm.controller_Buttons = &controls;
     gm.canves = &mission;
     gm.canvesTavik = &on_foot;

@@ -73,6 +73,91 @@ std::vector<double> engine_hum() {
     return v;
 }
 
+// A repeatable noise source: the same clip every run.
+struct Noise {
+    std::uint32_t state = 0x9e3779b9u;
+    double next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double>(state) / 4294967295.0 * 2 - 1;
+    }
+};
+
+std::vector<double> squeal() {
+    // A wavering high tone over hiss; whole periods of the waver, so the loop has no seam.
+    std::vector<double> v(at(0.5));
+    Noise noise;
+    double phase = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        double t = static_cast<double>(i) / kSampleRate;
+        double hz = 1900 + 140 * std::sin(kTau * 8 * t);
+        phase += kTau * hz / kSampleRate;
+        v[i] = 0.28 * std::sin(phase) + 0.12 * std::sin(2.01 * phase) + 0.10 * noise.next();
+    }
+    return v;
+}
+
+std::vector<double> crash() {
+    // A low thud under a burst of noise, both dying away.
+    std::vector<double> v(at(0.7));
+    Noise noise;
+    double smooth = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        double t = static_cast<double>(i) / kSampleRate;
+        smooth += (noise.next() - smooth) * 0.25;
+        v[i] = 0.7 * std::exp(-t * 9) * std::sin(kTau * (70 - 30 * t) * t) + 0.6 * std::exp(-t * 6) * smooth;
+    }
+    return v;
+}
+
+std::vector<double> tick() {
+    std::vector<double> v(at(0.04));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        double t = static_cast<double>(i) / kSampleRate;
+        v[i] = 0.5 * std::exp(-t * 160) * std::sin(kTau * 2600 * t);
+    }
+    return v;
+}
+
+// A bell-like note: a few inharmonic partials dying away.
+void bell(std::vector<double>& v, std::size_t start, double hz, double gain) {
+    for (std::size_t i = 0; start + i < v.size(); ++i) {
+        double t = static_cast<double>(i) / kSampleRate;
+        double env = std::exp(-t * 4) * std::min(1.0, t * 400);
+        v[start + i] += gain * env *
+                        (std::sin(kTau * hz * t) + 0.4 * std::sin(kTau * 2.76 * hz * t) +
+                         0.2 * std::sin(kTau * 5.4 * hz * t));
+    }
+}
+
+std::vector<double> chime() {
+    std::vector<double> v(at(1.2));
+    bell(v, 0, 880, 0.3);
+    bell(v, at(0.12), 1318.5, 0.3);
+    return v;
+}
+
+std::vector<double> door() {
+    // The thump of the door, then the latch's click.
+    std::vector<double> v(at(0.35));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        double t = static_cast<double>(i) / kSampleRate;
+        v[i] = 0.7 * std::exp(-t * 30) * std::sin(kTau * 95 * t);
+        if (t > 0.06) v[i] += 0.3 * std::exp(-(t - 0.06) * 220) * std::sin(kTau * 3100 * t);
+    }
+    return v;
+}
+
+std::vector<double> pick_up() {
+    // Three rising notes.
+    std::vector<double> v(at(0.9));
+    bell(v, 0, 659.3, 0.22);
+    bell(v, at(0.1), 784.0, 0.22);
+    bell(v, at(0.2), 1046.5, 0.26);
+    return v;
+}
+
 bool contains(const std::string& haystack, std::string_view needle) {
     return haystack.find(needle) != std::string::npos;
 }
@@ -93,6 +178,24 @@ std::vector<std::int16_t> synthesise(ClipKind kind) {
             break;
         case ClipKind::EngineHum:
             v = engine_hum();
+            break;
+        case ClipKind::Squeal:
+            v = squeal();
+            break;
+        case ClipKind::Crash:
+            v = crash();
+            break;
+        case ClipKind::Tick:
+            v = tick();
+            break;
+        case ClipKind::Chime:
+            v = chime();
+            break;
+        case ClipKind::Door:
+            v = door();
+            break;
+        case ClipKind::PickUp:
+            v = pick_up();
             break;
     }
     std::vector<std::int16_t> out(v.size());

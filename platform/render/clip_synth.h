@@ -8,11 +8,15 @@
 namespace limo::render {
 
 // The sounds the window makes itself, at start: nothing is read from files.
-enum class ClipKind { Ringtone, Click, MenuMusic, EngineHum };
+enum class ClipKind { Ringtone, Click, MenuMusic, EngineHum, Squeal, Crash, Tick, Chime, Door, PickUp };
+inline constexpr ClipKind kAllClips[] = {
+    ClipKind::Ringtone, ClipKind::Click, ClipKind::MenuMusic, ClipKind::EngineHum, ClipKind::Squeal,
+    ClipKind::Crash,    ClipKind::Tick,  ClipKind::Chime,     ClipKind::Door,      ClipKind::PickUp};
 
 inline constexpr int kSampleRate = 44100;
 
-// Mono 16-bit samples of a clip at kSampleRate. The ringtone, the music and the hum loop seamlessly.
+// Mono 16-bit samples of a clip at kSampleRate. The ringtone, the music, the hum and the squeal loop
+// seamlessly.
 std::vector<std::int16_t> synthesise(ClipKind kind);
 
 // Which of our clips plays for an audio source's clip name ("ringtone", "PhoneRing", "ButtonClick",

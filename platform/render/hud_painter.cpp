@@ -40,10 +40,11 @@ void paint_speedometer(ImDrawList& list, ImFont& font, const ScreenLayout& layou
         list.PathStroke(colour(share > 0.8f ? palette::kAlarm : palette::kGauge), 0, thickness);
     }
     const float a = kPi + kPi * share;
-    list.AddLine(centre, {centre.x + std::cos(a) * radius * 0.8f, centre.y + std::sin(a) * radius * 0.8f},
+    // The needle sweeps the outer part of the dial, clear of the number.
+    list.AddLine({centre.x + std::cos(a) * radius * 0.6f, centre.y + std::sin(a) * radius * 0.6f},
+                 {centre.x + std::cos(a) * radius * 1.08f, centre.y + std::sin(a) * radius * 1.08f},
                  colour(palette::kInk), 3 * layout.scale);
-    list.AddCircleFilled(centre, 5 * layout.scale, colour(palette::kInk));
-    centred_text(list, font, 30 * layout.scale, {centre.x, centre.y - radius * 0.42f}, colour(palette::kInk),
+    centred_text(list, font, 30 * layout.scale, {centre.x, centre.y - radius * 0.3f}, colour(palette::kInk),
                  std::to_string(static_cast<int>(std::lround(kmh))));
     centred_text(list, font, 16 * layout.scale, {centre.x, centre.y + 12 * layout.scale},
                  colour(palette::kInk, 0.8f), "km/h");
@@ -73,6 +74,21 @@ std::vector<std::pair<std::string, std::string>> key_hints() {
 
 void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const HudState& state) {
     if (state.speed && !state.paused) paint_speedometer(list, font, layout, *state.speed);
+    if (state.gauge && !state.gauge_label.empty()) {
+        // The word left of the bar, and a frame round the whole bar so its empty part shows too.
+        const ui::Rect& g = *state.gauge;
+        const float size = std::max(12.0f, g.h * 0.8f);
+        ImVec2 s = font.CalcTextSizeA(size, 1e9f, 0, state.gauge_label.c_str());
+        list.AddRect({g.x - 2, g.y - 2}, {g.x + g.w + 2, g.y + g.h + 2}, colour(palette::kInk, 0.7f), 4, 0,
+                     std::max(1.5f, 2 * layout.scale));
+        list.AddText(&font, size, {g.x - s.x - 10 * layout.scale, g.y + g.h / 2 - s.y / 2},
+                     colour(palette::kInk), state.gauge_label.c_str());
+    }
+    if (!state.failure_line.empty()) {
+        const ui::Rect r = layout.to_window(state.failure_where, {Anchor::Middle, Anchor::Middle});
+        centred_text(list, font, 26 * layout.scale, {r.x + r.w / 2, r.y + r.h / 2}, colour(palette::kAlarm),
+                     state.failure_line);
+    }
     if (state.paused) paint_key_hints(list, font, layout);
 }
 

@@ -17,6 +17,12 @@ namespace limo::render {
 struct HudState {
     bool paused = false;         // the resume button can be reached: the key hints show
     std::optional<float> speed;  // metres a second, while the player drives
+    // The gauge's label: its word and the gauge's place on the window (pixels).
+    std::string gauge_label;
+    std::optional<ui::Rect> gauge;
+    // A line added to the failure panel and where it goes (reference screen, kept in the middle).
+    std::string failure_line;
+    ui::Rect failure_where;
 };
 
 // Where the speedometer sits on the reference screen (bottom middle, between the driving buttons).

@@ -41,7 +41,7 @@ SdlAudioBackend::SdlAudioBackend() : hum_(std::make_unique<Hum>()) {
     }
     open_ = true;
     Mix_AllocateChannels(16);
-    for (ClipKind kind : {ClipKind::Ringtone, ClipKind::Click, ClipKind::MenuMusic, ClipKind::EngineHum}) {
+    for (ClipKind kind : kAllClips) {
         // The device is stereo: write each mono sample to both sides.
         auto mono = synthesise(kind);
         auto& stereo = samples_[kind];
@@ -67,10 +67,25 @@ Mix_Chunk* SdlAudioBackend::chunk(ClipKind kind) const {
     return it == chunks_.end() ? nullptr : it->second;
 }
 
+float SdlAudioBackend::volume_for(ClipKind kind) const {
+    return master_ * (kind == ClipKind::MenuMusic ? music_ : effects_);
+}
+
+void SdlAudioBackend::set_channel_volume(int channel, float volume) {
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void SdlAudioBackend::set_volumes(float master, float music, float effects) {
+    master_ = std::clamp(master, 0.0f, 1.0f);
+    music_ = std::clamp(music, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+}
+
 void SdlAudioBackend::play(media::AudioSource& source) {
     if (!open_) return;
     auto kind = clip_kind_for(source.clip);
     if (!kind) return;  // a clip we have no sound for plays silently
+    if (*kind == ClipKind::Ringtone && sound_on_ && !sound_on_()) return;
     if (auto it = voices_.find(&source); it != voices_.end() && it->second.channel >= 0 &&
                                          Mix_Paused(it->second.channel) &&
                                          Mix_GetChunk(it->second.channel) == chunk(*kind)) {
@@ -81,7 +96,7 @@ void SdlAudioBackend::play(media::AudioSource& source) {
     bool loops = source.loop || *kind == ClipKind::EngineHum;
     int channel = Mix_PlayChannel(-1, chunk(*kind), loops ? -1 : 0);
     if (channel < 0) return;
-    Mix_Volume(channel, static_cast<int>(std::clamp(source.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    set_channel_volume(channel, source.volume * volume_for(*kind));
     if (*kind == ClipKind::EngineHum) Mix_RegisterEffect(channel, &Hum::effect, nullptr, hum_.get());
     // The channel may still be listed for a one-shot that finished since the last update.
     std::erase_if(voices_, [&](const auto& entry) { return entry.second.channel == channel; });
@@ -103,19 +118,83 @@ void SdlAudioBackend::stop(media::AudioSource& source) {
     voices_.erase(it);
 }
 
-void SdlAudioBackend::update(float car_speed) {
+void SdlAudioBackend::update() {
     if (!open_) return;
-    hum_->rate.store(engine_pitch(car_speed), std::memory_order_relaxed);
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        // A one-shot that has finished frees its channel for the next sound.
-        if (!Mix_Playing(v.channel) && !Mix_Paused(v.channel)) {
+        // A one-shot that has finished frees its channel for the next sound; the ringtone stops when the
+        // sound switch goes off.
+        const bool muted = v.kind == ClipKind::Ringtone && sound_on_ && !sound_on_();
+        if (muted) Mix_HaltChannel(v.channel);
+        if (muted || (!Mix_Playing(v.channel) && !Mix_Paused(v.channel))) {
             it = voices_.erase(it);
             continue;
         }
-        Mix_Volume(v.channel, static_cast<int>(std::clamp(v.source->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        set_channel_volume(v.channel, v.source->volume * volume_for(v.kind));
         ++it;
     }
+}
+
+void SdlAudioBackend::cue(Cue cue) {
+    if (!open_) return;
+    ClipKind kind = ClipKind::Tick;
+    switch (cue) {
+        case Cue::Crash:
+            kind = ClipKind::Crash;
+            break;
+        case Cue::GaugeTick:
+            kind = ClipKind::Tick;
+            break;
+        case Cue::GaugeFull:
+            kind = ClipKind::Chime;
+            break;
+        case Cue::Door:
+            kind = ClipKind::Door;
+            break;
+        case Cue::PickUp:
+            kind = ClipKind::PickUp;
+            break;
+    }
+    int channel = Mix_PlayChannel(-1, chunk(kind), 0);
+    if (channel < 0) return;
+    // A channel a finished game sound held may be taken again here.
+    std::erase_if(voices_, [&](const auto& entry) { return entry.second.channel == channel; });
+    set_channel_volume(channel, 0.8f * volume_for(kind));
+}
+
+void SdlAudioBackend::engine(bool running, float speed, float throttle) {
+    if (!open_) return;
+    if (!running) {
+        if (engine_channel_ >= 0) {
+            Mix_UnregisterAllEffects(engine_channel_);
+            Mix_HaltChannel(engine_channel_);
+        }
+        engine_channel_ = -1;
+        return;
+    }
+    hum_->rate.store(engine_pitch(speed) + 0.15f * throttle, std::memory_order_relaxed);
+    if (engine_channel_ < 0) {
+        engine_channel_ = Mix_PlayChannel(-1, chunk(ClipKind::EngineHum), -1);
+        if (engine_channel_ < 0) return;
+        std::erase_if(voices_, [&](const auto& entry) { return entry.second.channel == engine_channel_; });
+        Mix_RegisterEffect(engine_channel_, &Hum::effect, nullptr, hum_.get());
+    }
+    set_channel_volume(engine_channel_, (0.3f + 0.35f * throttle) * volume_for(ClipKind::EngineHum));
+}
+
+void SdlAudioBackend::squeal(float amount) {
+    if (!open_) return;
+    if (amount <= 0.01f) {
+        if (squeal_channel_ >= 0) Mix_HaltChannel(squeal_channel_);
+        squeal_channel_ = -1;
+        return;
+    }
+    if (squeal_channel_ < 0) {
+        squeal_channel_ = Mix_PlayChannel(-1, chunk(ClipKind::Squeal), -1);
+        if (squeal_channel_ < 0) return;
+        std::erase_if(voices_, [&](const auto& entry) { return entry.second.channel == squeal_channel_; });
+    }
+    set_channel_volume(squeal_channel_, 0.6f * amount * volume_for(ClipKind::Squeal));
 }
 
 int SdlAudioBackend::playing() const {

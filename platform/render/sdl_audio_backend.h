@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/media/audio.h"
 #include "platform/render/clip_synth.h"
+#include "platform/render/sound_cues.h"
 
 struct Mix_Chunk;
 
@@ -13,7 +15,7 @@ namespace limo::render {
 
 // Plays audio sources through SDL2_mixer with the clips we synthesise at start. Opened once per window;
 // when no audio device opens, sound stays off and nothing else changes.
-class SdlAudioBackend final : public media::AudioBackend {
+class SdlAudioBackend final : public media::AudioBackend, public EffectsOut {
   public:
     // Opens the device and makes the clips; check `ok()`.
     SdlAudioBackend();
@@ -23,8 +25,16 @@ class SdlAudioBackend final : public media::AudioBackend {
     void play(media::AudioSource& source) override;
     void pause(media::AudioSource& source) override;
     void stop(media::AudioSource& source) override;
-    // Follows the sources' volume and the hum's pitch (from the car's speed); once a frame.
-    void update(float car_speed);
+    // Follows the sources' volume; once a frame.
+    void update();
+    // The added sounds (see SoundCues).
+    void cue(Cue cue) override;
+    void engine(bool running, float speed, float throttle) override;
+    void squeal(float amount) override;
+    // The player's volumes, each 0..1: everything, the music, the effects (every other sound).
+    void set_volumes(float master, float music, float effects);
+    // The game's sound switch: while it reads false the ringtone stays silent.
+    void set_sound_switch(std::function<bool()> sound_on) { sound_on_ = std::move(sound_on); }
     // Number of sources that are sounding now.
     int playing() const;
 
@@ -36,12 +46,18 @@ class SdlAudioBackend final : public media::AudioBackend {
     };
     struct Hum;
     Mix_Chunk* chunk(ClipKind kind) const;
+    float volume_for(ClipKind kind) const;
+    void set_channel_volume(int channel, float volume);
 
     bool open_ = false;
     std::map<ClipKind, std::vector<std::int16_t>> samples_;
     std::map<ClipKind, Mix_Chunk*> chunks_;
     std::map<media::AudioSource*, Voice> voices_;
     std::unique_ptr<Hum> hum_;
+    int engine_channel_ = -1;
+    int squeal_channel_ = -1;
+    float master_ = 1, music_ = 1, effects_ = 1;
+    std::function<bool()> sound_on_;
 };
 
 }  // namespace limo::render

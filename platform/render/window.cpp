@@ -14,6 +14,7 @@
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
 #include "platform/media/display.h"
+#include "platform/packages/path_follower.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/input_mapper.h"
 #include "platform/render/scene_snapshot.h"
@@ -31,8 +32,14 @@ using engine::Vec3;
 class Window::AudioLink final : public media::AudioBackend {
   public:
     SdlAudioBackend* target = nullptr;
+    Window* window = nullptr;
     void play(media::AudioSource& s) override {
+        // The ringtone obeys the game's sound switch.
+        if (window && window->options_.hooks.sound_on && clip_kind_for(s.clip) == ClipKind::Ringtone &&
+            !window->options_.hooks.sound_on())
+            return;
         if (target) target->play(s);
+        if (window && window->listener_) window->listener_->source_played(s.clip);
     }
     void pause(media::AudioSource& s) override {
         if (target) target->pause(s);
@@ -118,10 +125,6 @@ void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
     }
 }
 
-float car_speed(const SceneSnapshot& scene) {
-    return scene.target && scene.target->vehicle ? scene.target->speed : 0;
-}
-
 }  // namespace
 
 std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
@@ -203,16 +206,19 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     display.on_change(
         [self](media::Resolution size, bool full) { self->apply_display(size.width, size.height, full); });
 
+    // The link is there even without sound, so what the game plays can still be listened to.
+    auto link = std::make_unique<AudioLink>();
+    link->window = w.get();
     if (options.sound) {
         auto backend = std::make_unique<SdlAudioBackend>();
         if (backend->ok()) {
-            auto link = std::make_unique<AudioLink>();
             link->target = backend.get();
-            w->audio_link_ = link.get();
+            if (options.hooks.sound_on) backend->set_sound_switch(options.hooks.sound_on);
             w->audio_ = std::move(backend);
-            engine.service<media::Audio>().set_backend(std::move(link));
         }
     }
+    w->audio_link_ = link.get();
+    engine.service<media::Audio>().set_backend(std::move(link));
     wait_until_exposed(sdl, std::chrono::seconds(2));
     // Controllers already plugged in arrive as "added" events on the first step.
     return w;
@@ -236,7 +242,7 @@ Window::Window(engine::Engine& engine, const WindowOptions& options)
 
 Window::~Window() {
     engine_.service<media::Display>().on_change({});
-    if (audio_link_) audio_link_->target = nullptr;
+    if (audio_link_) audio_link_->target = nullptr, audio_link_->window = nullptr;
     audio_.reset();
     for (auto* pad : pads_) SDL_GameControllerClose(pad);
     input_.reset();
@@ -538,7 +544,7 @@ void Window::draw() {
     }
     camera_.update(scene.target ? &*scene.target : nullptr, last_dt_);
     UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
-    if (audio_) audio_->update(car_speed(scene));
+    update_sounds(scene);
 
     // A menu whose picture has not changed is not drawn again: an idle menu costs next to nothing.
     std::uint64_t signature = ui.signature();
@@ -548,16 +554,101 @@ void Window::draw() {
     redraw_ = false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
+    scene_renderer_->draw(scene, shaken(camera_.pose()), w, h, look_);
     paint_ui(ui, scene, w, h);
     SDL_GL_SwapWindow(window_);
     ++frames_drawn_;
 }
 
+// Passes the added sounds on to the mixer and to whoever listens (tests).
+class Window::EffectsTee final : public EffectsOut {
+  public:
+    EffectsOut* a = nullptr;
+    EffectsOut* b = nullptr;
+    void cue(Cue c) override {
+        for (auto* o : {a, b})
+            if (o) o->cue(c);
+    }
+    void engine(bool running, float speed, float throttle) override {
+        for (auto* o : {a, b})
+            if (o) o->engine(running, speed, throttle);
+    }
+    void squeal(float amount) override {
+        for (auto* o : {a, b})
+            if (o) o->squeal(amount);
+    }
+};
+
+const ui::Image* Window::gauge() const {
+    if (options_.hooks.gauge.empty()) return nullptr;
+    for (engine::GameObject* o : engine_.service<ui::UiSystem>().draw_order())
+        if (o->name() == options_.hooks.gauge)
+            if (auto* img = o->get_component<ui::Image>(); img && img->enabled() && img->filled) return img;
+    return nullptr;
+}
+
+void Window::update_sounds(const SceneSnapshot& scene) {
+    if (engine_.scenes().active() != cue_scene_) {
+        cues_.reset();
+        cue_scene_ = engine_.scenes().active();
+    }
+    CueInput in;
+    if (scene.target) {
+        in.driving = scene.target->vehicle;
+        in.on_foot = !scene.target->vehicle;
+        in.speed = scene.target->speed;
+        const Vec3 ahead = scene.target->rotation.forward();
+        in.heading = std::atan2(ahead.x, ahead.z);
+    }
+    auto& keys = engine_.service<media::Keyboard>();
+    in.throttle = keys.held(media::Key::W) || keys.held(media::Key::Up) ? 1.0f : 0.0f;
+    if (const ui::Image* g = gauge()) in.gauge = g->fill_amount();
+    // Passengers on their way to the car; one that arrives gets in.
+    for (auto* walker : engine_.find_all<packages::PathFollower>())
+        if (walker->object().active_in_hierarchy() && walker->running() && !walker->finished()) ++in.walkers;
+    // Paused (time stands still) or under a full-screen ad, the engine is quiet.
+    in.quiet = engine_.time().time_scale <= 0 || ad_covers_screen(engine_);
+    failure_.reset();
+    if (options_.hooks.failure) failure_ = options_.hooks.failure(engine_);
+    in.crashed = failure_ && failure_->crash;
+    EffectsTee out;
+    out.a = audio_.get();
+    out.b = listener_;
+    const double crashes_before = cues_.since_crash();
+    cues_.update(in, last_dt_, out);
+    if (cues_.since_crash() < crashes_before) shake_left_ = kShakeSeconds;
+    shake_left_ = std::max(0.0f, shake_left_ - last_dt_);
+    if (audio_) audio_->update();
+}
+
+CameraPose Window::shaken(CameraPose pose) const {
+    if (shake_left_ <= 0) return pose;
+    // A short, fading wobble of the eye around where the camera would be.
+    const float strength = 0.35f * shake_left_ / kShakeSeconds;
+    const float t = shake_left_ * 60;
+    pose.eye = pose.eye + Vec3{std::sin(t * 1.7f) * strength, std::sin(t * 2.3f) * strength * 0.6f, 0};
+    return pose;
+}
+
 HudState Window::hud_state(const SceneSnapshot& scene) {
     HudState hud;
     hud.paused = !ad_covers_screen(engine_) && reachable_command(options_.resume_command);
-    if (scene.target && scene.target->vehicle) hud.speed = scene.target->speed;
+    // The speedometer, while the player drives and no panel lies over its place.
+    const bool covered =
+        engine_.service<ui::UiSystem>().hit_test(kSpeedometer.centre_x(), kSpeedometer.centre_y()).hit ==
+        ui::UiSystem::Hit::Blocked;
+    if (scene.target && scene.target->vehicle && !covered) hud.speed = scene.target->speed;
+    if (const ui::Image* g = gauge()) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        const auto* rect = g->object().get_component<ui::RectTransform>();
+        if (rect) hud.gauge = ScreenLayout::fit(w, h).to_window(rect->rect, ui_anchors(g->object()));
+        hud.gauge_label = options_.hooks.gauge_label;
+    }
+    if (failure_) {
+        hud.failure_line = failure_->line;
+        hud.failure_where = failure_->where;
+    }
     return hud;
 }
 

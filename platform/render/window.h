@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,9 +12,11 @@
 
 #include "platform/media/keyboard.h"
 #include "platform/render/chase_camera.h"
+#include "platform/render/game_hooks.h"
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/hud_painter.h"
 #include "platform/render/screen_layout.h"
+#include "platform/render/sound_cues.h"
 #include "platform/render/ui_navigator.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
@@ -42,6 +45,8 @@ struct WindowOptions {
     // Escape, P and the controller's start button click the button bound to `pause_command` when the
     // player could reach it, else the one bound to `resume_command`.
     std::string resume_command;
+    // What the window reads of the game beyond its UI (gauge, sound switch, failure cause, objective).
+    GameHooks hooks;
     // Frame cap when the driver cannot wait for the display (frames per second).
     int frame_cap = 60;
     // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
@@ -82,6 +87,10 @@ class Window {
     void send_scancode(int scancode, bool down, bool shift = false);
     // What the UI's looks follow now: the pointer, the mouse button, the focus, hidden driving buttons.
     UiPointer ui_pointer_for_tests() const { return ui_pointer(); }
+    // Hears every added sound and every clip the game plays, besides the mixer (tests).
+    void listen_to_sounds(EffectsOut* listener) { listener_ = listener; }
+    // Whether the camera shakes now (a crash a moment ago).
+    bool shaking() const { return shake_left_ > 0; }
     // The button the keyboard's focus is on, while it can be clicked.
     const engine::GameObject* focused() { return navigator_.focused(engine_); }
     // What the last click delivered to the UI reached.
@@ -130,6 +139,11 @@ class Window {
     ui::Button* reachable_command(const std::string& command) const;
     HudState hud_state(const SceneSnapshot& scene);
     void paint_ui(const UiSnapshot& ui, const SceneSnapshot& scene, int width, int height);
+    void update_sounds(const SceneSnapshot& scene);
+    const ui::Image* gauge() const;
+    CameraPose shaken(CameraPose pose) const;
+    class EffectsTee;
+    static constexpr float kShakeSeconds = 0.45f;
     void pause_or_resume();
     void key_went_down(int scancode, bool shift);
     void pad_went_down(int button);
@@ -159,6 +173,11 @@ class Window {
     std::optional<Point> pointer_;                  // reference coordinates
     bool pressed_ = false;                          // the left mouse button is down
     UiNavigator navigator_;
+    SoundCues cues_;
+    const void* cue_scene_ = nullptr;
+    EffectsOut* listener_ = nullptr;
+    float shake_left_ = 0;                       // seconds of camera shake after a crash
+    std::optional<GameHooks::Failure> failure_;  // why the level failed, as of the last frame
     bool touch_hidden_ = false;  // a keyboard or controller drives: the on-screen buttons step aside
     bool show_touch_controls_ = true;
     int pause_key_ = 0;  // a scancode bound to pausing besides Escape and P (0: none)

@@ -9,7 +9,7 @@ namespace limo::render {
 namespace {
 
 TEST(ClipSynth, EveryClipHasSoundAndStaysInRange) {
-    for (ClipKind kind : {ClipKind::Ringtone, ClipKind::Click, ClipKind::MenuMusic, ClipKind::EngineHum}) {
+    for (ClipKind kind : kAllClips) {
         auto samples = synthesise(kind);
         ASSERT_GT(samples.size(), static_cast<std::size_t>(kSampleRate / 100));
         int peak = 0;

@@ -28,6 +28,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 #include "scenes/runner_commands.h"
+#include "scenes/window_hooks.h"
 
 namespace limo::render::window_testing {
 
@@ -159,6 +160,8 @@ class GameWindowTest : public ::testing::Test {
         options.pause_scene = "GamePlay";
         options.pause_command = "Pause";
         options.resume_command = "Resume";
+        options.hooks = scenes::game_window_hooks();
+        options.hooks.sound_on = [this] { return sound_switch_; };
         window_ = Window::open(engine_, options, error);
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(
@@ -234,6 +237,7 @@ class GameWindowTest : public ::testing::Test {
         return *cars.front();
     }
 
+    bool sound_switch_ = true;  // what the game's sound switch reads
     engine::Engine engine_;
     std::unique_ptr<Window> window_;
     std::ostringstream out_;

@@ -1,0 +1,48 @@
+#include "scenes/window_hooks.h"
+
+#include "frontend/app_controller.h"
+#include "game/checkpoint.h"
+#include "game/checkpoint_guide.h"
+#include "game/game_manager.h"
+#include "game/gameplay_layout.h"
+#include "game/level_fail.h"
+#include "game/mr_manager.h"
+#include "platform/engine/engine.h"
+
+namespace limo::scenes {
+
+namespace {
+
+std::optional<render::GameHooks::Failure> level_failure(engine::Engine& engine) {
+    game::GameManager* manager = game::GameManager::Instance(engine);
+    auto* count_down = engine.find_first<game::LevelFail>();
+    if (!manager || !manager->canves || !count_down) return std::nullopt;
+    if (!game::panel_of(*manager->canves, game::Panel::Failure).active_in_hierarchy()) return std::nullopt;
+    // Between the failure panel's title and its buttons.
+    const ui::Rect where{390, 270, 500, 90};
+    if (count_down->time_remaining() <= 0)
+        return render::GameHooks::Failure{"The time ran out", where, false};
+    return render::GameHooks::Failure{"You crashed the limousine", where, true};
+}
+
+// The zone while it is up, else the guide trigger, else the track day's finish.
+std::optional<engine::Vec3> objective(engine::Engine& engine) {
+    if (auto* zone = engine.find_first<game::Checkpoint>()) return zone->object().position();
+    if (auto* guide = engine.find_first<game::CHECKPOINT>()) return guide->object().position();
+    if (auto* finish = engine.find_first<game::MR_Manager>()) return finish->object().position();
+    return std::nullopt;
+}
+
+}  // namespace
+
+render::GameHooks game_window_hooks() {
+    render::GameHooks hooks;
+    hooks.gauge = "Filler";
+    hooks.gauge_label = "Zone";
+    hooks.sound_on = [] { return frontend::AppController::isSound; };
+    hooks.failure = level_failure;
+    hooks.objective = objective;
+    return hooks;
+}
+
+}  // namespace limo::scenes

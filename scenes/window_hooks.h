@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/render/game_hooks.h"
+
+namespace limo::scenes {
+
+// What the window reads of this game beyond its UI: the checkpoint gauge, the sound switch, why a level
+// failed, where the current objective lies.
+render::GameHooks game_window_hooks();
+
+}  // namespace limo::scenes
