@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     CLI::App app{"limo: drive the limousine. With no option it opens the game's window."};
     app.footer(
         "Stored settings live in --data DIR, else $XDG_DATA_HOME/limo, else ~/.local/share/limo.\n"
+        "The window's log: $XDG_STATE_HOME/limo/limo.log, else ~/.local/state/limo/limo.log.\n"
         "LIMO_ASSETS=DIR overrides where the game's assets are read from.\n"
         "The runner's commands (frames, wait, click, key, prefs, ...) are listed in limo(6).");
     app.set_version_flag(
