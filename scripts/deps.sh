@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [window]   ("window" adds what the SDL2 window and its tests need)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config ccache clang-format
+packages=(cmake ninja-build g++ pkg-config ccache clang-format clang libclang-rt-14-dev
           libsqlite3-dev libbullet-dev nlohmann-json3-dev libcurl4-openssl-dev libfmt-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
           dpkg-dev file desktop-file-utils appstream man-db)

@@ -384,7 +384,8 @@ void Engine::run_delayed() {
         if (!d.cancelled && time_.frame >= d.not_before_frame && time_.time + kTimeEpsilon >= d.due)
             due.emplace_back(d.due, d.seq);
     std::sort(due.begin(), due.end());
-    for (auto [when, seq] : due) {
+    for (const auto& entry : due) {
+        const std::uint64_t seq = entry.second;
         auto it =
             std::find_if(delayed_.begin(), delayed_.end(), [seq](const Delayed& d) { return d.seq == seq; });
         if (it == delayed_.end() || it->cancelled || it->owner->destroyed_) continue;
