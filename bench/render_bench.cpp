@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -36,7 +37,10 @@ struct Game {
         render::WindowOptions options;
         options.sound = false;
         options.asset_dir = scenes::default_asset_dir();
+        if (const char* samples = std::getenv("LIMO_BENCH_SAMPLES")) options.multisample = std::atoi(samples);
         window = render::Window::open(engine, options, error);
+        if (const char* scale = std::getenv("LIMO_BENCH_SCALE"); scale && window)
+            window->look().resolution_scale = static_cast<float>(std::atof(scale));
         if (window) scenes::register_build_list(engine, {scenes::default_asset_dir(), {}, {}});
     }
     void line(const std::string& text) {
@@ -52,7 +56,7 @@ void BM_GameplayFrame(benchmark::State& state) {
         state.SkipWithError(("no display: " + game.error).c_str());
         return;
     }
-    game.line("prefs Level = 4");
+    game.line("prefs Level = 1");
     game.engine.scenes().load("GamePlay");
     for (int i = 0; i < 30; ++i) game.window->step(1.0 / 60);
     // The car drives on with the throttle held, so the picture changes every frame.

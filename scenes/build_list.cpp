@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "platform/engine/engine.h"
+#include "scenes/backdrop.h"
+#include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/level_selection_scene.h"
 #include "scenes/mainmenu_scene.h"
@@ -61,8 +63,23 @@ void register_build_list(engine::Engine& engine, const GameSettings& settings) {
     startup.config_url = settings.config_url;
 
     auto& scenes = engine.scenes();
-    scenes.add({"Startup", [startup](engine::Scene& s) { build_startup_scene(s, startup); }, {}});
-    scenes.add({"Mainmenu", build_mainmenu_scene, {}});
+    // The start-up scene and the menu show the city behind them.
+    auto backdrop = [dir = settings.asset_dir] { return prepare_backdrop(dir); };
+    auto with_backdrop = [](engine::Scene& s) {
+        if (const auto* map = s.prepared<GameplayMap>()) add_backdrop(s, *map);
+    };
+    scenes.add({"Startup",
+                [startup, with_backdrop](engine::Scene& s) {
+                    build_startup_scene(s, startup);
+                    with_backdrop(s);
+                },
+                backdrop});
+    scenes.add({"Mainmenu",
+                [with_backdrop](engine::Scene& s) {
+                    build_mainmenu_scene(s);
+                    with_backdrop(s);
+                },
+                backdrop});
     scenes.add({"LevelSelection", build_level_selection_scene, {}});
     scenes.add(gameplay_scene_definition(settings.asset_dir));
     scenes.add({"Track", build_track_scene, {}});

@@ -25,7 +25,8 @@ void build_mainmenu_scene(engine::Scene& scene) {
     auto& canvas = scenes::canvas(scene, "Canvas", 0);
 
     auto& background = ui_object(canvas, "Background", ui::Rect::full_screen());
-    auto& bg = background.add_component<ui::Image>("bg_menu");
+    // See-through, so the city drawn behind the menu shows.
+    auto& bg = background.add_component<ui::Image>("bg_menu", ui::Color{1, 1, 1, 0.35f});
 
     // The top bar carries the click sound of every menu button.
     auto& top_bar = ui_object(canvas, "TopBar", {0, 0, 1280, 90});

@@ -6,10 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <vector>
 
 namespace limo::render {
@@ -19,6 +21,11 @@ using engine::Vec3;
 namespace {
 
 constexpr float kNear = 0.3f, kFar = 1500.0f;
+// The sun's square moves in steps of this many texels (about 8 m), so its still shadows are redrawn seldom.
+constexpr float kShadowStepTexels = 88;
+// What moves casts its shadow into a small map this far round what the camera follows.
+constexpr int kMovingShadowSize = 512;
+constexpr float kMovingShadowReach = 16;
 // What the ground gives back as light from below and shows in mirrors: sunlit asphalt and stone.
 constexpr ui::Color kGroundLight{0.40f, 0.39f, 0.37f, 1};
 
@@ -79,6 +86,8 @@ layout(location = 8) in vec4 i_uv;
 layout(location = 9) in vec4 i_extra;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_proj;
+uniform mat4 u_moving_proj;
+out vec4 v_moving;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -104,6 +113,7 @@ void main() {
     v_colour = i_colour;
     v_glow = i_extra.x;
     v_light = u_light_proj * world;
+    v_moving = u_moving_proj * world;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -116,9 +126,11 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec4 v_light;
+in vec4 v_moving;
 flat in float v_glow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow;
+uniform sampler2DShadow u_moving_shadow;
 uniform vec4 u_base;
 uniform vec3 u_emissive;
 uniform vec2 u_metal_rough;
@@ -138,30 +150,28 @@ vec3 sky(vec3 d) {
     return mix(u_horizon, u_zenith, pow(d.y, 0.55));
 }
 
-float sunlight() {
-    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+// One filtered tap of a sun's map (a 2 x 2 comparison, blended: edges soft over a texel), fading out
+// towards the map's edge so the end of its shadows does not show as a line.
+float sun_map(sampler2DShadow map, vec4 at) {
+    vec3 p = at.xyz / at.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0006;
-    // Four filtered taps: soft edges of about two texels.
-    float s = texture(u_shadow, vec3(p.xy + vec2(-0.7, -0.7) * u_texel, p.z - bias));
-    s += texture(u_shadow, vec3(p.xy + vec2(0.7, -0.7) * u_texel, p.z - bias));
-    s += texture(u_shadow, vec3(p.xy + vec2(-0.7, 0.7) * u_texel, p.z - bias));
-    s += texture(u_shadow, vec3(p.xy + vec2(0.7, 0.7) * u_texel, p.z - bias));
-    // Fades out towards the map's edge, so the end of the shadows does not show as a line.
+    float s = texture(map, vec3(p.xy, p.z - 0.0006));
     vec2 edge = min(p.xy, 1.0 - p.xy);
-    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-    return mix(1.0, s * 0.25, fade);
+    return mix(1.0, s, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+}
+
+float sunlight() {
+    return min(sun_map(u_shadow, v_light), sun_map(u_moving_shadow, v_moving));
 }
 
 void main() {
-    vec4 tex = texture(u_texture, v_uv);
+    // Explicit gradients pick the same mipmap level as texture() would; the software renderer runs them
+    // several times faster in a shader this size.
+    vec4 tex = textureGrad(u_texture, v_uv, dFdx(v_uv), dFdy(v_uv));
     vec3 albedo = u_base.rgb * v_colour.rgb * tex.rgb;
     float alpha = u_base.a * v_colour.a * tex.a;
     vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 to_eye = u_eye - v_world;
-    float dist = length(to_eye);
-    vec3 v = to_eye / dist;
+    n = gl_FrontFacing ? n : -n;
     float metal = u_metal_rough.x, rough = u_metal_rough.y;
     float lit = max(dot(n, u_sun_dir), 0.0);
     float shade = lit > 0.0 ? sunlight() : 1.0;
@@ -169,18 +179,26 @@ void main() {
     vec3 sky_light = mix(u_horizon, u_zenith, 0.4);
     vec3 ambient = mix(u_ground, sky_light, 0.5 + 0.5 * n.y) * u_ambient * 2.4;
     vec3 colour = albedo * (1.0 - metal) * (ambient + u_sun * lit * shade);
-    vec3 f0 = mix(vec3(0.04), albedo, metal);
-    float nv = max(dot(n, v), 0.0);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - nv, 5.0);
-    float smooth_ = (1.0 - rough) * (1.0 - rough);
-    float shininess = clamp(2.0 / max(rough * rough, 0.002), 2.0, 1200.0);
-    vec3 h = normalize(u_sun_dir + v);
-    colour += fresnel * u_sun * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 40.0) * lit * shade * smooth_;
-    colour += fresnel * sky(reflect(-v, n)) * smooth_;
+    // Only smooth materials (paint, glass, chrome) shine and mirror the sky: the same for a whole draw,
+    // so rough ground costs nothing here.
+    if (rough < 0.75) {
+        vec3 v = normalize(u_eye - v_world);
+        vec3 f0 = mix(vec3(0.04), albedo, metal);
+        float k = 1.0 - max(dot(n, v), 0.0);
+        float k2 = k * k;
+        vec3 fresnel = f0 + (1.0 - f0) * (k2 * k2 * k);
+        float smooth_ = (1.0 - rough) * (1.0 - rough);
+        float shininess = clamp(2.0 / max(rough * rough, 0.002), 2.0, 1200.0);
+        vec3 h = normalize(u_sun_dir + v);
+        colour += fresnel * u_sun * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 40.0) * lit * shade * smooth_;
+        colour += fresnel * sky(reflect(-v, n)) * smooth_;
+    }
     colour += u_emissive * v_glow;
-    float fog = clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+    // Per pixel: a road's quad is hundreds of metres long, its corners deep in the fog.
+    float fog = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
     colour = mix(colour, u_horizon, fog * fog * (3.0 - 2.0 * fog));
-    o_color = vec4(pow(clamp(colour, 0.0, 1.0), vec3(1.0 / 2.2)), alpha);
+    // To sRGB: the square root is within a few levels of the exact curve and far cheaper.
+    o_color = vec4(sqrt(clamp(colour, 0.0, 1.0)), alpha);
 }
 )";
 
@@ -222,7 +240,7 @@ void main() {
                        : mix(u_horizon, u_zenith, pow(d.y, 0.55));
     float s = max(dot(d, u_sun_dir), 0.0);
     c += u_sun * (pow(s, 1800.0) * 6.0 + pow(s, 24.0) * 0.25);
-    o_color = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+    o_color = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
 )";
 
@@ -369,6 +387,10 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program_, "u_shadow"), 1);
+    glUniform1i(glGetUniformLocation(program_, "u_moving_shadow"), 2);
+    u_base_ = glGetUniformLocation(program_, "u_base");
+    u_emissive_ = glGetUniformLocation(program_, "u_emissive");
+    u_metal_rough_ = glGetUniformLocation(program_, "u_metal_rough");
     glUseProgram(0);
 
     auto upload = [](Mesh& mesh, void (*build)(std::vector<Vertex>&, std::vector<std::uint32_t>&)) {
@@ -424,6 +446,22 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_map_, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
+    glGenTextures(1, &moving_map_);
+    glBindTexture(GL_TEXTURE_2D, moving_map_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kMovingShadowSize, kMovingShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &moving_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, moving_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, moving_map_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -438,6 +476,13 @@ GlSceneRenderer::~GlSceneRenderer() {
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &shadow_map_);
     glDeleteFramebuffers(1, &shadow_fbo_);
+    glDeleteFramebuffers(1, &moving_fbo_);
+    glDeleteTextures(1, &moving_map_);
+    if (offscreen_fbo_) {
+        glDeleteFramebuffers(1, &offscreen_fbo_);
+        glDeleteRenderbuffers(1, &offscreen_colour_);
+        glDeleteRenderbuffers(1, &offscreen_depth_);
+    }
     glDeleteProgram(program_);
     glDeleteProgram(shadow_program_);
     glDeleteProgram(sky_program_);
@@ -488,7 +533,7 @@ void GlSceneRenderer::add_shape(const DrawItem& item, float distance, bool seen,
             b.nearest = std::min(b.nearest, distance);
             Instance in{transform(part.position, part.rotation, part.size),
                         glm::vec4(linear(item.color), item.color.a * opacity_scale), glm::vec4(0),
-                        glm::vec4(1, shadow_seen, seen, 0)};
+                        glm::vec4(1, shadow_seen ? shadow_mark_ : 0.0f, seen, 0)};
             if (seen || shadow_seen) b.instances.push_back(in);
             return;
         }
@@ -513,7 +558,7 @@ void GlSceneRenderer::add_shape(const DrawItem& item, float distance, bool seen,
     }
     Instance in{transform(item.position, item.rotation, item.size),
                 glm::vec4(linear(item.color), item.color.a * opacity_scale), uv,
-                glm::vec4(1, shadow_seen, seen, 0)};
+                glm::vec4(1, shadow_seen ? shadow_mark_ : 0.0f, seen, 0)};
     if (seen || shadow_seen) b.instances.push_back(in);
 }
 
@@ -547,7 +592,8 @@ void GlSceneRenderer::add_model(const DrawItem& item, const Model& model, float 
             b.nearest = std::min(b.nearest, distance);
             const bool glows = mat.role != MaterialRole::HeadLight;
             Instance in{world[i], glm::vec4(mat.role == MaterialRole::Cloth ? tint : glm::vec3(1), 1),
-                        glm::vec4(0), glm::vec4(glows ? item.pose.glow : 1.0f, shadow_seen, seen, 0)};
+                        glm::vec4(0),
+                        glm::vec4(glows ? item.pose.glow : 1.0f, shadow_seen ? shadow_mark_ : 0.0f, seen, 0)};
             if (seen || shadow_seen) b.instances.push_back(in);
         }
     }
@@ -568,11 +614,13 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
         const bool shadow_seen = item.casts_shadow && sun.sees(centre, radius);
         if (!seen && !shadow_seen) return;
         const float distance = glm::length(centre - eye) - radius;
+        shadow_mark_ = item.still ? 2.0f : 1.0f;
         if (model) {
             add_model(item, *model, distance, seen, shadow_seen);
         } else if (!item.model.empty() && !item.fallback.empty()) {
             for (DrawItem f : item.fallback) {
                 f.visible = f.visible && item.visible;
+                f.still = f.still || item.still;
                 f.casts_shadow = f.casts_shadow && item.casts_shadow;
                 add(f);
             }
@@ -583,15 +631,43 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
     for (const auto& item : scene.items) add(item);
 }
 
-void GlSceneRenderer::upload_instances(const Batch& batch) {
+void GlSceneRenderer::upload_instances() {
+    // Every instance of the frame goes up in one buffer before the first draw: changing a buffer that
+    // queued draws still read makes the software renderer finish them first.
+    frame_instances_.clear();
+    double still_signature = 0;
+    for (auto& b : batches_) {
+        b.still_first = frame_instances_.size();
+        for (const auto& in : b.instances)
+            if (in.extra.y > 1.5f && b.shadow) {
+                frame_instances_.push_back(in);
+                for (int k = 0; k < 3; ++k) still_signature += static_cast<double>(in.model[3][k]) * (k + 1);
+            }
+        b.still_count = frame_instances_.size() - b.still_first;
+        still_signature += static_cast<double>(b.still_count) * 7919.0 + static_cast<double>(b.vao);
+        b.shadow_first = frame_instances_.size();
+        for (const auto& in : b.instances)
+            if (in.extra.y > 0.5f && in.extra.y < 1.5f) frame_instances_.push_back(in);
+        b.shadow_count = frame_instances_.size() - b.shadow_first;
+        b.view_first = frame_instances_.size();
+        for (const auto& in : b.instances)
+            if (in.extra.z > 0.5f) frame_instances_.push_back(in);
+        b.view_count = frame_instances_.size() - b.view_first;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.instances.size() * sizeof(Instance)),
-                 batch.instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame_instances_.size() * sizeof(Instance)),
+                 frame_instances_.data(), GL_STREAM_DRAW);
+    still_signature_ = still_signature;
+}
+
+void GlSceneRenderer::bind_instances(const Batch& batch, std::size_t first) {
     glBindVertexArray(batch.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const std::size_t base = first * sizeof(Instance);
     for (int c = 0; c < 4; ++c) {
         glEnableVertexAttribArray(static_cast<GLuint>(3 + c));
         glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(offsetof(Instance, model) +
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) +
                                                       sizeof(glm::vec4) * static_cast<std::size_t>(c)));
         glVertexAttribDivisor(static_cast<GLuint>(3 + c), 1);
     }
@@ -599,43 +675,46 @@ void GlSceneRenderer::upload_instances(const Batch& batch) {
         {7, offsetof(Instance, colour)}, {8, offsetof(Instance, uv)}, {9, offsetof(Instance, extra)}};
     for (auto [loc, offset] : rest) {
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offset));
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offset));
         glVertexAttribDivisor(loc, 1);
     }
 }
 
-void GlSceneRenderer::draw_batches(bool shadow_pass, bool blended) {
+void GlSceneRenderer::draw_batches(Pass pass, bool blended) {
+    const bool shadow_pass = pass != Pass::View;
+    auto range = [pass](const Batch& b) {
+        switch (pass) {
+            case Pass::StillShadow:
+                return std::pair{b.still_first, b.still_count};
+            case Pass::MovingShadow:
+                return std::pair{b.shadow_first, b.shadow_count};
+            case Pass::View:
+                break;
+        }
+        return std::pair{b.view_first, b.view_count};
+    };
     std::vector<Batch*> order;
     for (auto& b : batches_)
-        if (!b.instances.empty() && b.blend == blended && (!shadow_pass || b.shadow)) order.push_back(&b);
+        if (range(b).second > 0 && b.blend == blended && (!shadow_pass || b.shadow)) order.push_back(&b);
     // Solid ones near first (what they hide fails the depth test before it is shaded); blended far first.
     std::sort(order.begin(), order.end(), [blended](const Batch* a, const Batch* b) {
         return blended ? a->nearest > b->nearest : a->nearest < b->nearest;
     });
-    const GLint u_base = glGetUniformLocation(program_, "u_base");
-    const GLint u_emissive = glGetUniformLocation(program_, "u_emissive");
-    const GLint u_metal_rough = glGetUniformLocation(program_, "u_metal_rough");
-    std::vector<Instance> kept;
     for (Batch* b : order) {
-        // Each pass draws only the instances it sees.
-        kept.clear();
-        for (const auto& in : b->instances)
-            if (shadow_pass ? in.extra.y > 0.5f : in.extra.z > 0.5f) kept.push_back(in);
-        if (kept.empty()) continue;
-        std::swap(b->instances, kept);
-        upload_instances(*b);
-        std::swap(b->instances, kept);
+        const auto [first, count] = range(*b);
+        bind_instances(*b, first);
         if (!shadow_pass) {
             const Model::Material plain;
             const Model::Material& m = b->material ? *b->material : plain;
-            glUniform4f(u_base, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
-            glUniform3f(u_emissive, m.emissive.r, m.emissive.g, m.emissive.b);
-            glUniform2f(u_metal_rough, m.metallic, b->material ? m.roughness : 0.9f);
+            glUniform4f(u_base_, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
+            glUniform3f(u_emissive_, m.emissive.r, m.emissive.g, m.emissive.b);
+            glUniform2f(u_metal_rough_, m.metallic, b->material ? m.roughness : 0.9f);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, b->texture);
         }
         glDrawElementsInstanced(GL_TRIANGLES, b->index_count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(kept.size()));
+                                static_cast<GLsizei>(count));
         ++draw_calls_;
     }
 }
@@ -663,11 +742,25 @@ void GlSceneRenderer::draw_sky(const glm::mat4& view_proj, const glm::vec3& eye,
 void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera, int width, int height,
                            const SceneLook& look) {
     draw_calls_ = 0;
+    GLint screen_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen_fbo);
     glViewport(0, 0, width, height);
-    const glm::vec3 horizon = glm::pow(linear(look.sky), glm::vec3(1 / 2.2f));
+    const glm::vec3 horizon = glm::sqrt(linear(look.sky));
     glClearColor(horizon.r, horizon.g, horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (scene.items.empty()) return;
+    // At a lower resolution the view is drawn off screen, then stretched over the window.
+    const float scale = std::clamp(look.resolution_scale, 0.25f, 1.0f);
+    const int full_width = width, full_height = height;
+    GLuint target = static_cast<GLuint>(screen_fbo);
+    if (scale < 1.0f) {
+        width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+        height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+        target = offscreen(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     const glm::vec3 eye = to_glm(camera.eye);
     const glm::mat4 view_proj = projection(look, width, height) * view_matrix(camera);
@@ -683,32 +776,55 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     const glm::mat4 light_view = glm::lookAt(glm::vec3(0), light, up);
     glm::vec3 c = glm::vec3(light_view * glm::vec4(centre, 1));
     const float texel = 2 * reach / static_cast<float>(shadow_size_);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    const float step = texel * kShadowStepTexels;
+    c.x = std::floor(c.x / step) * step;
+    c.y = std::floor(c.y / step) * step;
+    c.z = std::floor(c.z / step) * step;
     const glm::mat4 light_proj =
         glm::ortho(c.x - reach, c.x + reach, c.y - reach, c.y + reach, -c.z - 250.0f, -c.z + 250.0f) *
         light_view;
 
+    // The small map of what moves: a square round what the camera follows.
+    const glm::vec3 followed = scene.target ? to_glm(scene.target->position) : to_glm(camera.look_at);
+    glm::vec3 m = glm::vec3(light_view * glm::vec4(followed, 1));
+    const float moving_texel = 2 * kMovingShadowReach / static_cast<float>(kMovingShadowSize);
+    m.x = std::floor(m.x / moving_texel) * moving_texel;
+    m.y = std::floor(m.y / moving_texel) * moving_texel;
+    const glm::mat4 moving_proj =
+        glm::ortho(m.x - kMovingShadowReach, m.x + kMovingShadowReach, m.y - kMovingShadowReach,
+                   m.y + kMovingShadowReach, -m.z - 250.0f, -m.z + 250.0f) *
+        light_view;
     collect(scene, eye, view_proj, light_proj);
+    upload_instances();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
-    // The sun's depth, both faces, pushed back a little so lit surfaces do not shadow themselves.
-    GLint screen_fbo = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, shadow_size_, shadow_size_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // The sun's depth, both faces, pushed back a little so lit surfaces do not shadow themselves. What never
+    // moves goes into the large map, redrawn only when the sun's square moves (in steps of several metres)
+    // or the still scenery changes; what moves goes into a small map round what the camera follows.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow_program_);
-    glUniformMatrix4fv(glGetUniformLocation(shadow_program_, "u_light_proj"), 1, GL_FALSE,
-                       glm::value_ptr(light_proj));
-    draw_batches(true, false);
+    const GLint u_shadow_proj = glGetUniformLocation(shadow_program_, "u_light_proj");
+    if (!still_valid_ || light_proj != still_light_proj_ || still_signature_ != still_drawn_signature_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, shadow_size_, shadow_size_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUniformMatrix4fv(u_shadow_proj, 1, GL_FALSE, glm::value_ptr(light_proj));
+        draw_batches(Pass::StillShadow, false);
+        still_valid_ = true;
+        still_light_proj_ = light_proj;
+        still_drawn_signature_ = still_signature_;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, moving_fbo_);
+    glViewport(0, 0, kMovingShadowSize, kMovingShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUniformMatrix4fv(u_shadow_proj, 1, GL_FALSE, glm::value_ptr(moving_proj));
+    draw_batches(Pass::MovingShadow, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
 
     glEnable(GL_CULL_FACE);
@@ -720,6 +836,8 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glUniformMatrix4fv(glGetUniformLocation(program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
     glUniformMatrix4fv(glGetUniformLocation(program_, "u_light_proj"), 1, GL_FALSE,
                        glm::value_ptr(light_proj));
+    glUniformMatrix4fv(glGetUniformLocation(program_, "u_moving_proj"), 1, GL_FALSE,
+                       glm::value_ptr(moving_proj));
     uniform3("u_sun_dir", -light);
     uniform3("u_sun", linear(look.sun) * 1.1f);
     uniform3("u_zenith", linear(look.zenith));
@@ -731,9 +849,10 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glUniform1f(glGetUniformLocation(program_, "u_texel"), 1.0f / static_cast<float>(shadow_size_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, moving_map_);
     glActiveTexture(GL_TEXTURE0);
-    draw_batches(false, false);
-
+    draw_batches(Pass::View, false);
     draw_sky(view_proj, eye, look);
 
     // See-through things last, far first, without writing depth, so they never hide what is behind.
@@ -742,19 +861,49 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    draw_batches(false, true);
+    draw_batches(Pass::View, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    if (target != static_cast<GLuint>(screen_fbo)) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
+        glBlitFramebuffer(0, 0, width, height, 0, 0, full_width, full_height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
+        glViewport(0, 0, full_width, full_height);
+    }
+}
+
+std::uint32_t GlSceneRenderer::offscreen(int width, int height) {
+    if (offscreen_fbo_ && offscreen_width_ == width && offscreen_height_ == height) return offscreen_fbo_;
+    if (offscreen_fbo_) {
+        glDeleteFramebuffers(1, &offscreen_fbo_);
+        glDeleteRenderbuffers(1, &offscreen_colour_);
+        glDeleteRenderbuffers(1, &offscreen_depth_);
+    }
+    glGenFramebuffers(1, &offscreen_fbo_);
+    glGenRenderbuffers(1, &offscreen_colour_);
+    glGenRenderbuffers(1, &offscreen_depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreen_colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, offscreen_depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen_colour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen_depth_);
+    offscreen_width_ = width;
+    offscreen_height_ = height;
+    return offscreen_fbo_;
 }
 
 }  // namespace limo::render

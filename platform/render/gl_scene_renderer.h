@@ -25,8 +25,9 @@ struct SceneLook {
     float ambient = 0.35f;
     float fog_start = 80;
     float fog_end = 350;
-    float field_of_view = 60;  // vertical, degrees
-    float shadow_reach = 70;   // metres around what the camera looks at that the sun's shadows cover
+    float field_of_view = 60;    // vertical, degrees
+    float shadow_reach = 70;     // metres around what the camera looks at that the sun's shadows cover
+    float resolution_scale = 1;  // the 3D view is drawn at this part of the window's size, then stretched
 };
 
 // Where a point of the world lands in a picture of that size: pixels from the top left, or nothing
@@ -73,6 +74,9 @@ class GlSceneRenderer {
         bool shadow = true;
         float nearest = 1e30f;
         std::vector<Instance> instances;
+        // Ranges in the frame's instance buffer: still shadow casters, moving ones, and what the view sees.
+        std::size_t still_first = 0, still_count = 0, shadow_first = 0, shadow_count = 0, view_first = 0,
+                    view_count = 0;
     };
 
     void collect(const SceneSnapshot& scene, const glm::vec3& eye, const glm::mat4& view_proj,
@@ -81,18 +85,31 @@ class GlSceneRenderer {
                    float opacity_scale = 1);
     void add_model(const DrawItem& item, const Model& model, float distance, bool seen, bool shadow_seen);
     Batch& batch_for(std::uint64_t key);
-    void draw_batches(bool shadow_pass, bool blended);
-    void upload_instances(const Batch& batch);
+    enum class Pass { StillShadow, MovingShadow, View };
+    void draw_batches(Pass pass, bool blended);
+    void upload_instances();
+    void bind_instances(const Batch& batch, std::size_t first);
     void draw_sky(const glm::mat4& view_proj, const glm::vec3& eye, const SceneLook& look);
+    // The off-screen picture of that size (made or remade on demand).
+    std::uint32_t offscreen(int width, int height);
 
     ModelLibrary library_;
     std::uint32_t program_ = 0, shadow_program_ = 0, sky_program_ = 0;
     std::uint32_t instance_vbo_ = 0;
     std::uint32_t shadow_fbo_ = 0, shadow_map_ = 0, white_ = 0, sky_vao_ = 0;
-    int shadow_size_ = 2048;
+    int shadow_size_ = 1536;
+    std::uint32_t offscreen_fbo_ = 0, offscreen_colour_ = 0, offscreen_depth_ = 0;
+    int offscreen_width_ = 0, offscreen_height_ = 0;
     Mesh cube_, sphere_, cylinder_, closed_cylinder_;
     std::unordered_map<std::uint64_t, std::size_t> batch_index_;
     std::vector<Batch> batches_;
+    std::vector<Instance> frame_instances_;
+    float shadow_mark_ = 1;  // what collect marks the shadows of the item in hand with: 1 moving, 2 still
+    std::uint32_t moving_fbo_ = 0, moving_map_ = 0;
+    bool still_valid_ = false;
+    glm::mat4 still_light_proj_{1};
+    double still_signature_ = 0, still_drawn_signature_ = -1;
+    int u_base_ = -1, u_emissive_ = -1, u_metal_rough_ = -1;
     int draw_calls_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -253,8 +254,8 @@ std::optional<FollowTarget> find_target(engine::Engine& engine) {
     }
     if (!car && !walker) walker = engine.find_first<packages::WalkingCharacter>();
     if (car && car->object().active_in_hierarchy())
-        return FollowTarget{car->object().position(), car->object().rotation(), true, car->speed(),
-                            &car->object()};
+        return FollowTarget{
+            car->object().position(), car->object().rotation(), true, car->speed(), &car->object(), true};
     if (walker && walker->object().active_in_hierarchy())
         return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0,
                             &walker->object()};
@@ -264,6 +265,33 @@ std::optional<FollowTarget> find_target(engine::Engine& engine) {
 }
 
 }  // namespace
+
+std::uint64_t SceneSnapshot::signature() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    std::function<void(const DrawItem&)> add = [&](const DrawItem& i) {
+        for (float f : {i.position.x,       i.position.y,       i.position.z,       i.rotation.x,
+                        i.rotation.y,       i.rotation.z,       i.rotation.w,       i.size.x,
+                        i.size.y,           i.size.z,           i.color.r,          i.color.g,
+                        i.color.b,          i.color.a,          i.model_position.x, i.model_position.y,
+                        i.model_position.z, i.model_rotation.x, i.model_rotation.y, i.model_rotation.z,
+                        i.model_rotation.w, i.model_scale.x,    i.model_scale.y,    i.model_scale.z,
+                        i.pose.wheel_turn,  i.pose.steer,       i.pose.walk_phase,  i.pose.walk_amount,
+                        i.pose.glow})
+            mix(f);
+        mix(static_cast<float>(i.shape) + (i.visible ? 8.0f : 0.0f) + (i.translucent ? 16.0f : 0.0f));
+        for (const std::string* text : {&i.model, &i.node, &i.texture})
+            h = (h ^ std::hash<std::string>{}(*text)) * 1099511628211ull;
+        for (const auto& f : i.fallback) add(f);
+    };
+    mix(static_cast<float>(items.size()));
+    for (const auto& item : items) add(item);
+    return h;
+}
 
 SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory) {
     SceneSnapshot snap;
@@ -328,6 +356,7 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
     std::vector<DrawItem> scenery;
     for (const Scenery* s : engine.find_all<Scenery>())
         if (s->enabled()) scenery.insert(scenery.end(), s->items.begin(), s->items.end());
+    for (auto& item : scenery) item.still = true;
     if (!scenery.empty()) {
         // Shapes that the scenery draws over (the ground's and the buildings' colliders) cost the software
         // renderer a screenful of pixels each and show nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,7 @@ struct FollowTarget {
     bool vehicle = true;
     float speed = 0;                             // the car's speed, units per second (0 on foot)
     const engine::GameObject* object = nullptr;  // not in the camera's way itself
+    bool driven = false;                         // a car the player drives (not a camera mark)
 };
 
 // Colours of the player's car, so a picture can be searched for it.
@@ -52,6 +54,8 @@ struct SnapshotMemory {
 struct SceneSnapshot {
     std::vector<DrawItem> items;
     std::optional<FollowTarget> target;
+    // Changes whenever anything drawn moves, turns, changes size, colour or pose, appears or goes.
+    std::uint64_t signature() const;
 };
 
 // Collects the shapes of the render hints and of the colliders, the cars with their body and four wheels,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "platform/engine/engine.h"
@@ -113,6 +114,13 @@ bool exposed_event_queued(Uint32 window_id) {
     return false;
 }
 
+// Whether the current context draws on the processor (Mesa's llvmpipe or softpipe).
+bool software_renderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
+
 // Waits until the display server has put the new window on screen (its first "exposed" event is queued),
 // so the first step already handles it instead of some later one; gives up after `limit`.
 void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
@@ -123,6 +131,16 @@ void wait_until_exposed(SDL_Window* window, std::chrono::milliseconds limit) {
         if (exposed_event_queued(id) || std::chrono::steady_clock::now() >= until) return;
         SDL_Delay(2);
     }
+}
+
+std::uint64_t scene_signature_of(const CameraPose& pose) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (float f : {pose.eye.x, pose.eye.y, pose.eye.z, pose.look_at.x, pose.look_at.y, pose.look_at.z}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return h;
 }
 
 }  // namespace
@@ -164,7 +182,8 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // Multisampling where the driver offers it; without, when it does not.
+    // Multisampling where the driver offers it in hardware; without, when it does not, and on a software
+    // renderer, where every sample costs as much as a pixel.
     SDL_Window* sdl = nullptr;
     SDL_GLContext context = nullptr;
     for (int samples : {options.multisample, 0}) {
@@ -175,6 +194,10 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl) continue;
         context = SDL_GL_CreateContext(sdl);
+        if (context && samples > 1 && software_renderer()) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
         if (context) break;
         SDL_DestroyWindow(sdl);
         sdl = nullptr;
@@ -546,9 +569,11 @@ void Window::draw() {
     UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
     update_sounds(scene);
 
-    // A menu whose picture has not changed is not drawn again: an idle menu costs next to nothing.
-    std::uint64_t signature = ui.signature();
-    drew_last_ = redraw_ || !scene.items.empty() || signature != last_signature_;
+    // A picture that has not changed is not drawn again: an idle menu, still backdrop and all, costs next
+    // to nothing.
+    std::uint64_t signature =
+        ui.signature() ^ (scene.signature() * 0x9e3779b97f4a7c15ull) ^ scene_signature_of(camera_.pose());
+    drew_last_ = redraw_ || signature != last_signature_;
     if (!drew_last_) return;
     last_signature_ = signature;
     redraw_ = false;
@@ -637,7 +662,7 @@ HudState Window::hud_state(const SceneSnapshot& scene) {
     const bool covered =
         engine_.service<ui::UiSystem>().hit_test(kSpeedometer.centre_x(), kSpeedometer.centre_y()).hit ==
         ui::UiSystem::Hit::Blocked;
-    if (scene.target && scene.target->vehicle && !covered) hud.speed = scene.target->speed;
+    if (scene.target && scene.target->driven && !covered) hud.speed = scene.target->speed;
     if (const ui::Image* g = gauge()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);

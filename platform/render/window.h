@@ -54,7 +54,7 @@ struct WindowOptions {
     // Where the models and textures are (`models/`, `textures/`); empty: none, every model is drawn as
     // its plain shape.
     std::filesystem::path asset_dir;
-    // Samples a pixel when the driver offers multisampling (0 or 1: none).
+    // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).
     int multisample = 4;
 };
 

@@ -32,6 +32,7 @@ struct DrawItem {
     bool translucent = false;
     bool casts_shadow = true;
     bool visible = true;  // false: only its shadow shows
+    bool still = false;   // never moves (the scenery's own), so its shadow can be kept from frame to frame
 
     // A texture (`assets/textures/<texture>`) laid over the shape in world space, one repeat every
     // `texture_size` metres from `texture_origin`; turned, its v axis runs along x instead of z.
