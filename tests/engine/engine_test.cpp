@@ -2,9 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
+#include "tests/support/faulty_vfs.h"
 #include "tests/support/recorder.h"
 
 namespace limo::engine {
@@ -678,4 +681,28 @@ TEST(Transforms, WorldPlacementFollowsTheParent) {
 }
 
 }  // namespace
+// A store that could not take a write gets another chance at the next scene change.
+TEST(Scenes, SceneChangeWritesTheChangesTheStoreCouldNotTakeBefore) {
+    auto& vfs = limo::testing::FaultyVfs::install();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("limo-scenes-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    EngineOptions options;
+    options.prefs_path = folder / "prefs.db";
+    {
+        Engine engine(options);
+        engine.scenes().add({"Next", [](Scene& s) { s.create("Nothing"); }, {}});
+        vfs.set(limo::testing::FaultyVfs::Fault::full);
+        EXPECT_FALSE(engine.prefs().set_int("Unlock", 3));
+        vfs.set(limo::testing::FaultyVfs::Fault::none);
+        engine.frame(Engine::kHeadlessFrame);
+        EXPECT_TRUE(engine.prefs().has_unsaved_changes()) << "only a scene change or a write tries again";
+        engine.scenes().load("Next");
+        engine.frame(Engine::kHeadlessFrame);
+        EXPECT_FALSE(engine.prefs().has_unsaved_changes());
+        EXPECT_EQ(Prefs(options.prefs_path, engine.log()).get_int("Unlock"), 3);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace limo::engine
