@@ -184,6 +184,8 @@ struct AdConfig {
             "a slot whose load failed is asked again after 1, 2, 4 ... 64 s")),
         config_row::control(config_row::integer("BannerRefreshSeconds", &A::banner_refresh_seconds,
             "a banner this long on screen is reloaded in place, 30 to 120; 0: never")),
+        config_row::control(config_row::flag("ConsentRequired", &A::consent_required,
+            "the player chooses about personalised ads before ads are asked for (from the next start)")),
     };
     // clang-format on
 };

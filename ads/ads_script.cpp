@@ -48,7 +48,13 @@ void AdsScript::on_created() {
     primary().initialize([](const adnet::InitializationStatus&) {});
 
     AdsOn = false;
-    if (!GameTest) LoadAllAds();
+    // A publisher who asks for consent: nothing is requested before the player has chosen.
+    if (prefs.get_int("ConsentRequired") == 1) consent_required = true;
+    if (consent_required) hand_consent_to_networks();
+    if (consent_required && consent() == adnet::AdConsent::Unknown)
+        ask_for_consent(true);
+    else if (!GameTest)
+        LoadAllAds();
     invoke("LoadScene", 3.0, [this] { LoadScene(); });
 }
 
@@ -61,7 +67,10 @@ adnet::RemoteConfig::PostToMain AdsScript::config_delivery() {
 }
 
 void AdsScript::on_destroyed() {
-    if (auto* screen = engine().find_service<adnet::AdScreen>()) screen->set_slot_report({});
+    if (auto* screen = engine().find_service<adnet::AdScreen>()) {
+        screen->set_slot_report({});
+        screen->set_consent_report({});
+    }
 }
 
 // The runner's `ads` command lists every loaded flag under its own name, in the order of the tables.

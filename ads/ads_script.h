@@ -61,6 +61,11 @@ class AdsScript : public engine::Component {
     std::int32_t interstitial_max_per_session = 0;       // most full-screen ads in one run
     bool ad_load_retry = false;                          // a slot whose load failed is asked again
     std::int32_t banner_refresh_seconds = 0;             // a banner this long on screen is reloaded (30-120)
+    // The player chooses about personalised ads before any ad is asked for. Set by a remote response (and
+    // remembered for the next start, which then asks first) or by the scene for the very first start.
+    bool consent_required = false;
+    // The consent panel (a root object, hidden until the choice is asked for), set by the scene.
+    engine::Weak<engine::GameObject> consent_panel;
 
     // Geometry of the secondary network's banners, in its layout units.
     std::int32_t FbBannerWidth = 320;
@@ -210,6 +215,13 @@ class AdsScript : public engine::Component {
     void RemoveFbLeftLargeBanner();
     void RemoveFbRightLargeBanner();
 
+    // The consent panel's buttons and the settings' switch; the choice is stored and handed to every network.
+    void _PersonalisedAds();
+    void _NonPersonalisedAds();
+    void ToggleConsent();
+    // The stored choice (Unknown while none is stored).
+    adnet::AdConsent consent() const;
+
     // The secondary network's rewarded video; no caller in the game, public for a reward button.
     void RequestFbRewardedVideo();
     void ShowFbRewardedVideo();
@@ -300,6 +312,13 @@ class AdsScript : public engine::Component {
         double on_screen = 0;  // unscaled seconds on screen without a break
     };
     std::map<std::string, SlotLoads> slot_loads_;
+    void choose_consent(adnet::AdConsent consent);
+    void hand_consent_to_networks();
+    void ask_for_consent(bool hold_requests);
+    // The consent key of the last response, and whether start-up holds its ad requests for the choice.
+    void remember_consent_required();
+    bool awaiting_consent_ = false;
+    bool asking_consent_ = false;
     int full_screen_count_ = 0;
     double last_full_screen_at_ = 0;
     std::uint64_t spread_state_ = 0x9e3779b97f4a7c15ULL;

@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "ads/ads_script.h"
+#include "platform/adnet/ad_screen.h"
+#include "platform/adnet/primary_ad_network.h"
+#include "platform/adnet/secondary_ad_network.h"
+#include "platform/adnet/video_ad_network.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
@@ -17,6 +22,9 @@ constexpr int kLongestBackoffPower = 6;  // 64 s
 constexpr double kBackoffSpread = 0.1;   // up to 10 % later
 constexpr int kShortestRefresh = 30;
 constexpr int kLongestRefresh = 120;
+// Stored settings of the consent: whether the last response asked for it, and the player's choice.
+constexpr const char* kConsentRequiredKey = "ConsentRequired";
+constexpr const char* kConsentKey = "AdConsent";
 }  // namespace
 
 void AdsScript::on_frame() {
@@ -113,6 +121,89 @@ bool AdsScript::refresh_due(const std::string& slot, bool on_screen) {
     log(fmt::format("Banner refresh: {} reloaded after {} s on screen", slot, period));
     s.in_flight = true;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Consent
+
+adnet::AdConsent AdsScript::consent() const {
+    const int stored = engine().prefs().get_int(kConsentKey);
+    if (stored == static_cast<int>(adnet::AdConsent::Personalised)) return adnet::AdConsent::Personalised;
+    if (stored == static_cast<int>(adnet::AdConsent::NonPersonalised))
+        return adnet::AdConsent::NonPersonalised;
+    return adnet::AdConsent::Unknown;
+}
+
+void AdsScript::hand_consent_to_networks() {
+    const adnet::AdConsent c = consent();
+    // Requests made before the choice (the video network's own, the native panel's) wait for it.
+    const bool hold = c == adnet::AdConsent::Unknown;
+    engine().service<adnet::PrimaryAdNetwork>().set_consent(c);
+    engine().service<adnet::SecondaryAdNetwork>().set_consent(c);
+    engine().service<adnet::VideoAdNetwork>().set_consent(c);
+    engine().service<adnet::PrimaryAdNetwork>().hold_requests(hold);
+    engine().service<adnet::SecondaryAdNetwork>().hold_requests(hold);
+    engine().service<adnet::VideoAdNetwork>().hold_requests(hold);
+    // The runner's `ads` prints the choice and what each network was handed.
+    engine().service<adnet::AdScreen>().set_consent_report(
+        [self = engine::GameObject::weak(this)]() -> std::string {
+            const AdsScript* a = self.get();
+            return a && a->consent_required ? adnet::consent_name(a->consent()) : "";
+        });
+}
+
+// The panel stays up across scene loads until the choice is made. Start-up's requests wait for it.
+void AdsScript::ask_for_consent(bool hold_requests) {
+    awaiting_consent_ = hold_requests;
+    asking_consent_ = true;
+    log(hold_requests ? "Ad consent: no choice stored; no ad is asked for until the player chooses"
+                      : "Ad consent: no choice stored; the player is asked");
+    if (engine::GameObject* panel = consent_panel.get()) {
+        engine().scenes().keep_alive(*panel);
+        panel->set_active(true);
+    }
+}
+
+void AdsScript::choose_consent(adnet::AdConsent choice) {
+    engine().prefs().set_int(kConsentKey, static_cast<int>(choice));
+    log(std::string("Ad consent: ") + adnet::consent_name(choice));
+    hand_consent_to_networks();
+    if (engine::GameObject* panel = consent_panel.get()) panel->set_active(false);
+    asking_consent_ = false;
+    if (!awaiting_consent_) return;
+    awaiting_consent_ = false;
+    if (!GameTest) LoadAllAds();
+}
+
+void AdsScript::_PersonalisedAds() {
+    choose_consent(adnet::AdConsent::Personalised);
+}
+void AdsScript::_NonPersonalisedAds() {
+    choose_consent(adnet::AdConsent::NonPersonalised);
+}
+void AdsScript::ToggleConsent() {
+    choose_consent(consent() == adnet::AdConsent::Personalised ? adnet::AdConsent::NonPersonalised
+                                                               : adnet::AdConsent::Personalised);
+}
+
+// A response's key is remembered for the next start. Asked for now, the choice is awaited at once: the
+// requests of this first start have gone out already, the later ones carry the choice.
+void AdsScript::remember_consent_required() {
+    auto& prefs = engine().prefs();
+    if (consent_required != (prefs.get_int(kConsentRequiredKey) == 1))
+        prefs.set_int(kConsentRequiredKey, consent_required ? 1 : 0);
+    if (consent_required) {
+        hand_consent_to_networks();
+        if (consent() == adnet::AdConsent::Unknown && !asking_consent_) ask_for_consent(false);
+    } else if (asking_consent_) {
+        // The publisher no longer asks: what was held back goes out now.
+        asking_consent_ = false;
+        if (engine::GameObject* panel = consent_panel.get()) panel->set_active(false);
+        engine().service<adnet::PrimaryAdNetwork>().hold_requests(false);
+        engine().service<adnet::SecondaryAdNetwork>().hold_requests(false);
+        engine().service<adnet::VideoAdNetwork>().hold_requests(false);
+        if (std::exchange(awaiting_consent_, false) && !GameTest) LoadAllAds();
+    }
 }
 
 }  // namespace limo::ads

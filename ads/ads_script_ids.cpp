@@ -157,6 +157,8 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
         LevelSelectAd = true;
     }
 
+    remember_consent_required();
+
     auto& prefs = engine().prefs();
     for (ConfigGroup group : kResponseOrder)
         for_each_id(group, [&](const ConfigKey& k) { prefs.set_string(k.stored_key, this->*k.remote); });

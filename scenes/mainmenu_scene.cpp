@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "ads/admob.h"
+#include "ads/ads_script.h"
+#include "ads/consent_setting.h"
 #include "frontend/full_screen_option.h"
 #include "frontend/loading.h"
 #include "frontend/sound_manager.h"
@@ -56,6 +58,13 @@ void build_mainmenu_scene(engine::Scene& scene) {
     auto& music_button = button(settings_panel, "Music", {420, 300, 180, 110}, "Music", "music_on");
     auto& sound_button = button(settings_panel, "Sound", {680, 300, 180, 110}, "Sound", "sound_on");
     auto& settings_back = button(settings_panel, "Back", {540, 440, 200, 80}, "Back", "btn_back");
+    // Shown only while the ad layer asks the player about personalised ads.
+    auto& consent =
+        button(settings_panel, "PersonalisedAds", {360, 440, 170, 80}, "Personal ads", "btn_back");
+    consent.object().add_component<ads::ConsentSetting>();
+    consent.bind("ToggleConsent", [] {
+        if (auto* record = ads::AdsScript::instance.get()) record->ToggleConsent();
+    });
 
     // The native ad panel sits apart from the object that fills it, which keeps ticking while it is hidden.
     auto& native_ad = ui_object(canvas, "NativeAd", {20, 110, 300, 420});

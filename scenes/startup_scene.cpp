@@ -6,7 +6,10 @@
 #include "ads/ads_script.h"
 #include "ads/banner_handler.h"
 #include "ads/unity_ad_load.h"
+#include "game/outside_pages.h"
 #include "platform/engine/engine.h"
+#include "platform/media/application.h"
+#include "platform/ui/elements.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -55,6 +58,23 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
     ads.FbMainInterstitialID01 = ids.FbMainInterstitialID01;
     ads.FbMainInterstitialID02 = ids.FbMainInterstitialID02;
     ads.FbMainRewardedId = ids.FbMainRewardedId;
+
+    // Asked only when the publisher wants consent and the player has not chosen yet; above every screen.
+    auto& consent = canvas(scene, "ConsentCanvas", 100);
+    auto& consent_panel = panel(consent, "ConsentPanel", {290, 160, 700, 400}, true);
+    text(consent_panel, "Question", {320, 190, 640, 150},
+         "May the ads you see be chosen by what you like? You can change this in the settings.");
+    button(consent_panel, "Yes", {340, 440, 180, 90}, "Yes", "btn_yes").bind("_PersonalisedAds", [&ads] {
+        ads._PersonalisedAds();
+    });
+    button(consent_panel, "No", {560, 440, 180, 90}, "No", "btn_no").bind("_NonPersonalisedAds", [&ads] {
+        ads._NonPersonalisedAds();
+    });
+    button(consent_panel, "Privacy", {780, 460, 180, 50}, "Privacy", "btn_privacy").bind("PP", [&scene] {
+        scene.engine().service<media::Application>().open_url(game::kOutsidePages.privacy);
+    });
+    consent.set_active(false);
+    ads.consent_panel = consent.handle();
 
     auto& unity = root.add_component<ads::UnityAdLoad>();
     unity.ads = &ads;

@@ -35,6 +35,16 @@ void ads(Runner& r, const Runner::Args&) {
     auto& screen = r.engine().service<AdScreen>();
     for (auto& line : screen.describe()) r.say("ads " + line);
     for (auto& [slot, loaded] : screen.slot_flags()) r.say(fmt::format("ads slot {} {}", slot, loaded));
+    const std::string consent = screen.consent_state();
+    if (consent.empty()) return;
+    r.say("ads consent " + consent);
+    auto& engine = r.engine();
+    const auto handed = [&](const char* name, AdConsent c) {
+        r.say(fmt::format("ads consent {} {}", name, consent_name(c)));
+    };
+    handed("primary", engine.service<PrimaryAdNetwork>().consent());
+    handed("secondary", engine.service<SecondaryAdNetwork>().consent());
+    handed("video", engine.service<VideoAdNetwork>().consent());
 }
 
 void close_ad(Runner& r, const Runner::Args&) {

@@ -33,6 +33,11 @@ double AdLoadQueue::next_draw() {
 
 void AdLoadQueue::schedule(const std::string& unit_id, bool always_fills, double now,
                            std::function<void(const LoadOutcome&)> deliver) {
+    if (holding_) {
+        held_.push_back({unit_id, always_fills, std::move(deliver)});
+        return;
+    }
+    ++requests_[static_cast<int>(consent_)];
     // Every request draws, whatever decides it, so one request's id never shifts another's luck.
     const double draw = next_draw();
     LoadOutcome outcome;
@@ -56,6 +61,15 @@ void AdLoadQueue::run_due(double now) {
     std::stable_sort(due.begin(), due.end(),
                      [](const Pending& a, const Pending& b) { return a.due < b.due; });
     for (auto& p : due) p.deliver(p.outcome);
+}
+
+void AdLoadQueue::hold(bool on, double now) {
+    holding_ = on;
+    if (on) return;
+    // In the order they were asked for, as if asked for now.
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& h : held) schedule(h.unit_id, h.always_fills, now, std::move(h.deliver));
 }
 
 }  // namespace limo::adnet

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/adnet/ad_inventory.h"
+#include "platform/adnet/ad_types.h"
 
 namespace limo::adnet {
 
@@ -36,6 +38,14 @@ class AdLoadQueue {
     void run_due(double now);
     std::size_t pending() const { return pending_.size(); }
 
+    // The consent every later request carries; each request counts under the consent it carried.
+    void set_consent(AdConsent consent) { consent_ = consent; }
+    AdConsent consent() const { return consent_; }
+    int requests_with(AdConsent consent) const { return requests_[static_cast<int>(consent)]; }
+    // While held, requests wait unsent (nothing is drawn or counted); letting go sends them at `now`.
+    void hold(bool on, double now);
+    std::size_t held() const { return held_.size(); }
+
   private:
     struct Pending {
         double due;
@@ -47,6 +57,15 @@ class AdLoadQueue {
     AdInventory inventory_;
     std::uint64_t rng_state_;
     std::vector<Pending> pending_;
+    AdConsent consent_ = AdConsent::Unknown;
+    struct Held {
+        std::string unit_id;
+        bool always_fills;
+        std::function<void(const LoadOutcome&)> deliver;
+    };
+    bool holding_ = false;
+    std::vector<Held> held_;
+    std::array<int, 3> requests_{};
 };
 
 }  // namespace limo::adnet

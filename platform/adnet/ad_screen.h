@@ -88,6 +88,9 @@ class AdScreen {
     using SlotReport = std::function<std::vector<std::pair<std::string, bool>>()>;
     void set_slot_report(SlotReport report) { slot_report_ = std::move(report); }
     std::vector<std::pair<std::string, bool>> slot_flags() const;
+    // The player's consent for the runner's `ads` command; empty (nothing printed) while none is asked for.
+    void set_consent_report(std::function<std::string()> report) { consent_report_ = std::move(report); }
+    std::string consent_state() const { return consent_report_ ? consent_report_() : std::string(); }
 
     // For the networks. `key` is the ad object; showing a shown banner again updates its place.
     void show_banner(const void* key, Banner banner);
@@ -123,6 +126,7 @@ class AdScreen {
     std::vector<BannerEntry> banners_;
     std::vector<CoverEntry> covers_;
     SlotReport slot_report_;
+    std::function<std::string()> consent_report_;
 };
 
 }  // namespace limo::adnet

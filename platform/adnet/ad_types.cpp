@@ -2,6 +2,18 @@
 
 namespace limo::adnet {
 
+const char* consent_name(AdConsent consent) {
+    switch (consent) {
+        case AdConsent::Unknown:
+            return "unknown";
+        case AdConsent::Personalised:
+            return "personalised";
+        case AdConsent::NonPersonalised:
+            return "non-personalised";
+    }
+    return "unknown";
+}
+
 const char* network_name(AdNetworkKind kind) {
     switch (kind) {
         case AdNetworkKind::Primary:

@@ -15,6 +15,10 @@ enum class AdSize { Banner, MediumRectangle, SmartBanner };
 enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5 };
 const char* position_name(AdPosition position);  // "top", "bottom", "top-left", ...
 
+// The player's choice about personalised ads, handed to a network with each request.
+enum class AdConsent { Unknown, Personalised, NonPersonalised };
+const char* consent_name(AdConsent consent);  // "unknown", "personalised", "non-personalised"
+
 // A load request of the primary network. It carries nothing: no targeting, keywords or extras.
 struct AdRequest {};
 

@@ -114,4 +114,8 @@ void PrimaryAdNetwork::on_frame_end() {
     });
 }
 
+void PrimaryAdNetwork::hold_requests(bool on) {
+    loads_.hold(on, engine_.time().unscaled_time);
+}
+
 }  // namespace limo::adnet

@@ -58,6 +58,13 @@ class PrimaryAdNetwork {
     void set_inventory(AdInventory inventory) { loads_.set_inventory(std::move(inventory)); }
     void set_fill_rate(double rate) { loads_.set_fill_rate(rate); }
     void set_load_delay(double seconds) { loads_.set_load_delay(seconds); }
+    // The player's consent about personalised ads, sent with every request from now on.
+    void set_consent(AdConsent consent) { loads_.set_consent(consent); }
+    AdConsent consent() const { return loads_.consent(); }
+    // How many requests carried `consent`.
+    int requests_with(AdConsent consent) const { return loads_.requests_with(consent); }
+    // Holds every request until the player has chosen; letting go sends the held ones.
+    void hold_requests(bool on);
     // What the next native ads carry.
     void set_native_content(NativeAdContent content);
 

@@ -69,4 +69,8 @@ void SecondaryAdNetwork::schedule_load(const std::string& unit_id,
     loads_.schedule(unit_id, is_secondary_test_id(unit_id), now(), std::move(deliver));
 }
 
+void SecondaryAdNetwork::hold_requests(bool on) {
+    loads_.hold(on, now());
+}
+
 }  // namespace limo::adnet

@@ -108,4 +108,8 @@ double VideoAdNetwork::now() const {
     return engine_.time().unscaled_time;
 }
 
+void VideoAdNetwork::hold_requests(bool on) {
+    loads_.hold(on, now());
+}
+
 }  // namespace limo::adnet

@@ -97,5 +97,28 @@ TEST(AdLoadQueue, DeliversOnlyOnceTheDelayHasPassedInRequestOrder) {
     EXPECT_EQ(queue.pending(), 0u);
 }
 
+TEST(AdLoadQueue, HeldRequestsDrawAndCountNothingUntilLetGoAndThenGoOutInOrderAsOfThatTime) {
+    AdLoadQueue held(half_fill(5)), plain(half_fill(5));
+    held.set_consent(AdConsent::Personalised);
+    held.hold(true, 0);
+    std::vector<std::string> order;
+    for (const char* unit : {"a", "b", "c"})
+        held.schedule(unit, false, 0, [&order, unit](const LoadOutcome&) { order.push_back(unit); });
+    held.run_due(1e9);
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(held.requests_with(AdConsent::Personalised), 0);
+    EXPECT_EQ(held.held(), 3u);
+
+    held.hold(false, 10);  // sent at 10 s: due one load delay later
+    EXPECT_EQ(held.requests_with(AdConsent::Personalised), 3);
+    held.run_due(10.5);
+    EXPECT_TRUE(order.empty());
+    held.run_due(11);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    // Each held request drew once when sent, as it would have unheld: the later draws are the same.
+    fills(plain, 3);
+    EXPECT_EQ(fills(held, 16), fills(plain, 16));
+}
+
 }  // namespace
 }  // namespace limo::adnet

@@ -257,5 +257,81 @@ TEST_F(ControlsTest, EveryAdShownOrClickedIsARowAndTheReportTotalsThem) {
                              ",secondary,interstitial,1,1,0.003000\n");
 }
 
+// ---- consent
+
+bool any_request_line(const Strings& lines) {
+    for (const auto& l : lines)
+        if (l.rfind("request", 0) == 0 || l.rfind("Request", 0) == 0) return true;
+    return false;
+}
+
+struct Networks {
+    adnet::PrimaryAdNetwork& primary;
+    adnet::SecondaryAdNetwork& secondary;
+    adnet::VideoAdNetwork& video;
+    explicit Networks(engine::Engine& e)
+        : primary(e.service<adnet::PrimaryAdNetwork>()),
+          secondary(e.service<adnet::SecondaryAdNetwork>()),
+          video(e.service<adnet::VideoAdNetwork>()) {}
+    std::vector<int> requests(adnet::AdConsent c) const {
+        return {primary.requests_with(c), secondary.requests_with(c), video.requests_with(c)};
+    }
+};
+
+TEST_F(ControlsTest, AStartThatMustAskRequestsNothingBeforeTheChoiceAndTheChoiceReachesEachNetwork) {
+    using adnet::AdConsent;
+    // An earlier response asked for consent and the player has not chosen yet.
+    AdsWorld& world = start(ads_on({{"ConsentRequired", true}}),
+                            [](engine::Engine& e) { e.prefs().set_int("ConsentRequired", 1); });
+    run_seconds(5);
+    const Networks n(world.engine);
+    EXPECT_FALSE(any_request_line(world.lines_since(0)));
+    EXPECT_TRUE(world.logged("Ad consent: no choice stored; no ad is asked for until the player chooses"));
+    for (AdConsent c : {AdConsent::Unknown, AdConsent::Personalised, AdConsent::NonPersonalised})
+        EXPECT_EQ(n.requests(c), (std::vector<int>{0, 0, 0})) << adnet::consent_name(c);
+    EXPECT_EQ(screen().consent_state(), "unknown");
+
+    const std::size_t from = world.log_size();
+    world.ads->_PersonalisedAds();
+    EXPECT_EQ(world.lines_since(from).front(), "Ad consent: personalised");
+    EXPECT_TRUE(any_request_line(world.lines_since(from)));
+    EXPECT_EQ(world.engine.prefs().get_int("AdConsent"), 1);
+    EXPECT_EQ(screen().consent_state(), "personalised");
+    for (AdConsent c : {n.primary.consent(), n.secondary.consent(), n.video.consent()})
+        EXPECT_EQ(c, AdConsent::Personalised);
+    for (int count : n.requests(AdConsent::Personalised)) EXPECT_GT(count, 0);
+    EXPECT_TRUE(world.frames_until([&] { return world.ads->TLBanner && world.ads->FLBanner; }));
+
+    // The settings switch it: the requests from then on carry the new choice.
+    world.ads->ToggleConsent();
+    world.ads->Request_TopLeftB();
+    EXPECT_EQ(screen().consent_state(), "non-personalised");
+    EXPECT_EQ(n.requests(AdConsent::NonPersonalised)[0], 3);
+    EXPECT_EQ(n.requests(AdConsent::NonPersonalised)[1], 3);
+}
+
+TEST_F(ControlsTest, AResponseThatAsksIsRememberedAndItsLaterRequestsWaitForTheChoice) {
+    using adnet::AdConsent;
+    AdsWorld& world = start(ads_on({{"ConsentRequired", true}}));
+    const Networks n(world.engine);
+    EXPECT_EQ(world.engine.prefs().get_int("ConsentRequired"), 1) << "the next start asks first";
+    EXPECT_TRUE(world.logged("Ad consent: no choice stored; the player is asked"));
+    const int before = n.requests(AdConsent::Unknown)[0];
+    EXPECT_GT(before, 0) << "this first start's own requests went out before the response";
+    world.ads->Request_TopLeftB();
+    EXPECT_EQ(n.requests(AdConsent::Unknown)[0], before) << "held";
+    world.ads->_NonPersonalisedAds();
+    EXPECT_EQ(n.requests(AdConsent::NonPersonalised)[0], 3) << "the held requests go out with the choice";
+}
+
+TEST_F(ControlsTest, WithoutTheKeyConsentChangesNothing) {
+    AdsWorld& world = start(ads_on());
+    const Networks n(world.engine);
+    EXPECT_FALSE(world.engine.prefs().has_key("ConsentRequired"));
+    EXPECT_EQ(screen().consent_state(), "");
+    EXPECT_GT(n.requests(adnet::AdConsent::Unknown)[0], 0);
+    for (const auto& line : world.lines_since(0)) EXPECT_EQ(line.rfind("Ad consent", 0), std::string::npos);
+}
+
 }  // namespace
 }  // namespace limo::ads::testing
