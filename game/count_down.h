@@ -27,6 +27,7 @@ class CountDown : public engine::Component {
 
     // Seconds left (zero once timed out).
     float time_remaining() const { return timeRemaining; }
+    void time_state(std::vector<double>& out) const override { out.push_back(timeRemaining); }
 
     void on_started() override;
     void on_frame() override;

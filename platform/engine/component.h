@@ -39,6 +39,10 @@ class Component {
     bool was_created() const { return created_; }
     bool was_started() const { return started_; }
 
+    // Adds the values this component keeps that move with game time (a count-down, a tween's clock) to
+    // `out`, for a hash of the run's state; most components keep none beyond their object's pose.
+    virtual void time_state(std::vector<double>& out) const { (void)out; }
+
     // Lifecycle hooks, called by the engine and by the physics world.
     virtual void on_created() {}
     virtual void on_enabled() {}

@@ -24,6 +24,7 @@ class CarRescue : public engine::Component {
     // Puts the car back now, whatever state it is in; false when there is no car or no road.
     bool rescue();
     int rescues() const { return rescues_; }
+    void time_state(std::vector<double>& out) const override { out.push_back(stuck_for_); }
 
     void on_frame() override;
 

@@ -73,6 +73,7 @@ class EnterExitManager : public engine::Component {
     static VehicleController* vehicle_of(engine::GameObject& object);
 
     void on_frame() override;
+    void time_state(std::vector<double>& out) const override { out.push_back(switch_timer); }
 
   private:
     Hook probe_hook_;

@@ -36,6 +36,7 @@ class MoveTween : public engine::Component {
     double duration() const { return duration_; }
     bool running() const { return running_; }
     void stop() { running_ = false; }
+    void time_state(std::vector<double>& out) const override { out.push_back(elapsed_); }
 
     void on_frame() override;
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <cstring>
 #include <variant>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/packages/vehicle_controller.h"
@@ -85,9 +86,13 @@ std::uint64_t state_hash(engine::Engine& engine) {
     // Every live object's pose (and a body's velocity), once per object, in creation order.
     h.text("objects");
     const engine::GameObject* last = nullptr;
+    std::vector<double> clocks;
     for (const engine::Component* c : engine.find_all<engine::Component>()) {
         const engine::GameObject& object = c->object();
         h.number(static_cast<std::int64_t>(c->enabled()));
+        clocks.clear();
+        c->time_state(clocks);
+        for (double value : clocks) h.number(value);
         if (&object == last) continue;
         last = &object;
         h.text(object.name());

@@ -28,7 +28,8 @@ class Hasher {
 };
 
 // A hash of what a run has reached: the active scene's name, the player's car (pose and velocity), the game
-// clock, every active object's pose, every rigid body's velocity, every live text and gauge, the game time
+// clock, every active object's pose, every rigid body's velocity, every live component's own clocks
+// (Component::time_state: count-downs, tweens), every live text and gauge, the game time
 // each pending delayed call and waiting routine is due at, and every stored setting. Two runs that got the
 // same input on the same frames end with the same hash; one frame's difference shows.
 std::uint64_t state_hash(engine::Engine& engine);

@@ -12,6 +12,13 @@
 namespace limo::replay {
 namespace {
 
+// A component with a clock of its own, as a count-down keeps one.
+class Clocked : public engine::Component {
+  public:
+    double left = 600;
+    void time_state(std::vector<double>& out) const override { out.push_back(left); }
+};
+
 // A small world: a timer text, a gauge and a moving thing, one frame in.
 struct World {
     engine::Engine engine;
@@ -19,11 +26,13 @@ struct World {
     ui::Text* clock = nullptr;
     ui::Image* gauge = nullptr;
     engine::Component* owner = nullptr;
+    Clocked* count_down = nullptr;
 
     World() {
         limo::testing::load_test_scene(engine, [this](engine::Scene& scene) {
             thing = &scene.create("Thing");
             owner = &thing->add_component<engine::Component>();
+            count_down = &thing->add_component<Clocked>();
             auto& canvas = scene.create("Canvas");
             clock = &scene.create("Clock", &canvas).add_component<ui::Text>();
             clock->text = "10:00";
@@ -54,6 +63,7 @@ TEST(StateHash, EachThingThatMattersChangesTheHash) {
         {"a component switched off", [](World& w) { w.owner->set_enabled(false); }},
         {"the count-down's text", [](World& w) { w.clock->text = "09:59"; }},
         {"a gauge's fill", [](World& w) { w.gauge->set_fill_amount(0.5f); }},
+        {"a component's own clock", [](World& w) { w.count_down->left -= 1.0 / 60; }},
         {"a delayed call waiting", [](World& w) { w.owner->invoke("Later", 2.0, [] {}); }},
         {"a stored setting", [](World& w) { w.engine.prefs().set_int("Level", 1); }},
         {"a stored setting's type", [](World& w) { w.engine.prefs().set_float("Level", 0.0f); }},
