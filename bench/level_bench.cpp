@@ -8,6 +8,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
+#include "platform/packages/vehicle_controller.h"
 #include "platform/runner/runner.h"
 #include "scenes/build_list.h"
 
@@ -32,6 +33,10 @@ void run_level(benchmark::State& state, bool driving) {
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = level4();
+        if (!engine->find_first<packages::VehicleController>()) {
+            state.SkipWithError("the level has no car: the map data was not found beside the build");
+            return;
+        }
         if (driving) engine->service<media::Keyboard>().press(media::Key::Up);
         state.ResumeTiming();
         engine->run_frames(kLevelFrames);

@@ -1,12 +1,9 @@
 #include "scenes/window_hooks.h"
 
 #include "frontend/app_controller.h"
-#include "game/checkpoint.h"
-#include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "game/level_fail.h"
-#include "game/mr_manager.h"
 #include "platform/engine/engine.h"
 
 namespace limo::scenes {
@@ -25,14 +22,6 @@ std::optional<render::GameHooks::Failure> level_failure(engine::Engine& engine) 
     return render::GameHooks::Failure{"You crashed the limousine", where, true};
 }
 
-// The zone while it is up, else the guide trigger, else the track day's finish.
-std::optional<engine::Vec3> objective(engine::Engine& engine) {
-    if (auto* zone = engine.find_first<game::Checkpoint>()) return zone->object().position();
-    if (auto* guide = engine.find_first<game::CHECKPOINT>()) return guide->object().position();
-    if (auto* finish = engine.find_first<game::MR_Manager>()) return finish->object().position();
-    return std::nullopt;
-}
-
 }  // namespace
 
 render::GameHooks game_window_hooks() {
@@ -41,7 +30,6 @@ render::GameHooks game_window_hooks() {
     hooks.gauge_label = "Zone";
     hooks.sound_on = [] { return frontend::AppController::isSound; };
     hooks.failure = level_failure;
-    hooks.objective = objective;
     return hooks;
 }
 

@@ -5,7 +5,7 @@
 namespace limo::scenes {
 
 // What the window reads of this game beyond its UI: the checkpoint gauge, the sound switch, why a level
-// failed, where the current objective lies.
+// failed.
 render::GameHooks game_window_hooks();
 
 }  // namespace limo::scenes

@@ -53,6 +53,8 @@ class RoadNetwork {
     std::size_t edge_count() const { return edges_.size(); }
     engine::Vec3 node(std::size_t i) const { return nodes_[i]; }
     bool empty() const { return edges_.empty(); }
+    // The two nodes edge `e` joins.
+    std::pair<std::size_t, std::size_t> edge_nodes(std::size_t e) const { return {edges_[e].a, edges_[e].b}; }
 
     // The nearest point on any road; with no road at all, `distance` is infinite.
     RoadPoint snap(engine::Vec3 p) const;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/math.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
@@ -14,7 +13,7 @@ class Engine;
 namespace limo::render {
 
 // What the window reads of the game beyond its UI model, handed in by the game (the window knows no game
-// names): each hook is optional.
+// names): each hook is optional. Where the objective lies the scene's road map says (platform/nav).
 struct GameHooks {
     // The checkpoint gauge: the name of its filled image (it ticks while it fills and chimes when full)
     // and the word the window writes beside it.
@@ -30,8 +29,6 @@ struct GameHooks {
         bool crash = false;
     };
     std::function<std::optional<Failure>(engine::Engine&)> failure;
-    // Where the player's current objective lies (the zone, else the guide trigger, else the finish).
-    std::function<std::optional<engine::Vec3>(engine::Engine&)> objective;
 };
 
 }  // namespace limo::render

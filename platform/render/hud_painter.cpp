@@ -66,10 +66,94 @@ void paint_key_hints(ImDrawList& list, ImFont& font, const ScreenLayout& layout)
 
 }  // namespace
 
+Guidance guide_along(engine::Vec3 car, float heading, const std::vector<engine::Vec3>& route,
+                     float route_length, engine::Vec3 objective, float look_ahead) {
+    Guidance g;
+    g.car = car;
+    g.heading = heading;
+    g.objective = objective;
+    g.route = route;
+    g.distance = route_length;
+    engine::Vec3 target = route.empty() ? objective : route.back();
+    for (const engine::Vec3& p : route) {
+        const float dx = p.x - car.x, dz = p.z - car.z;
+        if (std::sqrt(dx * dx + dz * dz) >= look_ahead) {
+            target = p;
+            break;
+        }
+    }
+    // Close to the last road point, point at the objective itself.
+    const float ox = target.x - car.x, oz = target.z - car.z;
+    if (std::sqrt(ox * ox + oz * oz) < look_ahead) target = objective;
+    float a = std::atan2(target.x - car.x, target.z - car.z) - heading;
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    g.angle = a;
+    return g;
+}
+
+namespace {
+
+void paint_arrow(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const Guidance& g) {
+    const ui::Rect r = layout.to_window(kGuideArrow, anchors_for(kGuideArrow));
+    const ImVec2 c{r.x + r.w / 2, r.y + r.h / 2};
+    const float s = r.w / 2;
+    // Screen up is straight ahead; the arrow turns clockwise for the right.
+    auto at = [&](float forward, float side) {
+        const float sa = std::sin(g.angle), ca = std::cos(g.angle);
+        return ImVec2(c.x + (forward * sa + side * ca) * s, c.y - (forward * ca - side * sa) * s);
+    };
+    list.AddCircleFilled(c, s * 0.95f, colour(palette::kControl, 1.2f), 32);
+    list.AddTriangleFilled(at(0.8f, 0), at(-0.1f, -0.55f), at(-0.1f, 0.55f), colour(palette::kGauge));
+    list.AddQuadFilled(at(-0.1f, -0.22f), at(-0.1f, 0.22f), at(-0.55f, 0.22f), at(-0.55f, -0.22f),
+                       colour(palette::kGauge));
+    const std::string metres = std::to_string(static_cast<int>(std::lround(g.distance))) + " m";
+    centred_text(list, font, 22 * layout.scale, {c.x, r.y + r.h + 14 * layout.scale}, colour(palette::kInk),
+                 metres);
+}
+
+void paint_minimap(ImDrawList& list, const ScreenLayout& layout, const Guidance& g) {
+    const ui::Rect r = layout.to_window(kMinimap, anchors_for(kMinimap));
+    const ImVec2 c{r.x + r.w / 2, r.y + r.h / 2};
+    const float px = r.w / kMinimapSpan;  // window pixels per metre
+    // North up: +x to the right, +z up, the car in the middle.
+    auto at = [&](engine::Vec3 p) { return ImVec2(c.x + (p.x - g.car.x) * px, c.y - (p.z - g.car.z) * px); };
+    const float rounding = 12 * layout.scale;
+    list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, colour(palette::kPanel, 0.9f), rounding);
+    list.PushClipRect({r.x + 2, r.y + 2}, {r.x + r.w - 2, r.y + r.h - 2}, true);
+    for (auto& [a, b] : g.roads)
+        list.AddLine(at(a), at(b), IM_COL32(120, 126, 140, 255), std::max(2.0f, 8 * px));
+    for (std::size_t i = 1; i < g.route.size(); ++i)
+        list.AddLine(at(g.route[i - 1]), at(g.route[i]), colour(palette::kGauge), std::max(2.0f, 4 * px));
+    // The objective, held at the map's edge when it lies beyond it.
+    ImVec2 o = at(g.objective);
+    o.x = std::clamp(o.x, r.x + 8, r.x + r.w - 8);
+    o.y = std::clamp(o.y, r.y + 8, r.y + r.h - 8);
+    list.AddCircleFilled(o, 7 * layout.scale, colour(palette::kAlarm));
+    list.AddCircle(o, 7 * layout.scale, colour(palette::kInk), 16, 2 * layout.scale);
+    // The car: a white arrowhead along its heading.
+    const float sh = std::sin(g.heading), ch = std::cos(g.heading), k = 11 * layout.scale;
+    auto car = [&](float forward, float side) {
+        return ImVec2(c.x + (forward * sh + side * ch) * k, c.y - (forward * ch - side * sh) * k);
+    };
+    list.AddTriangleFilled(car(1, 0), car(-0.7f, -0.7f), car(-0.7f, 0.7f), colour(palette::kInk));
+    list.AddTriangle(car(1, 0), car(-0.7f, -0.7f), car(-0.7f, 0.7f), IM_COL32(0, 0, 0, 200),
+                     1.5f * layout.scale);
+    list.PopClipRect();
+    list.AddRect({r.x, r.y}, {r.x + r.w, r.y + r.h}, IM_COL32(255, 255, 255, 60), rounding, 0,
+                 1.5f * layout.scale);
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> key_hints() {
-    return {{"Esc / P", "pause, resume"},        {"W / Up", "drive"},
-            {"S / Down", "brake, reverse"},      {"A D / Left Right", "steer"},
-            {"Tab / arrows", "choose a button"}, {"Enter", "press it"}};
+    return {{"Esc / P", "pause, resume"},
+            {"W / Up", "drive"},
+            {"S / Down", "brake, reverse"},
+            {"A D / Left Right", "steer"},
+            {"Tab / arrows", "choose a button"},
+            {"Enter", "press it"},
+            {"F2", "options"}};
 }
 
 void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const HudState& state) {
@@ -88,6 +172,12 @@ void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const
         const ui::Rect r = layout.to_window(state.failure_where, {Anchor::Middle, Anchor::Middle});
         centred_text(list, font, 26 * layout.scale, {r.x + r.w / 2, r.y + r.h / 2}, colour(palette::kAlarm),
                      state.failure_line);
+    }
+    if (state.guidance && !state.paused) {
+        if (state.guidance->minimap) paint_minimap(list, layout, *state.guidance);
+        // At the objective itself there is no way left to point.
+        if (state.guidance->arrow && state.guidance->distance >= kArrivedWithin)
+            paint_arrow(list, font, layout, *state.guidance);
     }
     if (state.paused) paint_key_hints(list, font, layout);
 }

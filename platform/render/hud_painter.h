@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/math.h"
 #include "platform/render/screen_layout.h"
 #include "platform/ui/types.h"
 
@@ -11,6 +12,33 @@ struct ImDrawList;
 struct ImFont;
 
 namespace limo::render {
+
+// Where the live objective lies and the way there along the roads, for the arrow and the minimap.
+struct Guidance {
+    float angle = 0;     // of the way on, radians from the car's heading: positive to the right
+    float distance = 0;  // metres along the route
+    engine::Vec3 car;
+    float heading = 0;  // the car's, radians: 0 faces +z, positive turns towards +x
+    engine::Vec3 objective;
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> roads;  // centre lines
+    std::vector<engine::Vec3> route;
+    bool arrow = true;
+    bool minimap = true;
+};
+
+// The guidance for a car at `car` heading `heading`, along `route` (its first point near the car) to
+// `objective`: the arrow points at the route's first point at least `look_ahead` metres away.
+Guidance guide_along(engine::Vec3 car, float heading, const std::vector<engine::Vec3>& route,
+                     float route_length, engine::Vec3 objective, float look_ahead = 20);
+
+// Where the arrow and the minimap sit on the reference screen: the arrow under the timer, the minimap in
+// the top-left corner below the place of a banner.
+inline constexpr ui::Rect kGuideArrow{600, 140, 80, 80};
+inline constexpr ui::Rect kMinimap{20, 62, 190, 190};
+// Closer than this (metres) the arrow goes: the player is there.
+inline constexpr float kArrivedWithin = 10;
+// Metres across the minimap.
+inline constexpr float kMinimapSpan = 320;
 
 // What the window adds over the game's own UI, read from the game each frame: key hints while paused, the
 // speedometer while driving. Each piece is one drawing function fed by this state.
@@ -23,6 +51,7 @@ struct HudState {
     // A line added to the failure panel and where it goes (reference screen, kept in the middle).
     std::string failure_line;
     ui::Rect failure_where;
+    std::optional<Guidance> guidance;  // while an objective is live and the player may look for it
 };
 
 // Where the speedometer sits on the reference screen (bottom middle, between the driving buttons).

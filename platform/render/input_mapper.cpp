@@ -71,8 +71,17 @@ void InputMapper::hold(Key key, Source source, bool down) {
     if (was && !bits) keyboard_.release(key);
 }
 
+std::optional<Key> InputMapper::key_of(int scancode) const {
+    if (auto it = bindings_.find(scancode); it != bindings_.end()) return it->second;
+    return key_for(scancode);
+}
+
+void InputMapper::bind(int scancode, Key key) {
+    bindings_[scancode] = key;
+}
+
 void InputMapper::keyboard(int scancode, bool down) {
-    if (auto key = key_for(scancode)) hold(*key, kKeys, down);
+    if (auto key = key_of(scancode)) hold(*key, kKeys, down);
 }
 
 InputMapper::Action InputMapper::pad_button(int button, bool down) {
@@ -136,7 +145,7 @@ void InputMapper::pad_axis(int axis, int raw) {
 }
 
 bool InputMapper::drives(int scancode) const {
-    auto key = key_for(scancode);
+    auto key = key_of(scancode);
     if (!key) return false;
     switch (*key) {
         case Key::W:

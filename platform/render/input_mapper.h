@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 
 #include "platform/media/keyboard.h"
 
@@ -31,6 +33,9 @@ class InputMapper {
     // throttle, left trigger the brake.
     void pad_axis(int axis, int raw);
     void pad_connected(bool connected);
+    // The scancode now holds `key` (instead of whatever it did); clear_bindings forgets every binding.
+    void bind(int scancode, media::Key key);
+    void clear_bindings() { bindings_.clear(); }
     // Whether a scancode drives or walks (throttle, brake, steering), by default or by the player's keys.
     bool drives(int scancode) const;
     // Lets go of everything (the window lost its focus).
@@ -51,6 +56,9 @@ class InputMapper {
     // Sets the keys of both directions of an analogue input.
     void analogue(float value, media::Key negative, media::Key positive, Source source);
 
+    std::optional<media::Key> key_of(int scancode) const;
+
+    std::map<int, media::Key> bindings_;
     media::Keyboard& keyboard_;
     media::Gamepad& gamepad_;
     std::array<std::uint8_t, static_cast<std::size_t>(media::Key::Count)> sources_{};

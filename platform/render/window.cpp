@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
 #include "platform/media/display.h"
+#include "platform/nav/road_map.h"
 #include "platform/packages/path_follower.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/input_mapper.h"
@@ -242,6 +244,8 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     }
     w->audio_link_ = link.get();
     engine.service<media::Audio>().set_backend(std::move(link));
+    w->settings_ = PlayerSettings::load(engine.prefs(), &engine.log());
+    w->apply_settings(true);
     wait_until_exposed(sdl, std::chrono::seconds(2));
     // Controllers already plugged in arrive as "added" events on the first step.
     return w;
@@ -363,6 +367,15 @@ void Window::handle_events() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
+                // The options take every key while they are up; the game hears none of them.
+                if (options_overlay_.is_open()) {
+                    if (e.type == SDL_KEYDOWN) options_key(e.key.keysym.scancode);
+                    break;
+                }
+                if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F2) {
+                    open_options();
+                    break;
+                }
                 input_->keyboard(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
                 if (e.type == SDL_KEYDOWN)
                     key_went_down(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0);
@@ -496,6 +509,27 @@ void Window::key_went_down(int scancode, bool shift) {
 
 void Window::pad_went_down(int button) {
     touch_hidden_ = true;
+    if (button == SDL_CONTROLLER_BUTTON_BACK && !options_overlay_.is_open()) return open_options();
+    if (options_overlay_.is_open()) {
+        // The D-pad walks the options, A changes, B (or back) closes.
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                return options_key(SDL_SCANCODE_UP);
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                return options_key(SDL_SCANCODE_DOWN);
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                return options_key(SDL_SCANCODE_LEFT);
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                return options_key(SDL_SCANCODE_RIGHT);
+            case SDL_CONTROLLER_BUTTON_A:
+                return options_key(SDL_SCANCODE_RETURN);
+            case SDL_CONTROLLER_BUTTON_B:
+            case SDL_CONTROLLER_BUTTON_BACK:
+                return options_key(SDL_SCANCODE_ESCAPE);
+            default:
+                return;
+        }
+    }
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             navigator_.press(engine_);
@@ -619,7 +653,7 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     }
     CueInput in;
     if (scene.target) {
-        in.driving = scene.target->vehicle;
+        in.driving = scene.target->driven;
         in.on_foot = !scene.target->vehicle;
         in.speed = scene.target->speed;
         const Vec3 ahead = scene.target->rotation.forward();
@@ -663,6 +697,25 @@ HudState Window::hud_state(const SceneSnapshot& scene) {
         engine_.service<ui::UiSystem>().hit_test(kSpeedometer.centre_x(), kSpeedometer.centre_y()).hit ==
         ui::UiSystem::Hit::Blocked;
     if (scene.target && scene.target->driven && !covered) hud.speed = scene.target->speed;
+    // The way to the live objective, unless a panel lies over the middle of the screen.
+    const bool dialog = engine_.service<ui::UiSystem>().hit_test(640, 360).hit == ui::UiSystem::Hit::Blocked;
+    if (scene.target && !covered && !dialog && (settings_.guidance_arrow || settings_.minimap))
+        if (auto objective = nav::current_objective(engine_)) {
+            const nav::Route route = nav::route_to_objective(engine_);
+            const Vec3 ahead = scene.target->rotation.forward();
+            const Vec3 at = scene.target->position;
+            const float straight = std::hypot(objective->position.x - at.x, objective->position.z - at.z);
+            Guidance g = guide_along(at, std::atan2(ahead.x, ahead.z), route.points,
+                                     route.found() ? route.length : straight, objective->position);
+            if (auto* roads = nav::RoadMap::find(engine_))
+                for (std::size_t e = 0; e < roads->network.edge_count(); ++e) {
+                    auto [a, b] = roads->network.edge_nodes(e);
+                    g.roads.emplace_back(roads->network.node(a), roads->network.node(b));
+                }
+            g.arrow = settings_.guidance_arrow;
+            g.minimap = settings_.minimap;
+            hud.guidance = std::move(g);
+        }
     if (const ui::Image* g = gauge()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -679,9 +732,70 @@ HudState Window::hud_state(const SceneSnapshot& scene) {
 
 void Window::paint_ui(const UiSnapshot& ui, const SceneSnapshot& scene, int width, int height) {
     const ScreenLayout layout = ScreenLayout::fit(width, height);
-    const HudState hud = hud_state(scene);
-    painter_->paint(ui, layout, last_dt_,
-                    [&](ImDrawList& list, ImFont& font) { paint_hud(list, font, layout, hud); });
+    last_hud_ = hud_state(scene);
+    painter_->paint(ui, layout, last_dt_, [&](ImDrawList& list, ImFont& font) {
+        paint_hud(list, font, layout, last_hud_);
+        options_overlay_.paint(list, font, layout, settings_);
+    });
+}
+
+void Window::apply_settings(bool at_open) {
+    if (audio_)
+        audio_->set_volumes(settings_.master_volume, settings_.music_volume, settings_.effects_volume);
+    show_touch_controls_ = settings_.touch_controls;
+    // Each bound key drives as the game's own key for that action does.
+    static constexpr media::Key kActs[] = {media::Key::W, media::Key::S, media::Key::A, media::Key::D,
+                                           media::Key::E, media::Key::P, media::Key::R};
+    input_->clear_bindings();
+    pause_key_ = 0;
+    const auto defaults = PlayerSettings::default_keys();
+    for (std::size_t i = 0; i < kBindingCount; ++i) {
+        SDL_Scancode code = SDL_GetScancodeFromName(settings_.keys[i].c_str());
+        if (code == SDL_SCANCODE_UNKNOWN) {
+            engine_.log().write(fmt::format("Setting {}{} names no key (\"{}\"); using its default",
+                                            settings_key::kKeyPrefix, binding_name(static_cast<Binding>(i)),
+                                            settings_.keys[i]));
+            settings_.keys[i] = defaults[i];
+            code = SDL_GetScancodeFromName(defaults[i].c_str());
+        }
+        if (static_cast<Binding>(i) == Binding::Pause)
+            pause_key_ = code;
+        else
+            input_->bind(code, kActs[i]);
+    }
+    auto& prefs = engine_.prefs();
+    auto& display = engine_.service<media::Display>();
+    // At opening, only what the player has chosen before changes the window.
+    if (!at_open || prefs.has_key(settings_key::kFullScreen) || prefs.has_key(settings_key::kWindowWidth))
+        if (settings_.full_screen != display.full_screen() ||
+            (!settings_.full_screen && (display.size().width != settings_.window_width ||
+                                        display.size().height != settings_.window_height)))
+            display.set_resolution(settings_.window_width, settings_.window_height, settings_.full_screen);
+    redraw_ = true;
+}
+
+void Window::reload_settings() {
+    settings_ = PlayerSettings::load(engine_.prefs(), &engine_.log());
+    apply_settings(false);
+}
+
+void Window::open_options() {
+    input_->release_all();
+    // A level stands still while the player is in the options.
+    press_command(options_.pause_command);
+    options_overlay_.open();
+    redraw_ = true;
+}
+
+void Window::options_key(int scancode) {
+    const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+    if (options_overlay_.key(scancode, name ? name : "", settings_)) {
+        if (!settings_.save(engine_.prefs()))
+            engine_.log().write("Settings could not be stored (" + engine_.prefs().last_error() +
+                                "); kept for this session");
+        apply_settings(false);
+    }
+    redraw_ = true;
 }
 
 UiPointer Window::ui_pointer() const {
@@ -690,6 +804,7 @@ UiPointer Window::ui_pointer() const {
     p.pressed = pressed_;
     p.focused = navigator_.focused(engine_);
     p.hide_touch_controls = touch_hidden_ || !show_touch_controls_;
+    p.clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     return p;
 }
 

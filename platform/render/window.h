@@ -15,6 +15,8 @@
 #include "platform/render/game_hooks.h"
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/hud_painter.h"
+#include "platform/render/options_overlay.h"
+#include "platform/render/player_settings.h"
 #include "platform/render/screen_layout.h"
 #include "platform/render/sound_cues.h"
 #include "platform/render/ui_navigator.h"
@@ -89,6 +91,12 @@ class Window {
     UiPointer ui_pointer_for_tests() const { return ui_pointer(); }
     // Hears every added sound and every clip the game plays, besides the mixer (tests).
     void listen_to_sounds(EffectsOut* listener) { listener_ = listener; }
+    // The player's settings as the window uses them; reload_settings reads the store again and applies it.
+    const PlayerSettings& settings() const { return settings_; }
+    void reload_settings();
+    bool options_open() const { return options_overlay_.is_open(); }
+    // What the window drew over the game's UI in the last picture.
+    const HudState& last_hud() const { return last_hud_; }
     // Whether the camera shakes now (a crash a moment ago).
     bool shaking() const { return shake_left_ > 0; }
     // The button the keyboard's focus is on, while it can be clicked.
@@ -148,6 +156,9 @@ class Window {
     void key_went_down(int scancode, bool shift);
     void pad_went_down(int button);
     void navigate(UiNavigator::Direction direction);
+    void apply_settings(bool at_open);
+    void open_options();
+    void options_key(int scancode);
     void draw();
     UiPointer ui_pointer() const;
     // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
@@ -173,6 +184,9 @@ class Window {
     std::optional<Point> pointer_;                  // reference coordinates
     bool pressed_ = false;                          // the left mouse button is down
     UiNavigator navigator_;
+    PlayerSettings settings_;
+    OptionsOverlay options_overlay_;
+    HudState last_hud_;
     SoundCues cues_;
     const void* cue_scene_ = nullptr;
     EffectsOut* listener_ = nullptr;

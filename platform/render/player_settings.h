@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace limo::engine {
+class Prefs;
+class Log;
+}  // namespace limo::engine
+
+namespace limo::render {
+
+// The keys a player can bind, besides the ones that always work (the arrows, Escape).
+enum class Binding { Drive, Brake, SteerLeft, SteerRight, GetInOut, Pause, Rescue, Count };
+inline constexpr std::size_t kBindingCount = static_cast<std::size_t>(Binding::Count);
+std::string_view binding_name(Binding binding);  // "drive", "brake", ...
+
+// The player's own settings of the window, in the game's store under keys of their own (the game's keys are
+// never touched). A value that is missing, of the wrong kind or out of range reads as its default.
+struct PlayerSettings {
+    float master_volume = 1;
+    float music_volume = 0.8f;
+    float effects_volume = 1;
+    bool full_screen = false;
+    int window_width = 1280;
+    int window_height = 720;
+    bool touch_controls = true;
+    bool guidance_arrow = true;
+    bool minimap = true;
+    // Key names as the keyboard writes them ("W", "Up", "Left Shift"); the defaults are W, S, A, D, E, P, R.
+    std::array<std::string, kBindingCount> keys = default_keys();
+
+    static std::array<std::string, kBindingCount> default_keys();
+    std::string& key(Binding b) { return keys[static_cast<std::size_t>(b)]; }
+    const std::string& key(Binding b) const { return keys[static_cast<std::size_t>(b)]; }
+    void reset_keys() { keys = default_keys(); }
+
+    // Reads the store; every value that reads as its default for being unusable gets one log line.
+    static PlayerSettings load(const engine::Prefs& prefs, engine::Log* log = nullptr);
+    // Writes every setting; false when the store refused a write.
+    bool save(engine::Prefs& prefs) const;
+
+    static constexpr int kMinWidth = 640, kMaxWidth = 7680, kMinHeight = 360, kMaxHeight = 4320;
+};
+
+// The store's key of each setting.
+namespace settings_key {
+inline constexpr const char* kMasterVolume = "limo.settings.masterVolume";
+inline constexpr const char* kMusicVolume = "limo.settings.musicVolume";
+inline constexpr const char* kEffectsVolume = "limo.settings.effectsVolume";
+inline constexpr const char* kFullScreen = "limo.settings.fullScreen";
+inline constexpr const char* kWindowWidth = "limo.settings.windowWidth";
+inline constexpr const char* kWindowHeight = "limo.settings.windowHeight";
+inline constexpr const char* kTouchControls = "limo.settings.touchControls";
+inline constexpr const char* kGuidanceArrow = "limo.settings.guidanceArrow";
+inline constexpr const char* kMinimap = "limo.settings.minimap";
+inline constexpr const char* kKeyPrefix = "limo.settings.key.";  // + binding_name
+}  // namespace settings_key
+
+}  // namespace limo::render

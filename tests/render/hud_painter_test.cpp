@@ -1,0 +1,125 @@
+// What the window draws over the game's UI: the guidance arrow and the minimap along the road network,
+// and the options the player sets (a rebound key drives the car).
+#include "platform/render/hud_painter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/nav/road_map.h"
+#include "platform/render/camera_target.h"
+#include "tests/render/game_window.h"
+
+namespace limo::render {
+namespace {
+
+using namespace limo::render::window_testing;
+
+// A crossroads: a road along x and one along z through the origin, a car at the origin facing +z.
+class GuidanceTest : public GameWindowTest {
+  protected:
+    void build() {
+        engine_.scenes().add(
+            {"Crossroads",
+             [this](engine::Scene& s) {
+                 auto& roads = s.create("Roads").add_component<nav::RoadMap>();
+                 roads.network.add_road({-150, 0, 0}, {150, 0, 0});
+                 roads.network.add_road({0, 0, -150}, {0, 0, 150});
+                 roads.find_objective = [this](engine::Engine&) -> std::optional<nav::Objective> {
+                     return nav::Objective{"zone", objective_};
+                 };
+                 roads.find_player = [](engine::Engine&) -> std::optional<Vec3> { return Vec3{0, 0, 0}; };
+                 s.create("Car").add_component<CameraTarget>();
+             },
+             {}});
+        engine_.scenes().load("Crossroads");
+    }
+    Vec3 objective_{80, 0, 0};
+};
+
+TEST_F(GuidanceTest, TheArrowPointsTheWayAlongTheRoadsAndTheMinimapShowsTheCar) {
+    build();
+    struct Case {
+        Vec3 objective;
+        int side;  // -1 left, 1 right, 0 straight on
+        const char* shot;
+    };
+    for (const Case& c : {Case{{80, 0, 0}, 1, "guidance_right"}, Case{{-80, 0, 0}, -1, "guidance_left"},
+                          Case{{0, 0, 120}, 0, "guidance_ahead"}}) {
+        objective_ = c.objective;
+        for (int i = 0; i < 3; ++i) window_->step(kFrame);
+        auto p = shot(c.shot);
+        ASSERT_TRUE(window_->last_hud().guidance) << c.shot;
+        const Guidance& g = *window_->last_hud().guidance;
+        EXPECT_NEAR(g.angle, static_cast<float>(c.side) * 1.5708f, 0.05) << c.shot;
+        EXPECT_NEAR(g.distance, std::hypot(c.objective.x, c.objective.z), 1) << c.shot;
+        EXPECT_TRUE(g.arrow && g.minimap);
+        // The arrow's head shows where it points: yellow near the disc's edge that way, none the other way.
+        const ScreenLayout layout = window_->layout();
+        const ui::Rect a = layout.to_window(kGuideArrow, anchors_for(kGuideArrow));
+        const float cx = a.x + a.w / 2, cy = a.y + a.h / 2, reach = a.w / 2 * 0.65f;
+        const float dx = static_cast<float>(c.side), dy = c.side == 0 ? -1.0f : 0.0f;
+        auto yellow = [&](float k) {
+            return near(p.at(static_cast<int>(cx + dx * reach * k), static_cast<int>(cy + dy * reach * k)),
+                        palette::kGauge, 30);
+        };
+        EXPECT_TRUE(yellow(1)) << c.shot << ": no arrow head that way";
+        EXPECT_FALSE(yellow(-1)) << c.shot << ": the arrow reaches the other way too";
+        // The car's white marker sits in the minimap's middle.
+        const ui::Rect m = layout.to_window(kMinimap, anchors_for(kMinimap));
+        int white = 0;
+        for (int y = static_cast<int>(m.y + m.h / 2 - 10); y < static_cast<int>(m.y + m.h / 2 + 10); ++y)
+            for (int x = static_cast<int>(m.x + m.w / 2 - 10); x < static_cast<int>(m.x + m.w / 2 + 10); ++x)
+                if (auto px = p.at(x, y); px[0] > 230 && px[1] > 230 && px[2] > 230) ++white;
+        EXPECT_GT(white, 30) << c.shot << ": no car marker on the minimap";
+    }
+}
+
+TEST_F(GuidanceTest, TheArrowAndTheMinimapCanBeSwitchedOff) {
+    engine_.prefs().set_int(settings_key::kGuidanceArrow, 0);
+    engine_.prefs().set_int(settings_key::kMinimap, 0);
+    window_->reload_settings();
+    build();
+    for (int i = 0; i < 3; ++i) window_->step(kFrame);
+    EXPECT_FALSE(window_->last_hud().guidance);
+}
+
+TEST_F(GameWindowTest, AReboundKeyDrivesTheCar) {
+    engine_.prefs().set_string("limo.settings.key.drive", "I");
+    window_->reload_settings();
+    start_level(4);
+    window_->send_scancode(SDL_SCANCODE_I, true);
+    for (int i = 0; i < 60; ++i) window_->step(kFrame);
+    window_->send_scancode(SDL_SCANCODE_I, false);
+    EXPECT_GT(player_car().forward_speed(), 2.0f) << "the key bound to driving did not drive";
+}
+
+TEST_F(GameWindowTest, TheOptionsAreWalkedWithTheKeysAndStoredAtOnce) {
+    run("load Mainmenu");
+    play(0.3);
+    auto tap = [&](int code) {
+        window_->send_scancode(code, true);
+        window_->send_scancode(code, false);
+        window_->step(kFrame);
+    };
+    tap(SDL_SCANCODE_F2);
+    ASSERT_TRUE(window_->options_open());
+    // Down to the music volume, two steps down; then to the first key row, rebind it to K.
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_LEFT);
+    tap(SDL_SCANCODE_LEFT);
+    shot("options");
+    EXPECT_NEAR(engine_.prefs().get_float(settings_key::kMusicVolume), 0.6f, 1e-4);
+    for (int i = 0; i < 7; ++i) tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    tap(SDL_SCANCODE_K);
+    EXPECT_EQ(engine_.prefs().get_string("limo.settings.key.drive"), "K");
+    // Escape leaves the options; the game never saw the keys (the menu's Escape would ask to quit).
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(window_->options_open());
+    EXPECT_FALSE(find("Canvas/Panels/QuitPanel").active_in_hierarchy());
+}
+
+}  // namespace
+}  // namespace limo::render
