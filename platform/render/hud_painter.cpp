@@ -175,7 +175,9 @@ void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const
     }
     if (state.guidance && !state.paused) {
         if (state.guidance->minimap) paint_minimap(list, layout, *state.guidance);
-        if (state.guidance->arrow) paint_arrow(list, font, layout, *state.guidance);
+        // At the objective itself there is no way left to point.
+        if (state.guidance->arrow && state.guidance->distance >= kArrivedWithin)
+            paint_arrow(list, font, layout, *state.guidance);
     }
     if (state.paused) paint_key_hints(list, font, layout);
 }

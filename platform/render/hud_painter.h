@@ -35,6 +35,8 @@ Guidance guide_along(engine::Vec3 car, float heading, const std::vector<engine::
 // the top-left corner below the place of a banner.
 inline constexpr ui::Rect kGuideArrow{600, 140, 80, 80};
 inline constexpr ui::Rect kMinimap{20, 62, 190, 190};
+// Closer than this (metres) the arrow goes: the player is there.
+inline constexpr float kArrivedWithin = 10;
 // Metres across the minimap.
 inline constexpr float kMinimapSpan = 320;
 

@@ -87,6 +87,13 @@ bool takes_clicks(const GameObject& o) {
     return false;
 }
 
+// The seconds a count-down clock shows ("09:54"), or none for any other text.
+std::optional<int> clock_seconds(const std::string& t) {
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(t[i])) != 0; };
+    if (t.size() != 5 || t[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4)) return std::nullopt;
+    return ((t[0] - '0') * 10 + (t[1] - '0')) * 60 + (t[3] - '0') * 10 + (t[4] - '0');
+}
+
 bool in_touch_controls(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
         if (p->get_component<ui::TouchControls>()) return true;
@@ -378,8 +385,19 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, const UiPointer& pointer) {
         }
         if (auto* raw = o->get_component<ui::RawImage>(); raw && raw->enabled())
             picture(s, r, raw->texture, raw->color, a);
-        if (auto* t = o->get_component<ui::Text>(); t && t->enabled())
-            text(s, r, t->color, t->text, t->font_size, a);
+        if (auto* t = o->get_component<ui::Text>(); t && t->enabled()) {
+            ui::Color colour = t->color;
+            float size = t->font_size;
+            if (auto left = clock_seconds(t->text); left && *left < 60) {
+                // The last minute: red, swelling and fading twice a second.
+                const float pulse =
+                    0.5f + 0.5f * static_cast<float>(std::sin(pointer.clock * 2 * 3.14159265 * 2));
+                colour = palette::kAlarm;
+                colour.a = t->color.a * (0.7f + 0.3f * pulse);
+                size *= 1 + 0.15f * pulse;
+            }
+            text(s, r, colour, t->text, size, a);
+        }
     }
     add_ads(engine, s);
     return s;

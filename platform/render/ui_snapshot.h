@@ -91,6 +91,8 @@ struct UiPointer {
     const engine::GameObject* focused = nullptr;
     // The on-screen driving buttons are not drawn (a keyboard or controller drives, or the player's setting).
     bool hide_touch_controls = false;
+    // Seconds of real time: a count-down clock ("01:30") in its last minute turns red and pulses with it.
+    double clock = 0;
 };
 
 // Reads the active UI (every canvas, in draw order) and the ads on screen.

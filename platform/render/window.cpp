@@ -804,6 +804,7 @@ UiPointer Window::ui_pointer() const {
     p.pressed = pressed_;
     p.focused = navigator_.focused(engine_);
     p.hide_touch_controls = touch_hidden_ || !show_touch_controls_;
+    p.clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     return p;
 }
 

@@ -98,5 +98,44 @@ TEST_F(KeyboardTest, ArrowsDriveInALevelAndTheDrivingButtonsStepAsideUntilAClick
     EXPECT_TRUE(drawn_at(left));
 }
 
+TEST_F(KeyboardTest, AControllersDPadAndAWalkTheMenuAndBLeavesThePausePanel) {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+        window_->step(kFrame);
+        SDL_JoystickSetVirtualButton(joystick, button, 0);
+        window_->step(kFrame);
+    };
+    run("load Mainmenu");
+    play(0.5);
+    for (int i = 0; i < 5 && window_->controllers() == 0; ++i) window_->step(kFrame);
+    ASSERT_EQ(window_->controllers(), 1);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_NE(window_->focused(), nullptr) << "the D-pad put no focus on the menu";
+    const std::string first = window_->focused()->name();
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_NE(window_->focused(), nullptr);
+    EXPECT_NE(window_->focused()->name(), first) << "D-pad right moved nowhere";
+    // A presses the focused button: on Settings it opens the settings panel.
+    for (int i = 0; i < 12 && window_->focused()->name() != "Settings"; ++i) tap(SDL_SCANCODE_TAB);
+    ASSERT_EQ(window_->focused()->name(), "Settings");
+    press(SDL_CONTROLLER_BUTTON_A);
+    play(0.2);
+    EXPECT_TRUE(find("Canvas/Panels/SettingsPanel").active_in_hierarchy());
+    // In a level: Start pauses, B resumes through the Resume button.
+    start_level(4);
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_TRUE(paused());
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(paused());
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    for (int i = 0; i < 5 && window_->controllers() > 0; ++i) window_->step(kFrame);
+}
+
 }  // namespace
 }  // namespace limo::render

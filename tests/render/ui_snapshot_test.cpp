@@ -8,6 +8,7 @@
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/elements.h"
 #include "tests/support/recorder.h"
 
 namespace limo::render {
@@ -90,6 +91,37 @@ TEST_F(AdCoverSnapshotTest, TheCloseButtonAppearingRedrawsTheScreen) {
     const std::uint64_t running = take_ui_snapshot(engine, std::nullopt).signature();
     engine.run_frames(30);
     EXPECT_NE(take_ui_snapshot(engine, std::nullopt).signature(), running);
+}
+
+// A count-down clock in its last minute is drawn red and pulses; above a minute, and any other text, as
+// given.
+TEST(CountDownClock, TurnsRedAndPulsesInItsLastMinute) {
+    engine::Engine engine;
+    ui::Text* clock = nullptr;
+    limo::testing::load_test_scene(engine, [&](engine::Scene& s) {
+        auto& c = s.create("Canvas");
+        c.add_component<ui::Canvas>();
+        auto& t = s.create("Timer", &c);
+        t.add_component<ui::RectTransform>(ui::Rect{590, 92, 100, 40});
+        clock = &t.add_component<ui::Text>("01:00", 28);
+    });
+    auto drawn = [&](double at) {
+        UiPointer p;
+        p.clock = at;
+        for (const UiCommand& c : take_ui_snapshot(engine, p).commands)
+            if (c.kind == UiCommand::Kind::Text) return c;
+        return UiCommand{};
+    };
+    auto red = [](const UiCommand& c) {
+        return c.color.r == palette::kAlarm.r && c.color.g == palette::kAlarm.g;
+    };
+    EXPECT_FALSE(red(drawn(0))) << "a full minute left is not the last minute";
+    clock->text = "00:59";
+    EXPECT_TRUE(red(drawn(0)));
+    // A quarter of a pulse apart the size differs.
+    EXPECT_NE(drawn(0).lines[0].runs[0].size, drawn(0.125).lines[0].runs[0].size);
+    clock->text = "Get in";
+    EXPECT_FALSE(red(drawn(0)));
 }
 
 }  // namespace
