@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
         return result;
     };
 
-    limo::scenes::GameSettings settings{assets.found, data, config_url};
+    limo::scenes::GameSettings settings{assets.found, data, config_url, !headless};
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
     limo::render::WindowOptions window_options;

@@ -41,7 +41,7 @@ struct Game {
         window = render::Window::open(engine, options, error);
         if (const char* scale = std::getenv("LIMO_BENCH_SCALE"); scale && window)
             window->look().resolution_scale = static_cast<float>(std::atof(scale));
-        if (window) scenes::register_build_list(engine, {scenes::default_asset_dir(), {}, {}});
+        if (window) scenes::register_build_list(engine, {scenes::default_asset_dir(), {}, {}, true});
     }
     void line(const std::string& text) {
         std::ostringstream out;

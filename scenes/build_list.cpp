@@ -1,6 +1,7 @@
 #include "scenes/build_list.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/engine/engine.h"
 #include "scenes/backdrop.h"
@@ -64,7 +65,11 @@ void register_build_list(engine::Engine& engine, const GameSettings& settings) {
 
     auto& scenes = engine.scenes();
     // The start-up scene and the menu show the city behind them.
-    auto backdrop = [dir = settings.asset_dir] { return prepare_backdrop(dir); };
+    // Only a window draws it: headless runs build and read none of it.
+    auto backdrop =
+        settings.backdrop
+            ? std::function<std::any()>([dir = settings.asset_dir] { return prepare_backdrop(dir); })
+            : std::function<std::any()>();
     auto with_backdrop = [](engine::Scene& s) {
         if (const auto* map = s.prepared<GameplayMap>()) add_backdrop(s, *map);
     };

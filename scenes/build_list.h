@@ -15,6 +15,7 @@ struct GameSettings {
     std::filesystem::path asset_dir;  // map data, the bundled remote configuration, sounds
     std::filesystem::path data_dir;   // stored settings and caches; empty for none
     std::string config_url;           // remote configuration address; empty for the bundled file
+    bool backdrop = false;            // a window draws the scenes: the menus get the city behind them
 };
 
 // Where the game looked for its assets, and the folder it found (empty when none holds them).

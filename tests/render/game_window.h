@@ -166,7 +166,7 @@ class GameWindowTest : public ::testing::Test {
         if (!window_) GTEST_SKIP() << "no display: " << error;
         engine_.service<media::Application>().set_opener(
             [](const std::vector<std::string>&) { return true; });
-        scenes::register_build_list(engine_, {scenes::default_asset_dir(), {}, {}});
+        scenes::register_build_list(engine_, {scenes::default_asset_dir(), {}, {}, true});
         runner_ = std::make_unique<runner::Runner>(engine_, out_);
         scenes::add_game_commands(*runner_);
     }
