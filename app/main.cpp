@@ -226,8 +226,13 @@ int main(int argc, char** argv) {
         if (script_path.empty())
             return finish(limo::scenes::run_bot_game(engine, engine.service<limo::scenes::Bot>()));
     }
-    if (script_path.empty()) return finish(runner.run(std::cin));
+    // A level the bot could not finish fails a scripted run too.
+    auto scripted = [&engine](int result) {
+        return engine.service<limo::scenes::Bot>().outcome() == limo::scenes::Bot::Outcome::Failed ? 1
+                                                                                                   : result;
+    };
+    if (script_path.empty()) return finish(scripted(runner.run(std::cin)));
     std::ifstream script(script_path);
     if (!headless) return finish(limo::render::run_window(engine, window_options, &runner, &script));
-    return finish(runner.run(script));
+    return finish(scripted(runner.run(script)));
 }

@@ -44,4 +44,11 @@ for target in "$work/no-such-folder/run.replay" "$work"; do
     rc=$?
     [[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "recording to $target: exit $rc, printed: $out"
 done
+# A level the bot cannot finish ends a scripted run with its reason and exit code 1.
+printf 'prefs Level = 1\nload GamePlay\nbot on\nwait 2\nload Mainmenu\nframes 2\n' >"$work/leave.script"
+out=$("$limo" --headless --fresh --data "$work/leave" --script "$work/leave.script" 2>&1)
+rc=$?
+[[ $rc -eq 1 ]] || fail "the bot's failed level exited with $rc, expected 1"
+grep -qx '# bot level 1 failed: the level left for Mainmenu before it was complete' <<<"$out" ||
+    fail "the bot's failed level printed: $(grep '^# bot' <<<"$out")"
 echo "cli test passed"
