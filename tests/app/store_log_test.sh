@@ -25,23 +25,23 @@ if ! command -v xvfb-run >/dev/null; then
 fi
 damage "$work/window"
 export XDG_STATE_HOME="$work/state" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-xvfb-run -a "$limo" --data "$work/window" >"$work/window.out" 2>"$work/window.err" &
-runner=$!
+# The game runs in a process group of its own, so the whole of it (xvfb-run, the display, the game) can be
+# stopped however far it got: a busy machine may take a long while to start a display.
+setsid xvfb-run -a "$limo" --data "$work/window" >"$work/window.out" 2>"$work/window.err" &
+group=$!
 log="$work/state/limo/limo.log"
-game=""
-for _ in $(seq 200); do
-    [[ -n $game ]] || game=$(pgrep -P "$runner" -x limo)
+for _ in $(seq 600); do
     grep -qF "$(printf "$line" window)" "$log" 2>/dev/null && break
+    kill -0 "$group" 2>/dev/null || break
     sleep 0.1
 done
-# Closing the game ends xvfb-run and its virtual display with it.
-[[ -n $game ]] && kill -TERM "$game" 2>/dev/null
+kill -TERM -- -"$group" 2>/dev/null
 for _ in $(seq 100); do
-    kill -0 "$runner" 2>/dev/null || break
+    kill -0 "$group" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$runner" 2>/dev/null && [[ -n $game ]] && kill -KILL "$game"
-wait "$runner"
+kill -KILL -- -"$group" 2>/dev/null
+wait "$group" 2>/dev/null
 grep -qF "$(printf "$line" window)" "$log" 2>/dev/null || fail "the window wrote no line about the store to $log"
 grep -qF "$(printf "$line" window)" "$work/window.err" || fail "the window showed no line about the store on standard error"
 echo "store log test passed"
