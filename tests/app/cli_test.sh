@@ -6,7 +6,7 @@ limo=$1
 fail() { echo "cli: $*"; exit 1; }
 
 help=$("$limo" --help) || fail "--help exited with $?"
-for option in --help --version --headless --script --data --fresh --config-url --seed --check-config --ads-report --csv --record --replay; do
+for option in --help --version --headless --script --data --fresh --config-url --seed --check-config --config-schema --ads-report --csv --record --replay --bot; do
     grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
