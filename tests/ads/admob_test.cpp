@@ -192,7 +192,8 @@ TEST_F(AdmobTest, NativeAdRaisedOnTheNetworksThreadWhileTheFrameTickReads) {
     primary.set_load_delay(0.05);
     open("Menu");
     // Free-running frames: the event races the ticks, as on a device.
-    const bool filled = world.frames_until([&] { return panel.panel->active_self(); }, 100000);
+    const bool filled =
+        world.frames_until_for([&] { return panel.panel->active_self(); }, std::chrono::seconds(30));
     primary.join_native_threads();
     ASSERT_TRUE(filled);
     EXPECT_FALSE(panel.admob->nativeLoaded.load());
@@ -217,7 +218,8 @@ TEST_F(AdmobTest, PanelDestroyedBeforeTheEventArrivesIsNotTouched) {
         });
     world.engine.destroy(*panel.owner);
     world.engine.destroy(*panel.panel->parent());
-    world.frames_until([&] { return raised.load(std::memory_order_acquire) > 0; }, 100000);
+    world.frames_until_for([&] { return raised.load(std::memory_order_acquire) > 0; },
+                           std::chrono::seconds(30));
     primary.join_native_threads();
     EXPECT_EQ(raised.load(), 1) << "the event never came, so the destroyed component was never at risk";
     EXPECT_TRUE(delivered);

@@ -131,6 +131,16 @@ class AdsWorld {
         }
         return done();
     }
+    // Free-running frames until `done`, for events that come on other threads: bounded by the clock, so a
+    // loaded machine that starts those threads late still gets to see them.
+    bool frames_until_for(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return done();
+            engine.frame(engine::Engine::kHeadlessFrame);
+        }
+        return true;
+    }
     int count_logged(const std::string& line) {
         int n = 0;
         for (const auto& l : engine.log().captured()) n += l == line;
