@@ -16,9 +16,9 @@ namespace limo::replay {
 namespace {
 
 // Frames as long as the recorded ones; input straight to the engine, as headless.
-class ReplayDriver : public runner::Driver {
+class ReplayDriver : public runner::HeadlessDriver {
   public:
-    ReplayDriver(engine::Engine& engine, const Recording& recording) : engine_(engine) {
+    ReplayDriver(engine::Engine& engine, const Recording& recording) : HeadlessDriver(engine) {
         for (const Input& in : recording.inputs)
             if (in.kind == Input::Kind::FrameTime) lengths_[in.frame] = in.a;
     }
@@ -29,13 +29,6 @@ class ReplayDriver : public runner::Driver {
     void wait(double seconds) override {
         const double end = engine_.time().unscaled_time + seconds - 1e-9;
         while (engine_.time().unscaled_time < end) next_frame();
-    }
-    ui::UiSystem::ClickResult click(float x, float y) override {
-        return engine_.service<ui::UiSystem>().click(x, y);
-    }
-    void key(media::Key key, bool down) override {
-        auto& keyboard = engine_.service<media::Keyboard>();
-        down ? keyboard.press(key) : keyboard.release(key);
     }
     void screenshot(const std::string&) override {
         throw runner::CommandError("a replay has no picture; screenshots need the window");
@@ -50,7 +43,6 @@ class ReplayDriver : public runner::Driver {
     }
 
   private:
-    engine::Engine& engine_;
     std::unordered_map<std::uint64_t, double> lengths_;
 };
 

@@ -60,31 +60,6 @@ std::string describe(const engine::Prefs::Value& v) {
     return fmt::format("\"{}\"", std::get<std::string>(v));
 }
 
-// Frames of exactly 1/60 s that run at once; input goes straight to the engine.
-class HeadlessDriver : public Driver {
-  public:
-    explicit HeadlessDriver(engine::Engine& engine) : engine_(engine) {}
-
-    void frames(int count) override { engine_.run_frames(count); }
-    void wait(double seconds) override {
-        // Whole frames, until at least `seconds` of unscaled time have gone by.
-        frames(static_cast<int>(std::ceil(seconds / engine::Engine::kHeadlessFrame - 1e-6)));
-    }
-    ui::UiSystem::ClickResult click(float x, float y) override {
-        return engine_.service<ui::UiSystem>().click(x, y);
-    }
-    void key(media::Key key, bool down) override {
-        auto& keyboard = engine_.service<media::Keyboard>();
-        down ? keyboard.press(key) : keyboard.release(key);
-    }
-    void screenshot(const std::string&) override {
-        throw CommandError("a headless run has no picture; screenshots need the window");
-    }
-
-  private:
-    engine::Engine& engine_;
-};
-
 // ---- the core commands, in the order of the README's table ----
 
 void frames(Runner& r, const Runner::Args& a) {
@@ -182,6 +157,30 @@ std::vector<Runner::Command> core_commands() {
 }
 
 }  // namespace
+
+HeadlessDriver::HeadlessDriver(engine::Engine& engine) : engine_(engine) {}
+
+void HeadlessDriver::frames(int count) {
+    engine_.run_frames(count);
+}
+
+void HeadlessDriver::wait(double seconds) {
+    // Whole frames, until at least `seconds` of unscaled time have gone by.
+    frames(static_cast<int>(std::ceil(seconds / engine::Engine::kHeadlessFrame - 1e-6)));
+}
+
+ui::UiSystem::ClickResult HeadlessDriver::click(float x, float y) {
+    return engine_.service<ui::UiSystem>().click(x, y);
+}
+
+void HeadlessDriver::key(media::Key key, bool down) {
+    auto& keyboard = engine_.service<media::Keyboard>();
+    down ? keyboard.press(key) : keyboard.release(key);
+}
+
+void HeadlessDriver::screenshot(const std::string&) {
+    throw CommandError("a headless run has no picture; screenshots need the window");
+}
 
 CommandError::CommandError(std::string_view what) : std::runtime_error(escape_control(what)) {}
 

@@ -48,6 +48,20 @@ class Driver {
     virtual bool closed() const { return false; }
 };
 
+// Headless: frames of exactly 1/60 s run at once, input goes straight to the engine, and there is no picture.
+class HeadlessDriver : public Driver {
+  public:
+    explicit HeadlessDriver(engine::Engine& engine);
+    void frames(int count) override;
+    void wait(double seconds) override;
+    ui::UiSystem::ClickResult click(float x, float y) override;
+    void key(media::Key key, bool down) override;
+    void screenshot(const std::string& path) override;
+
+  protected:
+    engine::Engine& engine_;
+};
+
 // The headless runner: plays a script of commands against an engine, one per line ('#' starts a comment).
 // Its own answers are lines that start with "# ", so they never mix with log lines. Every command is a
 // row of a table (name, usage, how many words it takes, handler); every line goes through one parser.
