@@ -138,6 +138,15 @@ void upload(Model::Primitive& p, const std::vector<Vertex>& vertices,
     p.index_count = static_cast<int>(indices.size());
 }
 
+void free_buffers(Model& model) {
+    for (auto& p : model.primitives) {
+        glDeleteVertexArrays(1, &p.vao);
+        glDeleteBuffers(1, &p.vbo);
+        glDeleteBuffers(1, &p.ebo);
+    }
+    model.primitives.clear();
+}
+
 }  // namespace
 
 int Model::find(std::string_view name) const {
@@ -150,14 +159,8 @@ ModelLibrary::ModelLibrary(std::filesystem::path asset_dir, Log log)
     : dir_(std::move(asset_dir)), log_(std::move(log)) {}
 
 ModelLibrary::~ModelLibrary() {
-    for (auto& [name, model] : models_) {
-        if (!model) continue;
-        for (auto& p : model->primitives) {
-            glDeleteVertexArrays(1, &p.vao);
-            glDeleteBuffers(1, &p.vbo);
-            glDeleteBuffers(1, &p.ebo);
-        }
-    }
+    for (auto& [name, model] : models_)
+        if (model) free_buffers(*model);
     for (auto& [name, id] : textures_)
         if (id) glDeleteTextures(1, &id);
 }
@@ -217,6 +220,13 @@ std::unique_ptr<Model> ModelLibrary::load(const std::filesystem::path& file) {
         throw std::runtime_error(error.empty() ? "not a glTF binary" : error.substr(0, error.find('\n')));
 
     auto out = std::make_unique<Model>();
+    // A file found broken after some of its meshes went up takes their buffers with it.
+    struct Unfinished {
+        Model* model;
+        ~Unfinished() {
+            if (model) free_buffers(*model);
+        }
+    } unfinished{out.get()};
     for (const auto& m : src.materials) {
         Model::Material mat;
         const auto& pbr = m.pbrMetallicRoughness;
@@ -318,6 +328,7 @@ std::unique_ptr<Model> ModelLibrary::load(const std::filesystem::path& file) {
     };
     for (int r : roots) add(r, -1, 0);
     if (out->primitives.empty()) throw std::runtime_error("the file holds no triangles");
+    unfinished.model = nullptr;
     return out;
 }
 
