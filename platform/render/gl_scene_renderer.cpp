@@ -84,6 +84,9 @@ layout(location = 3) in mat4 i_model;
 layout(location = 7) in vec4 i_colour;
 layout(location = 8) in vec4 i_uv;
 layout(location = 9) in vec4 i_extra;
+layout(location = 10) in vec3 i_normal0;
+layout(location = 11) in vec3 i_normal1;
+layout(location = 12) in vec3 i_normal2;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_proj;
 uniform mat4 u_moving_proj;
@@ -97,7 +100,7 @@ flat out float v_glow;
 void main() {
     vec4 world = i_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = normalize(transpose(inverse(mat3(i_model))) * a_normal);
+    v_normal = normalize(mat3(i_normal0, i_normal1, i_normal2) * a_normal);
     if (i_uv.z > 0.0) {
         // Laid in world space: the top from above, the sides upright with the texture's top upwards.
         vec3 n = abs(v_normal);
@@ -643,7 +646,11 @@ void GlSceneRenderer::upload_instances() {
         b.shadow_count = frame_instances_.size() - b.shadow_first;
         b.view_first = frame_instances_.size();
         for (const auto& in : b.instances)
-            if (in.extra.z > 0.5f) frame_instances_.push_back(in);
+            if (in.extra.z > 0.5f) {
+                Instance& seen = frame_instances_.emplace_back(in);
+                const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(in.model)));
+                for (int c = 0; c < 3; ++c) seen.normal[c] = glm::vec4(n[c], 0);
+            }
         b.view_count = frame_instances_.size() - b.view_first;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -663,8 +670,12 @@ void GlSceneRenderer::bind_instances(const Batch& batch, std::size_t first) {
                                                       sizeof(glm::vec4) * static_cast<std::size_t>(c)));
         glVertexAttribDivisor(static_cast<GLuint>(3 + c), 1);
     }
-    const std::pair<GLuint, std::size_t> rest[] = {
-        {7, offsetof(Instance, colour)}, {8, offsetof(Instance, uv)}, {9, offsetof(Instance, extra)}};
+    const std::pair<GLuint, std::size_t> rest[] = {{7, offsetof(Instance, colour)},
+                                                   {8, offsetof(Instance, uv)},
+                                                   {9, offsetof(Instance, extra)},
+                                                   {10, offsetof(Instance, normal)},
+                                                   {11, offsetof(Instance, normal) + sizeof(glm::vec4)},
+                                                   {12, offsetof(Instance, normal) + 2 * sizeof(glm::vec4)}};
     for (auto [loc, offset] : rest) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),

@@ -63,6 +63,9 @@ class GlSceneRenderer {
         glm::vec4 colour;  // linear tint (rgb) and opacity
         glm::vec4 uv;      // world-space texture: origin u, origin v, metres a repeat (0: mesh uv), turned
         glm::vec4 extra;   // glow
+        // How the instance turns normals (the inverse transpose of its model matrix), columns; filled for
+        // what the view sees as the frame's buffer is made, so no vertex inverts a matrix.
+        glm::vec4 normal[3]{};
     };
     // One draw: a primitive of a model or a shape's mesh, with its material, and every instance of it.
     struct Batch {
