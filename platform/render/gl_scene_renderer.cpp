@@ -457,7 +457,6 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
 
     make_depth_map(shadow_size_, shadow_map_, shadow_fbo_);
     make_depth_map(kMovingShadowSize, moving_map_, moving_fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
