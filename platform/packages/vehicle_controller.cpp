@@ -1,5 +1,7 @@
 #include "platform/packages/vehicle_controller.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkConvexCast.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -18,36 +20,148 @@ namespace limo::packages {
 namespace {
 
 // Wheel rays see solid ground only: never the car's own chassis, never a trigger volume.
+//
+// The answer is exactly the one of btCollisionWorld::rayTest with Bullet's precise (GJK) cast, which the car
+// was tuned on; only the search around the cast is lighter. Bullet's broadphase casts against every object
+// whose broadphase box the ray crosses (by its slab test, which a leaf passes exactly when it passes on the
+// leaf's own box) and keeps the first strictly closest hit. Here each such object is cast against on its own
+// and the closest hit wins; the order between objects only matters when two of them give the very same
+// fraction, and then Bullet's own search answers instead. A convex object is cast against directly; a
+// compound is skipped when the ray comes nowhere near any of its parts, and goes through Bullet otherwise.
 class GroundRaycaster : public btVehicleRaycaster {
   public:
     GroundRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
-        : world_(world), chassis_(chassis) {}
+        : world_(world), chassis_(chassis), tree_(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {
+        point_.setMargin(0);
+    }
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* self)
-                : ClosestRayResultCallback(f, t), self_(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
-                    return false;
-                return ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* self_;
-        } callback(from, to, &chassis_);
-        // The default sub-simplex cast loses centimetres against a large ground slab.
-        callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        world_.rayTest(from, to, callback);
-        if (!callback.hasHit()) return nullptr;
-        result.m_hitPointInWorld = callback.m_hitPointWorld;
-        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
-        result.m_distFraction = callback.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(callback.m_collisionObject);
+        // Past a few dozen objects, walking Bullet's broadphase tree is cheaper than visiting them all.
+        const bool each = tree_ && world_.getNumCollisionObjects() <= kMostObjects;
+        Closest closest = each ? cast_each(from, to) : cast_bullet(from, to);
+        if (!closest.hasHit()) return nullptr;
+        result.m_hitPointInWorld = closest.m_hitPointWorld;
+        result.m_hitNormalInWorld = closest.m_hitNormalWorld.normalized();
+        result.m_distFraction = closest.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(closest.m_collisionObject);
     }
 
   private:
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+        Closest(const btVector3& f, const btVector3& t, const btCollisionObject* self)
+            : ClosestRayResultCallback(f, t), self_(self) {
+            // The default sub-simplex cast loses centimetres against a large ground slab.
+            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        const btCollisionObject* self_;
+    };
+
+    Closest cast_bullet(const btVector3& from, const btVector3& to) const {
+        Closest closest(from, to, &chassis_);
+        world_.rayTest(from, to, closest);
+        return closest;
+    }
+
+    Closest cast_each(const btVector3& from, const btVector3& to) {
+        btTransform from_pose, to_pose;
+        from_pose.setIdentity();
+        from_pose.setOrigin(from);
+        to_pose.setIdentity();
+        to_pose.setOrigin(to);
+        // The ray as Bullet's broadphase sees it.
+        btVector3 dir = to - from;
+        dir.normalize();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        const btScalar lambda_max = dir.dot(to - from);
+
+        Closest best(from, to, &chassis_);
+        bool tie = false;
+        const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+            if (!proxy || !best.needsCollision(proxy)) continue;
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max)) continue;
+            Closest hit(from, to, &chassis_);
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape->isConvex()) {
+                cast_convex(*o, static_cast<const btConvexShape&>(*shape), from_pose, to_pose, hit);
+            } else if (!shape->isCompound() ||
+                       near_parts(*o, *static_cast<btCompoundShape*>(o->getCollisionShape()), from_pose, to_pose)) {
+                btCollisionWorld::rayTestSingle(from_pose, to_pose, o, shape, o->getWorldTransform(), hit);
+            }
+            if (!hit.hasHit()) continue;
+            if (hit.m_closestHitFraction < best.m_closestHitFraction || !best.hasHit()) {
+                best = hit;
+                tie = false;
+            } else if (hit.m_closestHitFraction == best.m_closestHitFraction) {
+                tie = true;
+            }
+        }
+        return tie ? cast_bullet(from, to) : best;
+    }
+
+    // Bullet's cast of a ray against one convex object, as in btCollisionWorld::rayTestSingle.
+    void cast_convex(const btCollisionObject& o, const btConvexShape& shape, const btTransform& from,
+                     const btTransform& to, Closest& closest) const {
+        const btTransform& pose = o.getWorldTransform();
+        btConvexCast::CastResult cast;
+        cast.m_fraction = closest.m_closestHitFraction;
+        btVoronoiSimplexSolver simplex;
+        btGjkConvexCast caster(&point_, &shape, &simplex);
+        if (!caster.calcTimeOfImpact(from, to, pose, pose, cast)) return;
+        if (cast.m_normal.length2() <= btScalar(0.0001)) return;
+        if (!(cast.m_fraction < closest.m_closestHitFraction)) return;
+        cast.m_normal.normalize();
+        btCollisionWorld::LocalRayResult hit(&o, nullptr, cast.m_normal, cast.m_fraction);
+        closest.addSingleResult(hit, true);
+    }
+
+    // False only when the ray passes far from the box of every part, in the compound's own frame as
+    // Bullet reckons it there: then Bullet's search of the compound's tree reaches no part at all.
+    static bool near_parts(const btCollisionObject& o, btCompoundShape& shape, const btTransform& from,
+                           const btTransform& to) {
+        if (!shape.getDynamicAabbTree()) return true;
+        const btTransform& pose = o.getWorldTransform();
+        const btVector3 a = pose.inverseTimes(from).getOrigin(), b = pose.inverseTimes(to).getOrigin();
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        btVector3 size = lo.absolute();
+        size.setMax(hi.absolute());
+        const btScalar grow = kPartMargin + kPartSlack * size[size.maxAxis()];
+        lo -= btVector3(grow, grow, grow);
+        hi += btVector3(grow, grow, grow);
+        const btCompoundShapeChild* parts = shape.getNumChildShapes() > 0 ? shape.getChildList() : nullptr;
+        for (int i = 0; i < shape.getNumChildShapes(); ++i) {
+            const btDbvtNode* leaf = parts[i].m_node;
+            if (!leaf || TestAabbAgainstAabb2(lo, hi, leaf->volume.Mins(), leaf->volume.Maxs())) return true;
+        }
+        return false;
+    }
+
+    // How far beyond any rounding of Bullet's slab test a part's box is grown, in units and as a share of
+    // the coordinates.
+    static constexpr btScalar kPartMargin = 0.05f;
+    static constexpr btScalar kPartSlack = 1e-4f;
+    static constexpr int kMostObjects = 64;
+
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
+    btDbvtBroadphase* tree_;
+    btSphereShape point_{0};  // the ray's "shape" in the cast: a point without margin
 };
 
 float clamp_unit(float v) {
