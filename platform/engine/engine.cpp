@@ -187,6 +187,7 @@ void Engine::deactivate_subtree(GameObject& root) {
 }
 
 void Engine::component_enabled_changed(Component& c) {
+    ++enabled_version_;
     if (!c.object().active_in_hierarchy() || !c.object().scene().loaded()) return;
     if (c.enabled_)
         c.on_enabled();
@@ -213,6 +214,9 @@ void Engine::awaken_scene(Scene& scene) {
 }
 
 void Engine::start_pending() {
+    const std::pair looking{findable_version_, enabled_version_};
+    if (looking == start_looked_) return;
+    start_looked_ = looking;
     for (std::size_t i = 0; i < to_start_.size(); ++i) {
         Component* c = to_start_[i];
         if (c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;

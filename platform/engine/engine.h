@@ -9,6 +9,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -201,6 +202,10 @@ class Engine {
 
     GapList<Component*, Component, CreatedPlace> created_;  // every created component, in creation order
     std::vector<Component*> to_start_;
+    // Whether a waiting component may start depends only on what findable_changed and enabling count;
+    // while neither has moved since the last look, the list is not looked at again.
+    std::uint64_t enabled_version_ = 1;
+    std::pair<std::uint64_t, std::uint64_t> start_looked_{0, 0};
     GapList<Component*, Component, TickingPlace> ticking_;
     int constructing_ = 0;  // > 0 while a clone is being assembled: its hooks wait until it is whole
     std::vector<Delayed> delayed_;
