@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/support/faulty_vfs.h"
@@ -125,6 +126,44 @@ TEST(Lifecycle, StartWaitsUntilTheObjectIsFirstActiveAndTheComponentEnabled) {
     engine.frame(kFrame);
     // Start (and tick) order is creation order: "off" was created with the scene, "late" only now.
     EXPECT_THAT(take(j), ElementsAre("off:started", "late:started", "off:frame", "late:frame"));
+}
+
+// A component held back from starting starts on the frame after the one change that lets it, however
+// many frames passed with nothing changing.
+TEST(Lifecycle, AWaitingComponentStartsOnTheFrameAfterTheOneChangeThatLetsIt) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject&, Recorder&, GameObject& shelter)> hold, release;
+    };
+    const Case cases[] = {
+        {"enabled", [](GameObject&, Recorder& r, GameObject&) { r.set_enabled(false); },
+         [](GameObject&, Recorder& r, GameObject&) { r.set_enabled(true); }},
+        {"shown", [](GameObject& o, Recorder&, GameObject&) { o.set_active(false); },
+         [](GameObject& o, Recorder&, GameObject&) { o.set_active(true); }},
+        {"moved out of a hidden parent", [](GameObject& o, Recorder&, GameObject& s) { o.set_parent(&s); },
+         [](GameObject& o, Recorder&, GameObject&) { o.set_parent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
+        Engine engine;
+        GameObject* shelter = nullptr;
+        load_test_scene(engine, [&](Scene& s) {
+            shelter = &s.create("Shelter");
+            shelter->set_active(false);
+        });
+        engine.run_frames(2);
+        // Made between frames, so created at once; held back before the frame that would start it.
+        GameObject& o = engine.scenes().active()->create("Waiting");
+        Recorder& r = o.add_component<Recorder>(&j, "w");
+        c.hold(o, r, *shelter);
+        engine.run_frames(3);
+        EXPECT_THAT(j, ::testing::Not(::testing::Contains("w:started")));
+        c.release(o, r, *shelter);
+        take(j);
+        engine.frame(kFrame);
+        EXPECT_THAT(take(j), ElementsAre("w:started", "w:frame"));
+    }
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndWeakHandlesReadAbsent) {
