@@ -38,9 +38,9 @@ struct Game {
         options.sound = false;
         options.asset_dir = scenes::default_asset_dir();
         if (const char* samples = std::getenv("LIMO_BENCH_SAMPLES")) options.multisample = std::atoi(samples);
+        if (const char* scale = std::getenv("LIMO_BENCH_SCALE"))
+            options.resolution_scale = static_cast<float>(std::atof(scale));
         window = render::Window::open(engine, options, error);
-        if (const char* scale = std::getenv("LIMO_BENCH_SCALE"); scale && window)
-            window->look().resolution_scale = static_cast<float>(std::atof(scale));
         if (window) scenes::register_build_list(engine, {scenes::default_asset_dir(), {}, {}, true});
     }
     void line(const std::string& text) {
@@ -61,9 +61,13 @@ void BM_GameplayFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) game.window->step(1.0 / 60);
     // The car drives on with the throttle held, so the picture changes every frame.
     game.window->send_key(media::Key::Up, true);
+    const double cpu_start = cpu_seconds();
     for (auto _ : state) game.window->step(1.0 / 60);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Processor time of every thread (the software renderer's own included) per frame: steadier than
+    // the frame rate on a busy machine.
+    state.counters["cpu_ms"] = (cpu_seconds() - cpu_start) * 1000.0 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
 

@@ -90,12 +90,12 @@ layout(location = 12) in vec3 i_normal2;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_proj;
 uniform mat4 u_moving_proj;
-out vec4 v_moving;
+out vec3 v_moving;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
-out vec4 v_light;
+out vec3 v_light;
 flat out float v_glow;
 void main() {
     vec4 world = i_model * vec4(a_position, 1.0);
@@ -115,8 +115,9 @@ void main() {
     }
     v_colour = i_colour;
     v_glow = i_extra.x;
-    v_light = u_light_proj * world;
-    v_moving = u_moving_proj * world;
+    // Both sun maps are orthographic: their coordinates change linearly, so they are worked out here.
+    v_light = (u_light_proj * world).xyz * 0.5 + 0.5;
+    v_moving = (u_moving_proj * world).xyz * 0.5 + 0.5;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -128,8 +129,8 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
-in vec4 v_light;
-in vec4 v_moving;
+in vec3 v_light;
+in vec3 v_moving;
 flat in float v_glow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow;
@@ -145,7 +146,6 @@ uniform vec3 u_ground;
 uniform vec3 u_eye;
 uniform vec2 u_fog;
 uniform float u_ambient;
-uniform float u_texel;
 out vec4 o_color;
 
 vec3 sky(vec3 d) {
@@ -154,13 +154,11 @@ vec3 sky(vec3 d) {
 }
 
 // One filtered tap of a sun's map (a 2 x 2 comparison, blended: edges soft over a texel), fading out
-// towards the map's edge so the end of its shadows does not show as a line.
-float sun_map(sampler2DShadow map, vec4 at) {
-    vec3 p = at.xyz / at.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+// towards the map's edge so the end of its shadows does not show as a line; outside the map, lit.
+float sun_map(sampler2DShadow map, vec3 p) {
     float s = texture(map, vec3(p.xy, p.z - 0.0006));
     vec2 edge = min(p.xy, 1.0 - p.xy);
-    return mix(1.0, s, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+    return mix(1.0, s, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(p.z, 1.0));
 }
 
 float sunlight() {
@@ -216,20 +214,24 @@ const char* kShadowFragmentShader = R"(#version 330 core
 void main() {}
 )";
 
-// One triangle over the whole screen at the far plane: only where nothing was drawn does it pass.
+// One triangle over the whole screen at the far plane: only where nothing was drawn does it pass. The way
+// through each pixel is worked out at the corners: on the far plane it changes linearly across the screen.
 const char* kSkyVertexShader = R"(#version 330 core
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_eye;
+out vec3 v_way;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    v_ndc = p;
+    vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_way = far.xyz / far.w - u_eye;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// The gradient and the sun's disc and glow without pow(): on a software renderer each pow costs as
+// much as the rest of the sky. Squaring gives the sun the same curves; the gradient rises as a square root.
 const char* kSkyFragmentShader = R"(#version 330 core
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_eye;
+in vec3 v_way;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun;
 uniform vec3 u_zenith;
@@ -237,12 +239,13 @@ uniform vec3 u_horizon;
 uniform vec3 u_ground;
 out vec4 o_color;
 void main() {
-    vec4 far = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 d = normalize(far.xyz / far.w - u_eye);
+    vec3 d = normalize(v_way);
     vec3 c = d.y < 0.0 ? mix(u_horizon, u_ground * 0.8, clamp(-d.y * 3.0, 0.0, 1.0))
-                       : mix(u_horizon, u_zenith, pow(d.y, 0.55));
+                       : mix(u_horizon, u_zenith, sqrt(d.y));
     float s = max(dot(d, u_sun_dir), 0.0);
-    c += u_sun * (pow(s, 1800.0) * 6.0 + pow(s, 24.0) * 0.25);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256, s1024 = s512 * s512;
+    c += u_sun * (s1024 * s512 * s256 * s8 * 6.0 + s16 * s8 * 0.25);
     o_color = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
 }
 )";
@@ -594,9 +597,9 @@ void GlSceneRenderer::add_model(const DrawItem& item, const Model& model, float 
 }
 
 void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, const glm::mat4& view_proj,
-                              const glm::mat4& light_proj) {
+                              const glm::mat4& light_proj, const glm::mat4& moving_proj) {
     for (auto& b : batches_) b.instances.clear(), b.nearest = 1e30f;
-    const Frustum view(view_proj), sun(light_proj);
+    const Frustum view(view_proj), sun(light_proj), moving_sun(moving_proj);
     std::function<void(const DrawItem&)> add = [&](const DrawItem& item) {
         const glm::vec3 centre = to_glm(item.position);
         float radius = 0.5f * glm::length(to_glm(item.size));
@@ -605,7 +608,8 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
             radius = std::max(radius,
                               3.0f * std::max({item.model_scale.x, item.model_scale.y, item.model_scale.z}));
         const bool seen = item.visible && view.sees(centre, radius);
-        const bool shadow_seen = item.casts_shadow && sun.sees(centre, radius);
+        // What moves only goes into the small map round the followed car: outside it, it casts nothing.
+        const bool shadow_seen = item.casts_shadow && (item.still ? sun : moving_sun).sees(centre, radius);
         if (!seen && !shadow_seen) return;
         const float distance = glm::length(centre - eye) - radius;
         shadow_mark_ = item.still ? 2.0f : 1.0f;
@@ -796,7 +800,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         glm::ortho(m.x - kMovingShadowReach, m.x + kMovingShadowReach, m.y - kMovingShadowReach,
                    m.y + kMovingShadowReach, -m.z - 250.0f, -m.z + 250.0f) *
         light_view;
-    collect(scene, eye, view_proj, light_proj);
+    collect(scene, eye, view_proj, light_proj, moving_proj);
     upload_instances();
 
     glEnable(GL_DEPTH_TEST);
@@ -848,7 +852,6 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     uniform3("u_eye", eye);
     glUniform2f(glGetUniformLocation(program_, "u_fog"), look.fog_start, look.fog_end);
     glUniform1f(glGetUniformLocation(program_, "u_ambient"), look.ambient);
-    glUniform1f(glGetUniformLocation(program_, "u_texel"), 1.0f / static_cast<float>(shadow_size_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
     glActiveTexture(GL_TEXTURE2);

@@ -58,6 +58,9 @@ struct WindowOptions {
     std::filesystem::path asset_dir;
     // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).
     int multisample = 4;
+    // The part of the window's size the 3D view is drawn at (the text and the HUD always at full size);
+    // 0: chosen by the driver, half on a software renderer (a quarter of the pixels to shade), else all.
+    float resolution_scale = 0;
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs

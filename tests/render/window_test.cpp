@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -144,6 +145,47 @@ TEST_F(WindowTest, BoxAheadOfTheCameraIsInTheCentreThirdAndTheRightStaysRight) {
     EXPECT_LT(outside, inside / 2);
     EXPECT_GT(blue_right, 50) << "+X must be on the right of the picture";
     EXPECT_EQ(blue_left, 0);
+}
+
+// The 3D view drawn at a part of the window's size is stretched back over all of it: the same box covers
+// the same pixels, and the HUD's texts stay at full size.
+TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
+    const ui::Color green{0.1f, 0.8f, 0.2f, 1};
+    std::map<float, int> greens;
+    for (float scale : {0.0f, 1.0f, 0.5f}) {
+        engine::Engine engine;
+        WindowOptions options;
+        options.sound = false;
+        options.resolution_scale = scale;
+        std::string error;
+        auto window = Window::open(engine, options, error);
+        if (!window) GTEST_SKIP() << "no display: " << error;
+        // Unset, the driver decides: half on a software renderer, else all of it.
+        if (scale == 0)
+            EXPECT_TRUE(window->look().resolution_scale == 0.5f || window->look().resolution_scale == 1.0f);
+        else
+            EXPECT_EQ(window->look().resolution_scale, scale);
+        engine.scenes().add({"Box",
+                             [&](Scene& s) {
+                                 s.create("Car").add_component<CameraTarget>();
+                                 auto& box = s.create("Box");
+                                 box.set_position({0, 1.2f, 4});
+                                 box.add_component<MeshHint>(Shape::Box, Vec3{2, 2, 2}, green);
+                             },
+                             {}});
+        engine.scenes().load("Box");
+        for (int i = 0; i < 3; ++i) window->step(1.0 / 60);
+        auto p = window->read_pixels();
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                auto px = p.at(x, y);
+                n += px[1] > 90 && px[1] > px[0] * 2 && px[1] > px[2] * 2;
+            }
+        greens[scale] = n;
+    }
+    EXPECT_GT(greens[1.0f], 10000);
+    EXPECT_NEAR(greens[0.5f], greens[1.0f], greens[1.0f] / 20);
 }
 
 struct SizeCase {
