@@ -178,10 +178,11 @@ def tree():
             Material("leaves", srgb(62, 116, 48), roughness=0.9),
             Material("leaves_light", srgb(92, 140, 58), roughness=0.9)]
     bark, leaves, light = Primitive("bark"), Primitive("leaves"), Primitive("leaves_light")
-    cylinder(bark, (0, 1.3, 0), 0.2, 2.6, segments=8, radius_end=0.14)
-    sphere(leaves, (0, 3.6, 0), 1.7, segments=10, rings=7, squash=(1.0, 0.9, 1.0))
-    sphere(light, (0.7, 4.3, 0.3), 1.1, segments=9, rings=6)
-    sphere(leaves, (-0.6, 4.6, -0.4), 1.0, segments=9, rings=6)
+    # Few faces: a street holds dozens of trees, and each face costs a software renderer its setup.
+    cylinder(bark, (0, 1.3, 0), 0.2, 2.6, segments=6, radius_end=0.14)
+    sphere(leaves, (0, 3.6, 0), 1.7, segments=8, rings=6, squash=(1.0, 0.9, 1.0))
+    sphere(light, (0.7, 4.3, 0.3), 1.1, segments=7, rings=5)
+    sphere(leaves, (-0.6, 4.6, -0.4), 1.0, segments=7, rings=5)
     return [Node("tree", primitives=[bark, leaves, light])], mats
 
 
@@ -209,8 +210,8 @@ def traffic_light():
     cylinder(metal, (0, 1.7, 0), 0.07, 3.4, segments=8)
     box(metal, (0, 3.55, 0), (0.34, 1.0, 0.26))
     for prim, y in ((red, 3.85), (amber, 3.55), (green, 3.25)):
-        sphere(prim, (0, y, 0.12), 0.1, segments=10, rings=6)
-        sphere(prim, (0, y, -0.12), 0.1, segments=10, rings=6)
+        sphere(prim, (0, y, 0.12), 0.1, segments=8, rings=4)
+        sphere(prim, (0, y, -0.12), 0.1, segments=8, rings=4)
     return [Node("traffic_light", primitives=[metal, red, amber, green])], mats
 
 
