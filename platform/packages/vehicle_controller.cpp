@@ -55,7 +55,8 @@ class GroundRaycaster : public btVehicleRaycaster {
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+            if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+                return false;
             return ClosestRayResultCallback::needsCollision(proxy);
         }
         const btCollisionObject* self_;
@@ -99,7 +100,8 @@ class GroundRaycaster : public btVehicleRaycaster {
             if (shape->isConvex()) {
                 cast_convex(*o, static_cast<const btConvexShape&>(*shape), from_pose, to_pose, hit);
             } else if (!shape->isCompound() ||
-                       near_parts(*o, *static_cast<btCompoundShape*>(o->getCollisionShape()), from_pose, to_pose)) {
+                       near_parts(*o, *static_cast<btCompoundShape*>(o->getCollisionShape()), from_pose,
+                                  to_pose)) {
                 btCollisionWorld::rayTestSingle(from_pose, to_pose, o, shape, o->getWorldTransform(), hit);
             }
             if (!hit.hasHit()) continue;

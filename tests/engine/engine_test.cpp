@@ -133,7 +133,7 @@ TEST(Lifecycle, StartWaitsUntilTheObjectIsFirstActiveAndTheComponentEnabled) {
 TEST(Lifecycle, AWaitingComponentStartsOnTheFrameAfterTheOneChangeThatLetsIt) {
     struct Case {
         const char* change;
-        std::function<void(GameObject&, Recorder&, GameObject& shelter)> hold, release;
+        std::function<void(GameObject&, Recorder&, GameObject&shelter)> hold, release;
     };
     const Case cases[] = {
         {"enabled", [](GameObject&, Recorder& r, GameObject&) { r.set_enabled(false); },
