@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
+#include "platform/packages/point_box_cast.h"
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -121,9 +122,15 @@ class GroundRaycaster : public btVehicleRaycaster {
         const btTransform& pose = o.getWorldTransform();
         btConvexCast::CastResult cast;
         cast.m_fraction = closest.m_closestHitFraction;
-        btVoronoiSimplexSolver simplex;
-        btGjkConvexCast caster(&point_, &shape, &simplex);
-        if (!caster.calcTimeOfImpact(from, to, pose, pose, cast)) return;
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            // The same cast, written out for a box: the road and the ground are boxes.
+            const auto& box = static_cast<const btBoxShape&>(shape);
+            if (!cast_point_box(from.getOrigin(), to.getOrigin(), box, pose, cast)) return;
+        } else {
+            btVoronoiSimplexSolver simplex;
+            btGjkConvexCast caster(&point_, &shape, &simplex);
+            if (!caster.calcTimeOfImpact(from, to, pose, pose, cast)) return;
+        }
         if (cast.m_normal.length2() <= btScalar(0.0001)) return;
         if (!(cast.m_fraction < closest.m_closestHitFraction)) return;
         cast.m_normal.normalize();
