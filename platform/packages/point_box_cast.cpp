@@ -110,7 +110,8 @@ class Simplex {
     bool needs_update_ = true;
 };
 
-bool Simplex::update() {
+// Inlined into the GJK loop, which calls it at every step (GCC would keep it apart for its size).
+[[gnu::always_inline]] inline bool Simplex::update() {
     if (!needs_update_) return valid_;
     bc_.reset();
     needs_update_ = false;
