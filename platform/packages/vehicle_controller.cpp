@@ -47,6 +47,10 @@ class GroundRaycaster : public btVehicleRaycaster {
         return const_cast<btCollisionObject*>(closest.m_collisionObject);
     }
 
+    // Called before the wheels of every step are cast: what near_parts learnt about the compounds around
+    // the car holds only while nothing in the world has moved.
+    void new_step() { nearby_.shape = nullptr; }
+
   private:
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
         Closest(const btVector3& f, const btVector3& t, const btCollisionObject* self)
@@ -139,9 +143,11 @@ class GroundRaycaster : public btVehicleRaycaster {
     }
 
     // False only when the ray passes far from the box of every part, in the compound's own frame as
-    // Bullet reckons it there: then Bullet's search of the compound's tree reaches no part at all.
-    static bool near_parts(const btCollisionObject& o, btCompoundShape& shape, const btTransform& from,
-                           const btTransform& to) {
+    // Bullet reckons it there: then Bullet's search of the compound's tree reaches no part at all. The first
+    // wheel of a step also notes which parts come within kWheelReach of its ray; the other wheels' rays,
+    // when their boxes lie within that reach, need test only those parts.
+    bool near_parts(const btCollisionObject& o, btCompoundShape& shape, const btTransform& from,
+                    const btTransform& to) {
         if (!shape.getDynamicAabbTree()) return true;
         const btTransform& pose = o.getWorldTransform();
         const btVector3 a = pose.inverseTimes(from).getOrigin(), b = pose.inverseTimes(to).getOrigin();
@@ -154,10 +160,28 @@ class GroundRaycaster : public btVehicleRaycaster {
         lo -= btVector3(grow, grow, grow);
         hi += btVector3(grow, grow, grow);
         const btCompoundShapeChild* parts = shape.getNumChildShapes() > 0 ? shape.getChildList() : nullptr;
-        for (int i = 0; i < shape.getNumChildShapes(); ++i) {
+        auto touches = [&](int i, const btVector3& min, const btVector3& max) {
             const btDbvtNode* leaf = parts[i].m_node;
-            if (!leaf || TestAabbAgainstAabb2(lo, hi, leaf->volume.Mins(), leaf->volume.Maxs())) return true;
+            return !leaf || TestAabbAgainstAabb2(min, max, leaf->volume.Mins(), leaf->volume.Maxs());
+        };
+        if (!nearby_.shape) {
+            const btVector3 reach(kWheelReach, kWheelReach, kWheelReach);
+            nearby_ = Nearby{&shape, lo - reach, hi + reach};
+            for (int i = 0; i < shape.getNumChildShapes() && nearby_.listed; ++i) {
+                if (!touches(i, nearby_.lo, nearby_.hi)) continue;
+                if (nearby_.count == kMostNearby)
+                    nearby_.listed = false;
+                else
+                    nearby_.parts[nearby_.count++] = i;
+            }
         }
+        // A part whose box the ray's box overlaps overlaps every larger box too.
+        const bool within = nearby_.shape == &shape && nearby_.listed && nearby_.lo.x() <= lo.x() &&
+                            nearby_.lo.y() <= lo.y() && nearby_.lo.z() <= lo.z() &&
+                            hi.x() <= nearby_.hi.x() && hi.y() <= nearby_.hi.y() && hi.z() <= nearby_.hi.z();
+        const int count = within ? nearby_.count : shape.getNumChildShapes();
+        for (int k = 0; k < count; ++k)
+            if (touches(within ? nearby_.parts[k] : k, lo, hi)) return true;
         return false;
     }
 
@@ -166,11 +190,24 @@ class GroundRaycaster : public btVehicleRaycaster {
     static constexpr btScalar kPartMargin = 0.05f;
     static constexpr btScalar kPartSlack = 1e-4f;
     static constexpr int kMostObjects = 64;
+    static constexpr btScalar kWheelReach = 4;  // from one wheel's ray to any other's, and more
+    static constexpr int kMostNearby = 8;
+
+    // The parts of one compound that come within kWheelReach of the first wheel's ray of a step, the box
+    // around that ray in the compound's frame, and whether they are all listed.
+    struct Nearby {
+        const btCompoundShape* shape = nullptr;
+        btVector3 lo, hi;
+        bool listed = true;
+        int count = 0;
+        int parts[kMostNearby] = {};
+    };
 
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
     btDbvtBroadphase* tree_;
     btSphereShape point_{0};  // the ray's "shape" in the cast: a point without margin
+    Nearby nearby_;
 };
 
 float clamp_unit(float v) {
@@ -200,6 +237,7 @@ class VehicleRig : public btActionInterface {
         const btVector3& v = chassis->getLinearVelocity();
         owner_.step_velocity_ = {float(v.x()), float(v.y()), float(v.z())};
         apply_input(*chassis);
+        raycaster_->new_step();
         vehicle_->updateAction(collision_world, step);
     }
     void debugDraw(btIDebugDraw*) override {}
