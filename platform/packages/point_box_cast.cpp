@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <cfloat>
+#include <cmath>
 
 // Bullet 3.24's btGjkConvexCast::calcTimeOfImpact, btGjkPairDetector::getClosestPointsNonVirtual and
 // btVoronoiSimplexSolver, written out for one case: shape A a point (no support but its centre, no margin,
@@ -12,7 +13,7 @@
 // it here: virtual calls, debug drawing, the 2D case, the penetration solver (the cast passes none), the
 // libCCD intersection test that starts every query (only the penetration solver reads its answer), and the
 // last check of the contact normal against the original one (both come from the same support points, so
-// they never differ).
+// they never differ), and for a box that is not turned, the turning by its identity basis (see Box).
 
 namespace limo::packages {
 
@@ -191,8 +192,9 @@ class Simplex {
     return valid_;
 }
 
-bool Simplex::closest_on_triangle(const btVector3& p, const btVector3& a, const btVector3& b,
-                                  const btVector3& c, btSubSimplexClosestResult& result) {
+[[gnu::always_inline]] inline bool Simplex::closest_on_triangle(const btVector3& p, const btVector3& a,
+                                                                const btVector3& b, const btVector3& c,
+                                                                btSubSimplexClosestResult& result) {
     result.m_usedVertices.reset();
 
     const btVector3 ab = b - a;
@@ -385,6 +387,19 @@ struct Contact {
 struct Box {
     btVector3 half;  // without margin
     btScalar margin;
+    // Not turned (an identity basis, whose zeros may carry either sign) and without a zero half extent. Then
+    // turning a finite direction into the box's frame changes at most the sign of a zero component, which
+    // the support's >= 0 test does not tell apart, and turning a vertex back changes nothing: both steps can
+    // be left out.
+    bool upright;
+
+    // The support vertex along `dir` (in the frame of `pose`), placed by `pose`:
+    // pose(support(half, dir * pose.getBasis())).
+    btVector3 support_at(const btVector3& dir, const btTransform& pose) const {
+        if (upright && std::isfinite(dir.x()) && std::isfinite(dir.y()) && std::isfinite(dir.z()))
+            return support(half, dir) + pose.getOrigin();
+        return pose(support(half, dir * pose.getBasis()));
+    }
 };
 
 // btGjkPairDetector::getClosestPointsNonVirtual for the point at `at` and the box at `pose`.
@@ -407,7 +422,7 @@ void closest_points(const btVector3& at, const btTransform& pose, const Box& box
     bool check_simplex = false;
     simplex.reset();
     for (int step = 0;;) {
-        const btVector3 q_world = local_b(support(box.half, axis * local_b.getBasis()));
+        const btVector3 q_world = box.support_at(axis, local_b);
         const btVector3 w = p_world - q_world;
         const btScalar delta = axis.dot(w);
         if ((delta > btScalar(0.0)) && (delta * delta > squared_distance * kMaxDistanceSquared)) {
@@ -461,8 +476,8 @@ void closest_points(const btVector3& at, const btTransform& pose, const Box& box
 
     // Bullet turns the normal round when the box reaches farther against it than along it.
     const btVector3 back = -normal;
-    const btScalar d1 = back.dot(p_world - local_b(support(box.half, back * local_b.getBasis()))) - margin;
-    const btScalar d0 = normal.dot(p_world - local_b(support(box.half, normal * pose.getBasis()))) - margin;
+    const btScalar d1 = back.dot(p_world - box.support_at(back, local_b)) - margin;
+    const btScalar d0 = normal.dot(p_world - box.support_at(normal, local_b)) - margin;
     if (d1 > d0) normal *= -1;
     out.add(normal, on_b + offset, distance);
 }
@@ -471,7 +486,11 @@ void closest_points(const btVector3& at, const btTransform& pose, const Box& box
 
 bool cast_point_box(const btVector3& from, const btVector3& to, const btBoxShape& box,
                     const btTransform& pose, btConvexCast::CastResult& result) {
-    const Box shape{box.getImplicitShapeDimensions(), box.getMargin()};
+    const btVector3& half = box.getImplicitShapeDimensions();
+    const bool upright = pose.getBasis() == btMatrix3x3::getIdentity() && half.x() != 0 && half.y() != 0 &&
+                         half.z() != 0 && std::isfinite(half.x()) && std::isfinite(half.y()) &&
+                         std::isfinite(half.z());
+    const Box shape{half, box.getMargin(), upright};
     const btVector3 lin_vel_a = to - from;
     const btVector3 lin_vel_b = pose.getOrigin() - pose.getOrigin();
     const btVector3 r = lin_vel_a - lin_vel_b;
