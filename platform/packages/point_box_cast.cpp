@@ -192,6 +192,7 @@ class Simplex {
     return valid_;
 }
 
+// Inlined into the GJK loop as update() is.
 [[gnu::always_inline]] inline bool Simplex::closest_on_triangle(const btVector3& p, const btVector3& a,
                                                                 const btVector3& b, const btVector3& c,
                                                                 btSubSimplexClosestResult& result) {
