@@ -11,9 +11,11 @@
 // Bullet's order, with Bullet's inline vector code (the same headers), so the answer is the same to the bit;
 // tests/packages/point_box_cast_test.cpp holds it against Bullet's own cast. What is left out cannot change
 // it here: virtual calls, debug drawing, the 2D case, the penetration solver (the cast passes none), the
-// libCCD intersection test that starts every query (only the penetration solver reads its answer), and the
-// last check of the contact normal against the original one (both come from the same support points, so
-// they never differ), and for a box that is not turned, the turning by its identity basis (see Box).
+// libCCD intersection test that starts every query (only the penetration solver reads its answer), the last
+// check of the contact normal against the original one (both come from the same support points, so
+// they never differ); for a box that is not turned, the turning by its identity basis (see Box); and the two
+// supports that decide whether to turn the contact normal round, where a cheaper sign that no rounding can
+// sway decides it (see closest_points).
 
 namespace limo::packages {
 
@@ -25,6 +27,7 @@ constexpr btScalar kMaxDistanceSquared = BT_LARGE_FLOAT;  // ClosestPointInput's
 constexpr int kMaxGjkSteps = 1000;
 constexpr int kMaxCastSteps = 32;  // MAX_ITERATIONS of single precision
 constexpr btScalar kCastRadius = btScalar(0.001);
+constexpr btScalar kTurnSlack = 1e-4f;
 
 // The box's support vertex without margin in its own frame (btConvexShape's non-virtual switch).
 btVector3 support(const btVector3& half, const btVector3& dir) {
@@ -393,6 +396,7 @@ struct Box {
     // the support's >= 0 test does not tell apart, and turning a vertex back changes nothing: both steps can
     // be left out.
     bool upright;
+    btScalar reach;  // 4 |half|_1 + |margin|: more than any support vertex adds to a coordinate
 
     // The support vertex along `dir` (in the frame of `pose`), placed by `pose`:
     // pose(support(half, dir * pose.getBasis())).
@@ -475,11 +479,24 @@ void closest_points(const btVector3& at, const btTransform& pose, const Box& box
     const btScalar distance = ((btScalar(1.) / rlen) - margin);
     if (!((distance < 0) || (distance * distance < kMaxDistanceSquared))) return;
 
-    // Bullet turns the normal round when the box reaches farther against it than along it.
-    const btVector3 back = -normal;
-    const btScalar d1 = back.dot(p_world - box.support_at(back, local_b)) - margin;
-    const btScalar d0 = normal.dot(p_world - box.support_at(normal, local_b)) - margin;
-    if (d1 > d0) normal *= -1;
+    // Bullet turns the normal round when the box reaches farther against it than along it: when d1 > d0
+    // below. The supports along n and -n are opposite corners, but in components where n turned into the
+    // box's frame is zero, and those add nothing; so d1 - d0 is 2 n.(o - p) in exact arithmetic, o the box's
+    // centre. The rounding of the operations below stays under 64 * 2^-24 of size, a bound of every
+    // coordinate they meet; when 2 n.(o - p) is further than kTurnSlack (about 1700 * 2^-24) of size from
+    // zero, its sign answers, and only nearer zero are d0 and d1 worked out.
+    const btScalar lean = 2 * normal.dot(local_b.getOrigin() - p_world);
+    const btScalar size = btFabs(p_world.x()) + btFabs(p_world.y()) + btFabs(p_world.z()) +
+                          btFabs(local_b.getOrigin().x()) + btFabs(local_b.getOrigin().y()) +
+                          btFabs(local_b.getOrigin().z()) + box.reach;
+    bool turn = lean > 0;
+    if (!(btFabs(lean) > kTurnSlack * size)) {
+        const btVector3 back = -normal;
+        const btScalar d1 = back.dot(p_world - box.support_at(back, local_b)) - margin;
+        const btScalar d0 = normal.dot(p_world - box.support_at(normal, local_b)) - margin;
+        turn = d1 > d0;
+    }
+    if (turn) normal *= -1;
     out.add(normal, on_b + offset, distance);
 }
 
@@ -491,7 +508,9 @@ bool cast_point_box(const btVector3& from, const btVector3& to, const btBoxShape
     const bool upright = pose.getBasis() == btMatrix3x3::getIdentity() && half.x() != 0 && half.y() != 0 &&
                          half.z() != 0 && std::isfinite(half.x()) && std::isfinite(half.y()) &&
                          std::isfinite(half.z());
-    const Box shape{half, box.getMargin(), upright};
+    const btScalar reach =
+        4 * (btFabs(half.x()) + btFabs(half.y()) + btFabs(half.z())) + btFabs(box.getMargin());
+    const Box shape{half, box.getMargin(), upright, reach};
     const btVector3 lin_vel_a = to - from;
     const btVector3 lin_vel_b = pose.getOrigin() - pose.getOrigin();
     const btVector3 r = lin_vel_a - lin_vel_b;
