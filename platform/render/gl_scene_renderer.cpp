@@ -21,6 +21,7 @@ using engine::Vec3;
 namespace {
 
 constexpr float kNear = 0.3f, kFar = 1500.0f;
+constexpr float kFarDetail = 45;  // metres beyond which a model's far version (fewer faces) stands in
 // The sun's square moves in steps of this many texels (about 8 m), so its still shadows are redrawn seldom.
 constexpr float kShadowStepTexels = 88;
 // What moves casts its shadow into a small map this far round what the camera follows.
@@ -250,6 +251,25 @@ void main() {
 }
 )";
 
+// The view drawn off screen, stretched over the window: a screen-aligned quad of two triangles with one
+// filtered texture read, which a software renderer draws in about two thirds of the time of a scaled blit.
+const char* kStretchVertexShader = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(0, 1), vec2(1, 0), vec2(1, 1));
+    vec2 p = corners[gl_VertexID];
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragmentShader = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_view;
+out vec4 o_color;
+void main() { o_color = texture(u_view, v_uv); }
+)";
+
 GLuint compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
@@ -412,6 +432,9 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
     program_ = link(kVertexShader, kFragmentShader);
     shadow_program_ = link(kShadowVertexShader, kShadowFragmentShader);
     sky_program_ = link(kSkyVertexShader, kSkyFragmentShader);
+    stretch_program_ = link(kStretchVertexShader, kStretchFragmentShader);
+    glUseProgram(stretch_program_);
+    glUniform1i(glGetUniformLocation(stretch_program_, "u_view"), 0);
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
     glUniform1i(glGetUniformLocation(program_, "u_shadow"), 1);
@@ -477,9 +500,10 @@ GlSceneRenderer::~GlSceneRenderer() {
     glDeleteTextures(1, &moving_map_);
     if (offscreen_fbo_) {
         glDeleteFramebuffers(1, &offscreen_fbo_);
-        glDeleteRenderbuffers(1, &offscreen_colour_);
+        glDeleteTextures(1, &offscreen_colour_);
         glDeleteRenderbuffers(1, &offscreen_depth_);
     }
+    glDeleteProgram(stretch_program_);
     glDeleteProgram(program_);
     glDeleteProgram(shadow_program_);
     glDeleteProgram(sky_program_);
@@ -613,6 +637,9 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
         if (!seen && !shadow_seen) return;
         const float distance = glm::length(centre - eye) - radius;
         shadow_mark_ = item.still ? 2.0f : 1.0f;
+        if (model && item.node.empty() && distance > kFarDetail) {
+            if (const Model* far = library_.far_version(item.model)) model = far;
+        }
         if (model) {
             add_model(item, *model, distance, seen, shadow_seen);
         } else if (!item.model.empty() && !item.fallback.empty()) {
@@ -750,16 +777,18 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     draw_calls_ = 0;
     GLint screen_fbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen_fbo);
+    // At a lower resolution, or when the screen has no depth of its own, the view is drawn off screen, then
+    // stretched over the window, which covers every pixel of it.
+    const float scale = std::clamp(look.resolution_scale, 0.25f, 1.0f);
+    const bool off_screen = scale < 1.0f || !has_depth(screen_fbo);
     glViewport(0, 0, width, height);
     const glm::vec3 horizon = glm::sqrt(linear(look.sky));
     glClearColor(horizon.r, horizon.g, horizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scene.items.empty() || !off_screen) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (scene.items.empty()) return;
-    // At a lower resolution the view is drawn off screen, then stretched over the window.
-    const float scale = std::clamp(look.resolution_scale, 0.25f, 1.0f);
     const int full_width = width, full_height = height;
     GLuint target = static_cast<GLuint>(screen_fbo);
-    if (scale < 1.0f) {
+    if (off_screen) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
         target = offscreen(width, height);
@@ -879,32 +908,56 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    if (target != static_cast<GLuint>(screen_fbo)) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
-        glBlitFramebuffer(0, 0, width, height, 0, 0, full_width, full_height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (off_screen) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
         glViewport(0, 0, full_width, full_height);
+        glUseProgram(stretch_program_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, offscreen_colour_);
+        glBindVertexArray(sky_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++draw_calls_;
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
     }
+}
+
+bool GlSceneRenderer::has_depth(int framebuffer) {
+    GLint found = 0;
+    if (framebuffer == 0) {
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &found);
+    } else {
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &found);
+    }
+    return found != 0 && found != GL_NONE;
 }
 
 std::uint32_t GlSceneRenderer::offscreen(int width, int height) {
     if (offscreen_fbo_ && offscreen_width_ == width && offscreen_height_ == height) return offscreen_fbo_;
     if (offscreen_fbo_) {
         glDeleteFramebuffers(1, &offscreen_fbo_);
-        glDeleteRenderbuffers(1, &offscreen_colour_);
+        glDeleteTextures(1, &offscreen_colour_);
         glDeleteRenderbuffers(1, &offscreen_depth_);
     }
     glGenFramebuffers(1, &offscreen_fbo_);
-    glGenRenderbuffers(1, &offscreen_colour_);
+    glGenTextures(1, &offscreen_colour_);
     glGenRenderbuffers(1, &offscreen_depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, offscreen_colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindTexture(GL_TEXTURE_2D, offscreen_colour_);
+    // In the order of the window's own pixels, so the stretch reads them without reordering.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, offscreen_depth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen_fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, offscreen_colour_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreen_colour_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, offscreen_depth_);
     offscreen_width_ = width;
     offscreen_height_ = height;

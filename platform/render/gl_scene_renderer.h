@@ -93,11 +93,13 @@ class GlSceneRenderer {
     void upload_instances();
     void bind_instances(const Batch& batch, std::size_t first);
     void draw_sky(const glm::mat4& view_proj, const glm::vec3& eye, const SceneLook& look);
+    // Whether the framebuffer drawn into (0, the window's) has a depth buffer.
+    static bool has_depth(int framebuffer);
     // The off-screen picture of that size (made or remade on demand).
     std::uint32_t offscreen(int width, int height);
 
     ModelLibrary library_;
-    std::uint32_t program_ = 0, shadow_program_ = 0, sky_program_ = 0;
+    std::uint32_t program_ = 0, shadow_program_ = 0, sky_program_ = 0, stretch_program_ = 0;
     std::uint32_t instance_vbo_ = 0;
     std::uint32_t shadow_fbo_ = 0, shadow_map_ = 0, white_ = 0, sky_vao_ = 0;
     int shadow_size_ = 1536;

@@ -181,6 +181,15 @@ const Model* ModelLibrary::model(const std::string& name) {
     return models_.emplace(name, std::move(model)).first->second.get();
 }
 
+const Model* ModelLibrary::far_version(const std::string& name) {
+    auto it = far_versions_.find(name);
+    if (it != far_versions_.end()) return it->second;
+    // Having none is normal: only what stands by the dozen along the streets has one.
+    std::error_code ec;
+    const bool present = !dir_.empty() && std::filesystem::exists(dir_ / "models" / (name + "_far.glb"), ec);
+    return far_versions_.emplace(name, present ? model(name + "_far") : nullptr).first->second;
+}
+
 std::uint32_t ModelLibrary::texture(const std::string& file) {
     if (dir_.empty()) return 0;
     auto it = textures_.find(file);

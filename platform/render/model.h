@@ -61,6 +61,9 @@ class ModelLibrary {
 
     // The model `name` (`models/<name>.glb`), or null when it cannot be had.
     const Model* model(const std::string& name);
+    // The far version of the model `name` (`models/<name>_far.glb`: the same outline with fewer faces,
+    // drawn where each face would cover a pixel or two), or null when it has none.
+    const Model* far_version(const std::string& name);
     // The texture `file` (under `textures/`), sRGB with its mipmaps, or 0 when it cannot be had.
     std::uint32_t texture(const std::string& file);
 
@@ -70,6 +73,7 @@ class ModelLibrary {
     std::filesystem::path dir_;
     Log log_;
     std::unordered_map<std::string, std::unique_ptr<Model>> models_;  // null: failed
+    std::unordered_map<std::string, const Model*> far_versions_;      // null: none
     std::unordered_map<std::string, std::uint32_t> textures_;         // 0: failed
 };
 

@@ -183,20 +183,30 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // Multisampling where the driver offers it in hardware; without, when it does not, and on a software
-    // renderer, where every sample costs as much as a pixel.
+    // renderer, where every sample costs as much as a pixel. A software renderer that draws the 3D view
+    // off screen at a lower resolution gets a window without depth, which nothing drawn there needs: the
+    // window takes the stretched view and flat 2D drawing, and no depth is cleared or tested there.
+    struct Attempt {
+        int samples, depth;
+    };
+    const bool scaled_when_software = options.resolution_scale < 1;  // 0, the default, halves it there
+    auto fits_software = [&](Attempt a) { return a.samples <= 1 && (a.depth == 0 || !scaled_when_software); };
+    bool software = false;
     SDL_Window* sdl = nullptr;
     SDL_GLContext context = nullptr;
-    for (int samples : {options.multisample, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    for (const Attempt attempt : {Attempt{options.multisample, 24}, Attempt{0, 24}, Attempt{0, 0}}) {
+        if (software && !fits_software(attempt)) continue;
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attempt.depth);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt.samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt.samples > 1 ? attempt.samples : 0);
         sdl = SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl) continue;
         context = SDL_GL_CreateContext(sdl);
-        if (context && samples > 1 && software_renderer()) {
+        software = software || (context && software_renderer());
+        if (context && software && !fits_software(attempt)) {
             SDL_GL_DeleteContext(context);
             context = nullptr;
         }

@@ -19,6 +19,7 @@
 #include "platform/media/gamepad.h"
 #include "platform/render/camera_target.h"
 #include "platform/render/mesh_hint.h"
+#include "platform/render/model.h"
 #include "platform/render/run_window.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window.h"
@@ -452,6 +453,48 @@ TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShap
         }
     EXPECT_GT(green_left, 500) << "the damaged model's plain box is not drawn";
     EXPECT_GT(blue_right, 500) << "the box without its texture is not drawn in its colour";
+}
+
+// What stands by the dozen along the streets has a far version with a fraction of the faces; a model
+// without one answers null and logs nothing, and a damaged far version is logged like any model.
+TEST(WindowAssetsTest, FarVersionsHaveFewerFacesAndTheirAbsenceIsSilent) {
+    const auto dir = std::filesystem::temp_directory_path() / ("limo_far_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "models");
+    const auto models = scenes::default_asset_dir() / "models";
+    for (const char* name : {"tree", "tree_far", "bench"})
+        std::filesystem::copy_file(models / (std::string(name) + ".glb"),
+                                   dir / "models" / (std::string(name) + ".glb"));
+    {
+        std::ofstream bad(dir / "models" / "bench_far.glb", std::ios::binary);
+        bad << "glTF, cut short";
+    }
+    engine::Engine engine;
+    WindowOptions options;
+    options.sound = false;
+    std::string error;
+    auto window = Window::open(engine, options, error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
+    std::vector<std::string> lines;
+    auto faces = [](const Model& m) {
+        int n = 0;
+        for (const auto& p : m.primitives) n += p.index_count / 3;
+        return n;
+    };
+    {
+        ModelLibrary library(dir, [&](std::string_view line) { lines.emplace_back(line); });
+        const Model* tree = library.model("tree");
+        const Model* far = library.far_version("tree");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(far, nullptr);
+        EXPECT_LT(faces(*far) * 2, faces(*tree));
+        EXPECT_EQ(library.far_version("tree"), far);
+        EXPECT_EQ(library.far_version("limousine"), nullptr);
+        EXPECT_EQ(library.far_version("bench"), nullptr);
+        EXPECT_EQ(library.far_version("bench"), nullptr);
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("bench_far.glb"), std::string::npos) << lines[0];
 }
 
 }  // namespace

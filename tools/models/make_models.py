@@ -186,6 +186,28 @@ def tree():
     return [Node("tree", primitives=[bark, leaves, light])], mats
 
 
+# Far versions, drawn instead beyond a few dozen metres, where a face is a pixel or two: the same
+# materials and outline with a fraction of the faces.
+
+def street_lamp_far():
+    _, mats = street_lamp()
+    metal, lamp = Primitive("metal"), Primitive("lamp")
+    box(metal, (0, 3.0, 0), (0.14, 6.0, 0.14))
+    box(metal, (0, 5.95, 0.6), (0.08, 0.08, 1.3))
+    box(metal, (0, 5.9, 1.2), (0.34, 0.12, 0.6))
+    box(lamp, (0, 5.82, 1.2), (0.28, 0.04, 0.5))
+    return [Node("street_lamp", primitives=[metal, lamp])], mats
+
+
+def tree_far():
+    _, mats = tree()
+    bark, leaves, light = Primitive("bark"), Primitive("leaves"), Primitive("leaves_light")
+    cylinder(bark, (0, 1.3, 0), 0.2, 2.6, segments=4, caps=False, radius_end=0.14)
+    sphere(leaves, (-0.1, 3.9, -0.1), 1.8, segments=6, rings=4, squash=(1.0, 1.0, 1.0))
+    sphere(light, (0.7, 4.3, 0.3), 1.1, segments=5, rings=3)
+    return [Node("tree", primitives=[bark, leaves, light])], mats
+
+
 def bench():
     mats = [Material("wood", srgb(150, 104, 62), roughness=0.8),
             Material("iron", srgb(40, 42, 44), metallic=0.6, roughness=0.5)]
@@ -212,6 +234,28 @@ def traffic_light():
     for prim, y in ((red, 3.85), (amber, 3.55), (green, 3.25)):
         sphere(prim, (0, y, 0.12), 0.1, segments=8, rings=4)
         sphere(prim, (0, y, -0.12), 0.1, segments=8, rings=4)
+    return [Node("traffic_light", primitives=[metal, red, amber, green])], mats
+
+
+def bench_far():
+    _, mats = bench()
+    wood, iron = Primitive("wood"), Primitive("iron")
+    box(wood, (0, 0.45, 0), (1.8, 0.05, 0.42))
+    box(wood, (0, 0.74, -0.3), (1.8, 0.34, 0.04))
+    for x in (-0.8, 0.8):
+        box(iron, (x, 0.22, 0), (0.06, 0.44, 0.46))
+    return [Node("bench", primitives=[wood, iron])], mats
+
+
+def traffic_light_far():
+    _, mats = traffic_light()
+    metal = Primitive("metal")
+    red, amber, green = Primitive("red_lit"), Primitive("amber_off"), Primitive("green_off")
+    box(metal, (0, 1.7, 0), (0.12, 3.4, 0.12))
+    box(metal, (0, 3.55, 0), (0.34, 1.0, 0.26))
+    # One block through the housing shows each light on both faces.
+    for prim, y in ((red, 3.85), (amber, 3.55), (green, 3.25)):
+        box(prim, (0, y, 0), (0.18, 0.18, 0.32))
     return [Node("traffic_light", primitives=[metal, red, amber, green])], mats
 
 
@@ -300,9 +344,13 @@ def main():
         "guide_arrow": guide_arrow(),
         "zone": zone(),
         "street_lamp": street_lamp(),
+        "street_lamp_far": street_lamp_far(),
         "tree": tree(),
+        "tree_far": tree_far(),
         "bench": bench(),
+        "bench_far": bench_far(),
         "traffic_light": traffic_light(),
+        "traffic_light_far": traffic_light_far(),
         "barrier": barrier(),
         "flag": flag(),
         "finish_arch": finish_arch(),
