@@ -33,7 +33,7 @@ using engine::Vec3;
 using game::kCarLayer;
 using game::TrackPanel;
 
-constexpr int kHudOrder = 0;
+constexpr int kTrackHudOrder = 0;
 constexpr int kTrackCanvasOrder = 2;
 
 // The course runs along +z: road, a ramp up, a gap to jump, a landing with the finish near its end.
@@ -63,7 +63,8 @@ GameObject& outcome_panel(GameObject& canvas, std::string name, std::string titl
 // ---- world helpers ----
 
 // How a deck looks: its box with a surface texture laid over it, one repeat across its width.
-void surface(GameObject& o, Vec3 size, const char* texture, float repeat, ui::Color color = {1, 1, 1, 1}) {
+void deck_surface(GameObject& o, Vec3 size, const char* texture, float repeat,
+                  ui::Color color = {1, 1, 1, 1}) {
     auto& look = o.add_component<scenery::MeshHint>(scenery::Shape::Box, size, color);
     look.texture = texture;
     look.texture_size = repeat;
@@ -75,7 +76,7 @@ GameObject& deck(GameObject& parent, std::string name, float z0, float z1, float
     auto& o = parent.create_child(std::move(name));
     o.set_position({0, top - kSlab / 2, (z0 + z1) / 2});
     o.add_component<physics::BoxCollider>(Vec3{width, kSlab, z1 - z0});
-    surface(o, {width, kSlab, z1 - z0}, "road.png", width);
+    deck_surface(o, {width, kSlab, z1 - z0}, "road.png", width);
     return o;
 }
 
@@ -145,7 +146,7 @@ void build_track_scene(engine::Scene& scene) {
          kRoadLength + mid * std::cos(ramp_angle) + (kSlab / 2) * std::sin(ramp_angle)},
         Quat::axis_angle({1, 0, 0}, -ramp_angle));
     ramp.add_component<physics::BoxCollider>(Vec3{kRoadWidth, kSlab, kRampLength});
-    surface(ramp, {kRoadWidth, kSlab, kRampLength}, "ramp.png", kRoadWidth);
+    deck_surface(ramp, {kRoadWidth, kSlab, kRampLength}, "ramp.png", kRoadWidth);
     // The gap has no deck: what falls in meets the crash surface below.
     world.create_child("Gap").set_position({0, ramp_rise, (ramp_end + landing_start) / 2});
     deck(world, "Landing", landing_start, landing_end, kLandingHeight);
@@ -167,7 +168,7 @@ void build_track_scene(engine::Scene& scene) {
     auto& crash = scene.create("CrashSurface");
     crash.set_position({0, kCrashDepth - kSlab / 2, landing_end / 2});
     crash.add_component<physics::BoxCollider>(Vec3{400, kSlab, landing_end + 200});
-    surface(crash, {400, kSlab, landing_end + 200}, "grass.png", 8, {0.9f, 1, 0.9f, 1});
+    deck_surface(crash, {400, kSlab, landing_end + 200}, "grass.png", 8, {0.9f, 1, 0.9f, 1});
     auto& fail = crash.add_component<game::Fail_MR>();
 
     // ---- the car ----
@@ -187,7 +188,7 @@ void build_track_scene(engine::Scene& scene) {
     vehicle.camera = &camera;
 
     // ---- the HUD: timer and pause button ----
-    auto& hud = canvas(scene, "HUD", kHudOrder);
+    auto& hud = canvas(scene, "HUD", kTrackHudOrder);
     auto& timer = text(hud, "Timer", {590, 92, 100, 40}, "05:00");
     // Below the top 50 units of the screen, where banners go.
     auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "PauseButton");

@@ -8,20 +8,20 @@ namespace limo::adnet {
 
 namespace {
 // Keeps the three networks' fill draws apart when they share the engine's seed.
-constexpr std::uint64_t kSeedSalt = 0x5052494d41525931ULL;
+constexpr std::uint64_t kPrimarySeedSalt = 0x5052494d41525931ULL;
 
-AdInventory default_inventory(const engine::Engine& engine) {
+AdInventory primary_inventory(const engine::Engine& engine) {
     AdInventory inventory;
     inventory.load_delay = 1.0;
     inventory.no_fill_error = "No fill";
     inventory.default_value = 0.004;  // reported per impression
-    inventory.seed = engine.options().seed ^ kSeedSalt;
+    inventory.seed = engine.options().seed ^ kPrimarySeedSalt;
     return inventory;
 }
 }  // namespace
 
 PrimaryAdNetwork::PrimaryAdNetwork(engine::Engine& engine)
-    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(default_inventory(engine)) {
+    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(primary_inventory(engine)) {
     frame_end_ = engine_.add_frame_end_listener([this] { on_frame_end(); });
 }
 

@@ -7,20 +7,20 @@
 namespace limo::adnet {
 
 namespace {
-constexpr std::uint64_t kSeedSalt = 0x5345434f4e444152ULL;
+constexpr std::uint64_t kSecondarySeedSalt = 0x5345434f4e444152ULL;
 
-AdInventory default_inventory(const engine::Engine& engine) {
+AdInventory secondary_inventory(const engine::Engine& engine) {
     AdInventory inventory;
     inventory.load_delay = 1.5;
     inventory.no_fill_error = "No fill";
     inventory.default_value = 0.003;  // reported per impression
-    inventory.seed = engine.options().seed ^ kSeedSalt;
+    inventory.seed = engine.options().seed ^ kSecondarySeedSalt;
     return inventory;
 }
 }  // namespace
 
 SecondaryAdNetwork::SecondaryAdNetwork(engine::Engine& engine)
-    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(default_inventory(engine)) {
+    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(secondary_inventory(engine)) {
     frame_end_ = engine_.add_frame_end_listener([this] { loads_.run_due(now()); });
 }
 

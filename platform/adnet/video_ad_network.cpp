@@ -7,20 +7,20 @@
 namespace limo::adnet {
 
 namespace {
-constexpr std::uint64_t kSeedSalt = 0x564944454f4e4554ULL;
+constexpr std::uint64_t kVideoSeedSalt = 0x564944454f4e4554ULL;
 
-AdInventory default_inventory(const engine::Engine& engine) {
+AdInventory video_inventory(const engine::Engine& engine) {
     AdInventory inventory;
     inventory.load_delay = 2.0;
     inventory.no_fill_error = "No fill";
     inventory.default_value = 0.012;  // reported per impression
-    inventory.seed = engine.options().seed ^ kSeedSalt;
+    inventory.seed = engine.options().seed ^ kVideoSeedSalt;
     return inventory;
 }
 }  // namespace
 
 VideoAdNetwork::VideoAdNetwork(engine::Engine& engine)
-    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(default_inventory(engine)) {
+    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(video_inventory(engine)) {
     placements_[video_placements::kDefault];
     placements_[video_placements::kRewardedVideo];
     frame_end_ = engine_.add_frame_end_listener([this] { loads_.run_due(now()); });

@@ -11,6 +11,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
@@ -34,19 +35,6 @@ constexpr int kMaskAll = -1;
 
 // Contact points this close count as touching; resting contacts hover around zero.
 constexpr btScalar kTouchDistance = 0.01f;
-
-btVector3 to_bt(Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-Vec3 from_bt(const btVector3& v) {
-    return {float(v.x()), float(v.y()), float(v.z())};
-}
-btQuaternion to_bt(Quat q) {
-    return {q.x, q.y, q.z, q.w};
-}
-Quat from_bt(const btQuaternion& q) {
-    return Quat{float(q.w()), float(q.x()), float(q.y()), float(q.z())}.normalized();
-}
 
 btTransform pose_of(const GameObject& o) {
     return btTransform(to_bt(o.rotation().normalized()), to_bt(o.position()));

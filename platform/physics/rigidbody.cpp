@@ -3,18 +3,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/engine.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_world.h"
 
 namespace limo::physics {
-
-namespace {
-btVector3 to_bt(engine::Vec3 v) {
-    return {v.x, v.y, v.z};
-}
-engine::Vec3 from_bt(const btVector3& v) {
-    return {float(v.x()), float(v.y()), float(v.z())};
-}
-}  // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),

@@ -304,11 +304,11 @@ GLuint link(const char* vertex, const char* fragment) {
     return program;
 }
 
-struct Vertex {
+struct ShapeVertex {
     float px, py, pz, nx, ny, nz;
 };
 
-void add_cube(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+void add_cube(std::vector<ShapeVertex>& v, std::vector<std::uint32_t>& idx) {
     const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (auto& face : n) {
         Vec3 normal{face[0], face[1], face[2]};
@@ -325,7 +325,7 @@ void add_cube(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
 }
 
 // A sphere of diameter 1 (or, with `cylinder`, an open tube of diameter 1 and height 1) around the origin.
-void add_round(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx, bool cylinder) {
+void add_round(std::vector<ShapeVertex>& v, std::vector<std::uint32_t>& idx, bool cylinder) {
     const int slices = 24, stacks = cylinder ? 1 : 14;
     for (int i = 0; i <= stacks; ++i) {
         float lat = cylinder ? 0 : engine::kPi * (static_cast<float>(i) / stacks - 0.5f);
@@ -345,7 +345,7 @@ void add_round(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx, bool cyl
 }
 
 // A closed cylinder of diameter 1 and height 1 standing along y: the tube and its two end discs.
-void add_cylinder(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+void add_cylinder(std::vector<ShapeVertex>& v, std::vector<std::uint32_t>& idx) {
     add_round(v, idx, true);
     const int slices = 24;
     for (float side : {-1.0f, 1.0f}) {
@@ -446,8 +446,8 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
     u_metal_rough_ = glGetUniformLocation(program_, "u_metal_rough");
     glUseProgram(0);
 
-    auto upload = [](Mesh& mesh, void (*build)(std::vector<Vertex>&, std::vector<std::uint32_t>&)) {
-        std::vector<Vertex> v;
+    auto upload = [](Mesh& mesh, void (*build)(std::vector<ShapeVertex>&, std::vector<std::uint32_t>&)) {
+        std::vector<ShapeVertex> v;
         std::vector<std::uint32_t> idx;
         build(v, idx);
         glGenVertexArrays(1, &mesh.vao);
@@ -455,22 +455,24 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
         glGenBuffers(1, &mesh.ebo);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ShapeVertex)), v.data(),
                      GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)),
                      idx.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex),
                               reinterpret_cast<void*>(3 * sizeof(float)));
         glBindVertexArray(0);
         mesh.index_count = static_cast<int>(idx.size());
     };
     upload(cube_, add_cube);
-    upload(sphere_, [](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, false); });
-    upload(cylinder_, [](std::vector<Vertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, true); });
+    upload(sphere_,
+           [](std::vector<ShapeVertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, false); });
+    upload(cylinder_,
+           [](std::vector<ShapeVertex>& v, std::vector<std::uint32_t>& i) { add_round(v, i, true); });
     upload(closed_cylinder_, add_cylinder);
     glGenBuffers(1, &instance_vbo_);
     glGenVertexArrays(1, &sky_vao_);

@@ -12,7 +12,7 @@ namespace limo::render {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 // The dial's top speed, km/h.
 constexpr float kDialTop = 160;
 
@@ -32,14 +32,14 @@ void paint_speedometer(ImDrawList& list, ImFont& font, const ScreenLayout& layou
     const ImVec2 centre{r.x + r.w / 2, r.y + r.h * 0.78f};
     const float radius = std::min(r.w / 2, r.h * 0.78f) * 0.92f;
     const float thickness = 8 * layout.scale;
-    list.PathArcTo(centre, radius, kPi, 2 * kPi, 40);
+    list.PathArcTo(centre, radius, kHalfTurn, 2 * kHalfTurn, 40);
     list.PathStroke(colour(palette::kControl, 1.4f), 0, thickness);
     const float share = std::clamp(kmh / kDialTop, 0.0f, 1.0f);
     if (share > 0.005f) {
-        list.PathArcTo(centre, radius, kPi, kPi + kPi * share, 40);
+        list.PathArcTo(centre, radius, kHalfTurn, kHalfTurn + kHalfTurn * share, 40);
         list.PathStroke(colour(share > 0.8f ? palette::kAlarm : palette::kGauge), 0, thickness);
     }
-    const float a = kPi + kPi * share;
+    const float a = kHalfTurn + kHalfTurn * share;
     // The needle sweeps the outer part of the dial, clear of the number.
     list.AddLine({centre.x + std::cos(a) * radius * 0.6f, centre.y + std::sin(a) * radius * 0.6f},
                  {centre.x + std::cos(a) * radius * 1.08f, centre.y + std::sin(a) * radius * 1.08f},
@@ -86,8 +86,8 @@ Guidance guide_along(engine::Vec3 car, float heading, const std::vector<engine::
     const float ox = target.x - car.x, oz = target.z - car.z;
     if (std::sqrt(ox * ox + oz * oz) < look_ahead) target = objective;
     float a = std::atan2(target.x - car.x, target.z - car.z) - heading;
-    while (a > kPi) a -= 2 * kPi;
-    while (a < -kPi) a += 2 * kPi;
+    while (a > kHalfTurn) a -= 2 * kHalfTurn;
+    while (a < -kHalfTurn) a += 2 * kHalfTurn;
     g.angle = a;
     return g;
 }

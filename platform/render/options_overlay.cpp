@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<std::pair<int, int>, 5> kWindowSizes{
     {{1280, 720}, {1600, 900}, {1920, 1080}, {1024, 768}, {800, 600}}};
 
-ImU32 colour(ui::Color c, float alpha = 1) {
+ImU32 imgui_colour(ui::Color c, float alpha = 1) {
     auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a * alpha));
 }
@@ -164,8 +164,8 @@ void OptionsOverlay::paint(ImDrawList& list, ImFont& font, const ScreenLayout& l
     list.AddRectFilled({0, 0},
                        {static_cast<float>(layout.window_width), static_cast<float>(layout.window_height)},
                        IM_COL32(0, 0, 0, 120));
-    list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, colour(palette::kPanel, 1.05f), 16 * k);
-    list.AddText(&font, 32 * k, {r.x + 24 * k, r.y + 14 * k}, colour(palette::kInk), "Options");
+    list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, imgui_colour(palette::kPanel, 1.05f), 16 * k);
+    list.AddText(&font, 32 * k, {r.x + 24 * k, r.y + 14 * k}, imgui_colour(palette::kInk), "Options");
     const float size = 21 * k, row_h = 30 * k;
     float y = r.y + 64 * k;
     const auto lines = rows(s);
@@ -173,10 +173,10 @@ void OptionsOverlay::paint(ImDrawList& list, ImFont& font, const ScreenLayout& l
         const bool chosen = static_cast<int>(i) == row_;
         if (chosen)
             list.AddRectFilled({r.x + 12 * k, y - 3 * k}, {r.x + r.w - 12 * k, y + row_h - 5 * k},
-                               colour(palette::kButton), 8 * k);
-        list.AddText(&font, size, {r.x + 26 * k, y}, colour(chosen ? palette::kFocus : palette::kInk),
+                               imgui_colour(palette::kButton), 8 * k);
+        list.AddText(&font, size, {r.x + 26 * k, y}, imgui_colour(chosen ? palette::kFocus : palette::kInk),
                      lines[i].first.c_str());
-        list.AddText(&font, size, {r.x + r.w * 0.58f, y}, colour(palette::kInk, chosen ? 1 : 0.8f),
+        list.AddText(&font, size, {r.x + r.w * 0.58f, y}, imgui_colour(palette::kInk, chosen ? 1 : 0.8f),
                      lines[i].second.c_str());
         y += row_h;
     }

@@ -7,14 +7,10 @@ namespace limo::render {
 
 namespace {
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 // A tag we draw nothing for but must not show as text.
 bool is_style_tag(std::string_view tag) {
     return tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag == "/color" ||
-           starts_with(tag, "color=");
+           tag.starts_with("color=");
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ std::vector<TextLine> parse_rich_text(std::string_view text, float base_size) {
             auto close = text.find('>', i);
             if (close != std::string_view::npos) {
                 std::string_view tag = text.substr(i + 1, close - i - 1);
-                if (starts_with(tag, "size=")) {
+                if (tag.starts_with("size=")) {
                     std::string_view number = tag.substr(5);
                     float size = 0;
                     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), size);

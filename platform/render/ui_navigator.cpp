@@ -20,14 +20,14 @@ bool touch_control(const GameObject& o) {
     return false;
 }
 
-const ui::Rect* rect_of(const GameObject& o) {
+const ui::Rect* transform_rect(const GameObject& o) {
     auto* r = o.get_component<ui::RectTransform>();
     return r ? &r->rect : nullptr;
 }
 
 // Whether a click at the button's centre would reach it.
 bool reachable(const ui::UiSystem& ui_system, GameObject& o) {
-    const ui::Rect* r = rect_of(o);
+    const ui::Rect* r = transform_rect(o);
     return r && ui_system.hit_test(r->centre_x(), r->centre_y()).target == &o;
 }
 
@@ -42,7 +42,7 @@ std::vector<GameObject*> focusable(engine::Engine& engine) {
         out.push_back(o);
     }
     std::stable_sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) {
-        const ui::Rect &ra = *rect_of(*a), &rb = *rect_of(*b);
+        const ui::Rect &ra = *transform_rect(*a), &rb = *transform_rect(*b);
         // Buttons whose middles are within half a button's height share a row.
         if (std::abs(ra.centre_y() - rb.centre_y()) > std::min(ra.h, rb.h) / 2)
             return ra.centre_y() < rb.centre_y();
@@ -85,12 +85,12 @@ void UiNavigator::move(engine::Engine& engine, Direction d) {
         focus_ = all.front()->handle();
         return;
     }
-    const ui::Rect& a = *rect_of(*from);
+    const ui::Rect& a = *transform_rect(*from);
     GameObject* best = nullptr;
     float best_score = std::numeric_limits<float>::max();
     for (GameObject* o : all) {
         if (o == from) continue;
-        const ui::Rect& b = *rect_of(*o);
+        const ui::Rect& b = *transform_rect(*o);
         float dx = b.centre_x() - a.centre_x(), dy = b.centre_y() - a.centre_y();
         // Along the way asked for, and how far off to the side (which counts double).
         float along = 0, aside = 0;
@@ -118,7 +118,7 @@ void UiNavigator::move(engine::Engine& engine, Direction d) {
 bool UiNavigator::press(engine::Engine& engine) {
     const GameObject* f = focused(engine);
     if (!f) return false;
-    const ui::Rect& r = *rect_of(*f);
+    const ui::Rect& r = *transform_rect(*f);
     return engine.service<ui::UiSystem>().click(r.centre_x(), r.centre_y()).acted;
 }
 

@@ -64,18 +64,14 @@ bool untinted(ui::Color c) {
     return c.r == 1 && c.g == 1 && c.b == 1;
 }
 
-bool starts_with(const std::string& s, std::string_view prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Sprites are names, not pictures. A tinted sprite shows its tint; the game's own backgrounds and gauge
 // take the palette's colours; any other sprite gets a colour of its own from its name, dark enough for the
 // white texts laid over it.
 ui::Color sprite_color(const std::string& sprite, ui::Color tint) {
     if (sprite.empty() || !untinted(tint)) return tint;
-    if (starts_with(sprite, "bg_"))
+    if (sprite.starts_with("bg_"))
         return {palette::kMenuBackground.r, palette::kMenuBackground.g, palette::kMenuBackground.b, tint.a};
-    if (starts_with(sprite, "gauge")) return palette::kGauge;
+    if (sprite.starts_with("gauge")) return palette::kGauge;
     std::size_t h = std::hash<std::string>{}(sprite);
     auto ch = [&](int shift) { return 0.18f + 0.4f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
     return {ch(0), ch(8), ch(16), tint.a};

@@ -30,6 +30,9 @@ struct AdsScriptInspector {
 
 namespace testing {
 
+// What the ads script logs when this session's settings came from the configuration server.
+inline constexpr const char* kRemoteLine = "New settings loaded this session; update values accordingly.";
+
 // Ids of every banner object of the record by the name of its field, for "what is on screen" checks.
 struct BannerField {
     const char* name;

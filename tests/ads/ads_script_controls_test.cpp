@@ -21,7 +21,6 @@ using nlohmann::json;
 using Strings = std::vector<std::string>;
 
 constexpr double kFrame = engine::Engine::kHeadlessFrame;
-const char* const kRemoteLine = "New settings loaded this session; update values accordingly.";
 
 // Ads on, both networks and every attempt on: what the bundled configuration switches on.
 json ads_on(const json& extra = json::object()) {

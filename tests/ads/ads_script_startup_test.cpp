@@ -79,7 +79,6 @@ const std::pair<const char*, const char*> kSeeds[] = {
     {"UnityId", "video-game"},
 };
 
-const char* const kRemoteLine = "New settings loaded this session; update values accordingly.";
 const char* const kCachedLine =
     "No settings loaded this session; using cached values from a previous session.";
 const char* const kDefaultLine = "No settings loaded this session; using default values.";

@@ -20,7 +20,7 @@ TEST(ProgressRuleTest, RaisesTheUnlockedLevelByOneStepAtMost) {
                           Case{9, 9, 10},    // the last level
                           Case{10, 10, 10},  // above 9: nothing
                           Case{12, 0, 0}}) {
-        SCOPED_TRACE(testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
+        SCOPED_TRACE(::testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
         engine::Engine engine;
         engine.prefs().set_int("Level", c.level);
         engine.prefs().set_int("Unlock", c.unlock);

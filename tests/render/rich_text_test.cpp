@@ -52,13 +52,13 @@ std::vector<std::string> texts(const FittedText& f) {
     return out;
 }
 
-struct FitCase {
+struct TextFitCase {
     const char* text;
     float width, height;
     std::vector<std::string> lines;
     float fit;  // 1: no shrinking
 };
-class FitText : public ::testing::TestWithParam<FitCase> {};
+class FitText : public ::testing::TestWithParam<TextFitCase> {};
 
 TEST_P(FitText, WrapsAtSpacesAndShrinksWhatStillDoesNotFit) {
     const auto& c = GetParam();
@@ -76,16 +76,16 @@ TEST_P(FitText, WrapsAtSpacesAndShrinksWhatStillDoesNotFit) {
 INSTANTIATE_TEST_SUITE_P(Cases, FitText,
                          ::testing::Values(
                              // 5 units a character: 40 units hold 8 characters.
-                             FitCase{"short", 40, 100, {"short"}, 1},
-                             FitCase{"one two three four", 40, 100, {"one two", "three", "four"}, 1},
-                             FitCase{"one  two", 40, 100, {"one  two"}, 1},
+                             TextFitCase{"short", 40, 100, {"short"}, 1},
+                             TextFitCase{"one two three four", 40, 100, {"one two", "three", "four"}, 1},
+                             TextFitCase{"one  two", 40, 100, {"one  two"}, 1},
                              // A given line break stays; wrapping goes on inside each line.
-                             FitCase{"ab cd ef\ngh", 30, 100, {"ab cd", "ef", "gh"}, 1},
+                             TextFitCase{"ab cd ef\ngh", 30, 100, {"ab cd", "ef", "gh"}, 1},
                              // Three lines of 11.5 do not go into 30 units of height: the text shrinks until
                              // they do (or until it needs fewer lines).
-                             FitCase{"one two three four", 40, 30, {"one two", "three", "four"}, 0.9f},
+                             TextFitCase{"one two three four", 40, 30, {"one two", "three", "four"}, 0.9f},
                              // A word wider than the rectangle shrinks until it fits.
-                             FitCase{"unbreakableword", 40, 100, {"unbreakableword"}, 0.6f}));
+                             TextFitCase{"unbreakableword", 40, 100, {"unbreakableword"}, 0.6f}));
 
 TEST(FitText, SizedRunsKeepTheirSizeAcrossTheWrap) {
     FittedText f = fit_text(parse_rich_text("aa <size=20>bb cc</size>", 10), 40, 200, half_width);
