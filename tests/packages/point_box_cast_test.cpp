@@ -86,7 +86,7 @@ btTransform pose_of(const btVector3& origin, const btQuaternion& rotation = btQu
     return btTransform(rotation, origin);
 }
 
-struct Case {
+struct BoxRayCase {
     const char* name;
     btVector3 half;
     btTransform pose;
@@ -98,7 +98,7 @@ const btQuaternion kYaw45(btVector3(0, 1, 0), btScalar(SIMD_PI / 4));
 const btQuaternion kRamp(btVector3(1, 0, 0), btScalar(0.26));
 const btQuaternion kTumbled(btVector3(0.3f, 0.8f, -0.5f).normalized(), btScalar(1.1));
 
-const std::vector<Case> kCases = {
+const std::vector<BoxRayCase> kBoxRayCases = {
     {"wheel ray onto the road",
      {50, 0.5f, 50},
      pose_of({0, -0.5f, 0}),
@@ -157,7 +157,7 @@ const std::vector<Case> kCases = {
 };
 
 TEST(PointBoxCastTest, AnswersAsBulletsGjkCastToTheBitOnHandPickedRays) {
-    for (const Case& c : kCases) {
+    for (const BoxRayCase& c : kBoxRayCases) {
         btBoxShape box(c.half);
         EXPECT_EQ(bullet_cast(c.ray, box, c.pose).hit, c.hits) << c.name;
         EXPECT_EQ(difference(c.ray, box, c.pose), "") << c.name;
