@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/pixel_stretch.h"
-
 namespace limo::render {
 
 using engine::Vec3;
@@ -507,10 +505,6 @@ GlSceneRenderer::~GlSceneRenderer() {
         glDeleteTextures(1, &offscreen_colour_);
         glDeleteRenderbuffers(1, &offscreen_depth_);
     }
-    if (stretched_fbo_) {
-        glDeleteFramebuffers(1, &stretched_fbo_);
-        glDeleteTextures(1, &stretched_colour_);
-    }
     glDeleteProgram(stretch_program_);
     glDeleteProgram(program_);
     glDeleteProgram(shadow_program_);
@@ -916,10 +910,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
-    if (off_screen && look.stretch_on_processor && full_width == 2 * width && full_height == 2 * height) {
-        stretch_on_processor(screen_fbo, width, height);
-        glViewport(0, 0, full_width, full_height);
-    } else if (off_screen) {
+    if (off_screen) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
         glViewport(0, 0, full_width, full_height);
         glUseProgram(stretch_program_);
@@ -932,44 +923,6 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         glBindTexture(GL_TEXTURE_2D, 0);
         glUseProgram(0);
     }
-}
-
-void GlSceneRenderer::stretch_on_processor(int screen_fbo, int width, int height) {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    half_pixels_.resize(count);
-    full_pixels_.resize(4 * count);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_fbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, half_pixels_.data());
-    stretch_twice(half_pixels_.data(), width, height, full_pixels_.data());
-    if (!stretched_fbo_ || stretched_width_ != 2 * width || stretched_height_ != 2 * height) {
-        if (stretched_fbo_) {
-            glDeleteFramebuffers(1, &stretched_fbo_);
-            glDeleteTextures(1, &stretched_colour_);
-        }
-        stretched_width_ = 2 * width;
-        stretched_height_ = 2 * height;
-        glGenTextures(1, &stretched_colour_);
-        glBindTexture(GL_TEXTURE_2D, stretched_colour_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, stretched_width_, stretched_height_, 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenFramebuffers(1, &stretched_fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, stretched_fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, stretched_colour_, 0);
-    }
-    glBindTexture(GL_TEXTURE_2D, stretched_colour_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, stretched_width_, stretched_height_, GL_BGRA, GL_UNSIGNED_BYTE,
-                    full_pixels_.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // Same size, same pixels: the copy is a plain copy of memory.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, stretched_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
-    glBlitFramebuffer(0, 0, stretched_width_, stretched_height_, 0, 0, stretched_width_, stretched_height_,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
 }
 
 bool GlSceneRenderer::has_depth(int framebuffer) {

@@ -28,9 +28,6 @@ struct SceneLook {
     float field_of_view = 60;    // vertical, degrees
     float shadow_reach = 70;     // metres around what the camera looks at that the sun's shadows cover
     float resolution_scale = 1;  // the 3D view is drawn at this part of the window's size, then stretched
-    // Stretched by the processor, not drawn as a textured quad: on a software renderer, where a doubled
-    // view costs a handful of instructions a pixel instead of dozens.
-    bool stretch_on_processor = false;
 };
 
 // Where a point of the world lands in a picture of that size: pixels from the top left, or nothing
@@ -98,9 +95,6 @@ class GlSceneRenderer {
     void draw_sky(const glm::mat4& view_proj, const glm::vec3& eye, const SceneLook& look);
     // Whether the framebuffer drawn into (0, the window's) has a depth buffer.
     static bool has_depth(int framebuffer);
-    // The view drawn off screen at half the window's size, doubled by the processor and copied over the
-    // window pixel for pixel.
-    void stretch_on_processor(int screen_fbo, int width, int height);
     // The off-screen picture of that size (made or remade on demand).
     std::uint32_t offscreen(int width, int height);
 
@@ -111,9 +105,6 @@ class GlSceneRenderer {
     int shadow_size_ = 1536;
     std::uint32_t offscreen_fbo_ = 0, offscreen_colour_ = 0, offscreen_depth_ = 0;
     int offscreen_width_ = 0, offscreen_height_ = 0;
-    std::uint32_t stretched_fbo_ = 0, stretched_colour_ = 0;
-    int stretched_width_ = 0, stretched_height_ = 0;
-    std::vector<std::uint32_t> half_pixels_, full_pixels_;
     Mesh cube_, sphere_, cylinder_, closed_cylinder_;
     std::unordered_map<std::uint64_t, std::size_t> batch_index_;
     std::vector<Batch> batches_;
