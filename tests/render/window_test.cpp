@@ -153,6 +153,7 @@ TEST_F(WindowTest, BoxAheadOfTheCameraIsInTheCentreThirdAndTheRightStaysRight) {
 TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
     const ui::Color green{0.1f, 0.8f, 0.2f, 1};
     std::map<float, int> greens;
+    std::map<float, std::pair<double, double>> centres;
     for (float scale : {0.0f, 1.0f, 0.5f}) {
         engine::Engine engine;
         WindowOptions options;
@@ -178,15 +179,20 @@ TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
         for (int i = 0; i < 3; ++i) window->step(1.0 / 60);
         auto p = window->read_pixels();
         int n = 0;
+        double sum_x = 0, sum_y = 0;
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
                 auto px = p.at(x, y);
-                n += px[1] > 90 && px[1] > px[0] * 2 && px[1] > px[2] * 2;
+                if (px[1] > 90 && px[1] > px[0] * 2 && px[1] > px[2] * 2) ++n, sum_x += x, sum_y += y;
             }
         greens[scale] = n;
+        centres[scale] = {sum_x / std::max(n, 1), sum_y / std::max(n, 1)};
     }
     EXPECT_GT(greens[1.0f], 10000);
     EXPECT_NEAR(greens[0.5f], greens[1.0f], greens[1.0f] / 20);
+    // Stretched the right way up and in place.
+    EXPECT_NEAR(centres[0.5f].first, centres[1.0f].first, 2.0);
+    EXPECT_NEAR(centres[0.5f].second, centres[1.0f].second, 2.0);
 }
 
 struct SizeCase {
