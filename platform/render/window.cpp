@@ -224,7 +224,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     w->gl_context_ = context;
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     w->look_.resolution_scale =
-        options.resolution_scale > 0 ? options.resolution_scale : (software_renderer() ? 0.5f : 1.0f);
+        options.resolution_scale > 0 ? options.resolution_scale : (software ? 0.5f : 1.0f);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     w->samples_ = samples;
