@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,6 +47,18 @@ struct EngineOptions {
     // every line.
     std::function<void(Log&)> attach_log;
 };
+
+// One key per type, for the engine's tables of services and of find_first's answers: hashed as a pointer,
+// where a std::type_index hashes the type's whole name on every look-up.
+using TypeKey = const void*;
+template <class T>
+struct TypeTag {
+    static constexpr char tag = 0;
+};
+template <class T>
+TypeKey type_key() {
+    return &TypeTag<T>::tag;
+}
 
 // The engine: objects, the frame loop, time, delayed calls, routines, scenes, stored settings and the log.
 //
@@ -217,7 +228,7 @@ class Engine {
         void* found = nullptr;
     };
     std::uint64_t findable_version_ = 1;
-    mutable std::unordered_map<std::type_index, FirstFound> first_found_;
+    mutable std::unordered_map<TypeKey, FirstFound> first_found_;
 
     std::mutex queue_mutex_;
     std::vector<std::function<void()>> queue_;
@@ -226,28 +237,28 @@ class Engine {
     std::shared_ptr<ListenerList> frame_end_listeners_ = std::make_shared<ListenerList>();
 
     AssetCache assets_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<TypeKey, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> service_order_;
     SceneManager scenes_;  // declared last: scenes go first on shut-down, while services still exist
 };
 
 template <class T>
 T& Engine::service() {
-    auto it = services_.find(typeid(T));
+    auto it = services_.find(type_key<T>());
     if (it != services_.end()) return *static_cast<T*>(it->second.get());
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, Engine&>)
         made = std::make_shared<T>(*this);
     else
         made = std::make_shared<T>();
-    services_[typeid(T)] = made;
+    services_[type_key<T>()] = made;
     service_order_.push_back(made);
     return *made;
 }
 
 template <class T>
 T* Engine::find_service() const {
-    auto it = services_.find(typeid(T));
+    auto it = services_.find(type_key<T>());
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
 }
 
@@ -258,7 +269,7 @@ bool Engine::findable(const Component* c) {
 
 template <class T>
 T* Engine::find_first() const {
-    FirstFound& memo = first_found_[typeid(T)];
+    FirstFound& memo = first_found_[type_key<T>()];
     if (memo.version == findable_version_) return static_cast<T*>(memo.found);
     T* found = nullptr;
     for (Component* c : created_)
