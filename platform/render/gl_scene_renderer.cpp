@@ -21,7 +21,8 @@ using engine::Vec3;
 namespace {
 
 constexpr float kNear = 0.3f, kFar = 1500.0f;
-constexpr float kFarDetail = 45;  // metres beyond which a model's far version (fewer faces) stands in
+constexpr float kSmoothBelow = 0.75f;  // the roughness under which a material shines
+constexpr float kFarDetail = 45;       // metres beyond which a model's far version (fewer faces) stands in
 // The sun's square moves in steps of this many texels (about 8 m), so its still shadows are redrawn seldom.
 constexpr float kShadowStepTexels = 88;
 // What moves casts its shadow into a small map this far round what the camera follows.
@@ -181,9 +182,9 @@ void main() {
     vec3 sky_light = mix(u_horizon, u_zenith, 0.4);
     vec3 ambient = mix(u_ground, sky_light, 0.5 + 0.5 * n.y) * u_ambient * 2.4;
     vec3 colour = albedo * (1.0 - metal) * (ambient + u_sun * lit * shade);
-    // Only smooth materials (paint, glass, chrome) shine and mirror the sky: the same for a whole draw,
-    // so rough ground costs nothing here.
-    if (rough < 0.75) {
+    // Only smooth materials (paint, glass, chrome) shine and mirror the sky.
+#ifdef SMOOTH
+    {
         vec3 v = normalize(u_eye - v_world);
         vec3 f0 = mix(vec3(0.04), albedo, metal);
         float k = 1.0 - max(dot(n, v), 0.0);
@@ -195,6 +196,7 @@ void main() {
         colour += fresnel * u_sun * (pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 40.0) * lit * shade * smooth_;
         colour += fresnel * sky(reflect(-v, n)) * smooth_;
     }
+#endif
     colour += u_emissive * v_glow;
     // Per pixel: a road's quad is hundreds of metres long, its corners deep in the fog.
     float fog = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
@@ -281,6 +283,13 @@ GLuint compile(GLenum type, const char* source) {
         glGetShaderInfoLog(s, sizeof info, nullptr, info);
         std::fprintf(stderr, "limo: a scene shader did not compile: %s\n", info);
     }
+    return s;
+}
+
+// A shader's source with a line of definitions after its first (the version) line.
+std::string with_defines(const char* source, const char* defines) {
+    std::string s = source;
+    s.insert(s.find('\n') + 1, defines);
     return s;
 }
 
@@ -429,19 +438,20 @@ std::optional<Vec3> project_to_screen(const CameraPose& camera, const SceneLook&
 
 GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log)
     : library_(std::move(asset_dir), std::move(log)) {
-    program_ = link(kVertexShader, kFragmentShader);
+    for (auto [program, defines] : {std::pair{&rough_, ""}, std::pair{&smooth_, "#define SMOOTH\n"}}) {
+        const GLuint id = link(kVertexShader, with_defines(kFragmentShader, defines).c_str());
+        glUseProgram(id);
+        glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
+        glUniform1i(glGetUniformLocation(id, "u_shadow"), 1);
+        glUniform1i(glGetUniformLocation(id, "u_moving_shadow"), 2);
+        *program = {id, glGetUniformLocation(id, "u_base"), glGetUniformLocation(id, "u_emissive"),
+                    glGetUniformLocation(id, "u_metal_rough")};
+    }
     shadow_program_ = link(kShadowVertexShader, kShadowFragmentShader);
     sky_program_ = link(kSkyVertexShader, kSkyFragmentShader);
     stretch_program_ = link(kStretchVertexShader, kStretchFragmentShader);
     glUseProgram(stretch_program_);
     glUniform1i(glGetUniformLocation(stretch_program_, "u_view"), 0);
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
-    glUniform1i(glGetUniformLocation(program_, "u_shadow"), 1);
-    glUniform1i(glGetUniformLocation(program_, "u_moving_shadow"), 2);
-    u_base_ = glGetUniformLocation(program_, "u_base");
-    u_emissive_ = glGetUniformLocation(program_, "u_emissive");
-    u_metal_rough_ = glGetUniformLocation(program_, "u_metal_rough");
     glUseProgram(0);
 
     auto upload = [](Mesh& mesh, void (*build)(std::vector<ShapeVertex>&, std::vector<std::uint32_t>&)) {
@@ -506,7 +516,8 @@ GlSceneRenderer::~GlSceneRenderer() {
         glDeleteRenderbuffers(1, &offscreen_depth_);
     }
     glDeleteProgram(stretch_program_);
-    glDeleteProgram(program_);
+    glDeleteProgram(rough_.id);
+    glDeleteProgram(smooth_.id);
     glDeleteProgram(shadow_program_);
     glDeleteProgram(sky_program_);
 }
@@ -742,9 +753,13 @@ void GlSceneRenderer::draw_batches(Pass pass, bool blended) {
         if (!shadow_pass) {
             const Model::Material plain;
             const Model::Material& m = b->material ? *b->material : plain;
-            glUniform4f(u_base_, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
-            glUniform3f(u_emissive_, m.emissive.r, m.emissive.g, m.emissive.b);
-            glUniform2f(u_metal_rough_, m.metallic, b->material ? m.roughness : 0.9f);
+            const float roughness = b->material ? m.roughness : 0.9f;
+            const SurfaceProgram* program = roughness < kSmoothBelow ? &smooth_ : &rough_;
+            if (program != current_) glUseProgram(program->id);
+            current_ = program;
+            glUniform4f(program->base, m.colour.r, m.colour.g, m.colour.b, m.colour.a);
+            glUniform3f(program->emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+            glUniform2f(program->metal_rough, m.metallic, roughness);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, b->texture);
         }
@@ -866,23 +881,26 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
 
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the meshes wind counter-clockwise seen from outside; the view mirrors them
-    glUseProgram(program_);
-    auto uniform3 = [this](const char* name, glm::vec3 v) {
-        glUniform3fv(glGetUniformLocation(program_, name), 1, glm::value_ptr(v));
-    };
-    glUniformMatrix4fv(glGetUniformLocation(program_, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(glGetUniformLocation(program_, "u_light_proj"), 1, GL_FALSE,
-                       glm::value_ptr(light_proj));
-    glUniformMatrix4fv(glGetUniformLocation(program_, "u_moving_proj"), 1, GL_FALSE,
-                       glm::value_ptr(moving_proj));
-    uniform3("u_sun_dir", -light);
-    uniform3("u_sun", linear(look.sun) * 1.1f);
-    uniform3("u_zenith", linear(look.zenith));
-    uniform3("u_horizon", linear(look.sky));
-    uniform3("u_ground", linear(kGroundLight));
-    uniform3("u_eye", eye);
-    glUniform2f(glGetUniformLocation(program_, "u_fog"), look.fog_start, look.fog_end);
-    glUniform1f(glGetUniformLocation(program_, "u_ambient"), look.ambient);
+    for (const SurfaceProgram* program : {&rough_, &smooth_}) {
+        const GLuint id = program->id;
+        glUseProgram(id);
+        auto uniform3 = [id](const char* name, glm::vec3 v) {
+            glUniform3fv(glGetUniformLocation(id, name), 1, glm::value_ptr(v));
+        };
+        glUniformMatrix4fv(glGetUniformLocation(id, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
+        glUniformMatrix4fv(glGetUniformLocation(id, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
+        glUniformMatrix4fv(glGetUniformLocation(id, "u_moving_proj"), 1, GL_FALSE,
+                           glm::value_ptr(moving_proj));
+        uniform3("u_sun_dir", -light);
+        uniform3("u_sun", linear(look.sun) * 1.1f);
+        uniform3("u_zenith", linear(look.zenith));
+        uniform3("u_horizon", linear(look.sky));
+        uniform3("u_ground", linear(kGroundLight));
+        uniform3("u_eye", eye);
+        glUniform2f(glGetUniformLocation(id, "u_fog"), look.fog_start, look.fog_end);
+        glUniform1f(glGetUniformLocation(id, "u_ambient"), look.ambient);
+    }
+    current_ = &smooth_;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_map_);
     glActiveTexture(GL_TEXTURE2);
@@ -892,7 +910,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     draw_sky(view_proj, eye, look);
 
     // See-through things last, far first, without writing depth, so they never hide what is behind.
-    glUseProgram(program_);
+    current_ = nullptr;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -99,7 +99,16 @@ class GlSceneRenderer {
     std::uint32_t offscreen(int width, int height);
 
     ModelLibrary library_;
-    std::uint32_t program_ = 0, shadow_program_ = 0, sky_program_ = 0, stretch_program_ = 0;
+    // The lit surface, twice: for rough materials, and for smooth ones (paint, glass, chrome), which add a
+    // highlight and the mirrored sky. A software renderer runs every line of a shader for every pixel,
+    // whatever its branches say, so rough surfaces get a program without those lines.
+    struct SurfaceProgram {
+        std::uint32_t id = 0;
+        int base = -1, emissive = -1, metal_rough = -1;
+    };
+    SurfaceProgram rough_, smooth_;
+    const SurfaceProgram* current_ = nullptr;  // the one in use while batches are drawn
+    std::uint32_t shadow_program_ = 0, sky_program_ = 0, stretch_program_ = 0;
     std::uint32_t instance_vbo_ = 0;
     std::uint32_t shadow_fbo_ = 0, shadow_map_ = 0, white_ = 0, sky_vao_ = 0;
     int shadow_size_ = 1536;
@@ -114,7 +123,6 @@ class GlSceneRenderer {
     bool still_valid_ = false;
     glm::mat4 still_light_proj_{1};
     double still_signature_ = 0, still_drawn_signature_ = -1;
-    int u_base_ = -1, u_emissive_ = -1, u_metal_rough_ = -1;
     int draw_calls_ = 0;
 };
 
