@@ -25,8 +25,7 @@ constexpr float kSmoothBelow = 0.75f;  // the roughness under which a material s
 constexpr float kFarDetail = 45;       // metres beyond which a model's far version (fewer faces) stands in
 // The sun's square moves in steps of this many texels (about 8 m), so its still shadows are redrawn seldom.
 constexpr float kShadowStepTexels = 88;
-// What moves casts its shadow into a small map this far round what the camera follows.
-constexpr int kMovingShadowSize = 512;
+// What moves casts its shadow this far round what the camera follows.
 constexpr float kMovingShadowReach = 16;
 // What the ground gives back as light from below and shows in mirrors: sunlit asphalt and stone.
 constexpr ui::Color kGroundLight{0.40f, 0.39f, 0.37f, 1};
@@ -91,8 +90,6 @@ layout(location = 11) in vec3 i_normal1;
 layout(location = 12) in vec3 i_normal2;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_proj;
-uniform mat4 u_moving_proj;
-out vec3 v_moving;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -117,9 +114,8 @@ void main() {
     }
     v_colour = i_colour;
     v_glow = i_extra.x;
-    // Both sun maps are orthographic: their coordinates change linearly, so they are worked out here.
+    // The sun's map is orthographic: its coordinates change linearly, so they are worked out here.
     v_light = (u_light_proj * world).xyz * 0.5 + 0.5;
-    v_moving = (u_moving_proj * world).xyz * 0.5 + 0.5;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -132,11 +128,9 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec3 v_light;
-in vec3 v_moving;
 flat in float v_glow;
 uniform sampler2D u_texture;
 uniform sampler2DShadow u_shadow;
-uniform sampler2DShadow u_moving_shadow;
 uniform vec4 u_base;
 uniform vec3 u_emissive;
 uniform vec2 u_metal_rough;
@@ -155,16 +149,13 @@ vec3 sky(vec3 d) {
     return mix(u_horizon, u_zenith, pow(d.y, 0.55));
 }
 
-// One filtered tap of a sun's map (a 2 x 2 comparison, blended: edges soft over a texel), fading out
+// One filtered tap of the sun's map (a 2 x 2 comparison, blended: edges soft over a texel), fading out
 // towards the map's edge so the end of its shadows does not show as a line; outside the map, lit.
-float sun_map(sampler2DShadow map, vec3 p) {
-    float s = texture(map, vec3(p.xy, p.z - 0.0006));
+float sunlight() {
+    vec3 p = v_light;
+    float s = texture(u_shadow, vec3(p.xy, p.z - 0.0006));
     vec2 edge = min(p.xy, 1.0 - p.xy);
     return mix(1.0, s, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0) * step(p.z, 1.0));
-}
-
-float sunlight() {
-    return min(sun_map(u_shadow, v_light), sun_map(u_moving_shadow, v_moving));
 }
 
 void main() {
@@ -443,7 +434,6 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
         glUseProgram(id);
         glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
         glUniform1i(glGetUniformLocation(id, "u_shadow"), 1);
-        glUniform1i(glGetUniformLocation(id, "u_moving_shadow"), 2);
         *program = {id, glGetUniformLocation(id, "u_base"), glGetUniformLocation(id, "u_emissive"),
                     glGetUniformLocation(id, "u_metal_rough")};
     }
@@ -494,7 +484,7 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     make_depth_map(shadow_size_, shadow_map_, shadow_fbo_);
-    make_depth_map(kMovingShadowSize, moving_map_, moving_fbo_);
+    make_depth_map(shadow_size_, sun_map_, sun_fbo_);
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -508,8 +498,8 @@ GlSceneRenderer::~GlSceneRenderer() {
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &shadow_map_);
     glDeleteFramebuffers(1, &shadow_fbo_);
-    glDeleteFramebuffers(1, &moving_fbo_);
-    glDeleteTextures(1, &moving_map_);
+    glDeleteFramebuffers(1, &sun_fbo_);
+    glDeleteTextures(1, &sun_map_);
     if (offscreen_fbo_) {
         glDeleteFramebuffers(1, &offscreen_fbo_);
         glDeleteTextures(1, &offscreen_colour_);
@@ -839,9 +829,6 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     // The small map of what moves: a square round what the camera follows.
     const glm::vec3 followed = scene.target ? to_glm(scene.target->position) : to_glm(camera.look_at);
     glm::vec3 m = glm::vec3(light_view * glm::vec4(followed, 1));
-    const float moving_texel = 2 * kMovingShadowReach / static_cast<float>(kMovingShadowSize);
-    m.x = std::floor(m.x / moving_texel) * moving_texel;
-    m.y = std::floor(m.y / moving_texel) * moving_texel;
     const glm::mat4 moving_proj =
         glm::ortho(m.x - kMovingShadowReach, m.x + kMovingShadowReach, m.y - kMovingShadowReach,
                    m.y + kMovingShadowReach, -m.z - 250.0f, -m.z + 250.0f) *
@@ -853,28 +840,47 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glDepthFunc(GL_LESS);
 
     // The sun's depth, both faces, pushed back a little so lit surfaces do not shadow themselves. What never
-    // moves goes into the large map, redrawn only when the sun's square moves (in steps of several metres)
-    // or the still scenery changes; what moves goes into a small map round what the camera follows.
+    // moves is drawn into a map of its own only when the sun's square moves (in steps of several metres) or
+    // the still scenery changes. The map the view reads is a copy of it with what moves drawn in, inside the
+    // square round what the camera follows; each frame the copy takes back the still depth where the last
+    // frame drew what moved. One map, one look-up a pixel.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow_program_);
     const GLint u_shadow_proj = glGetUniformLocation(shadow_program_, "u_light_proj");
+    glUniformMatrix4fv(u_shadow_proj, 1, GL_FALSE, glm::value_ptr(light_proj));
+    glViewport(0, 0, shadow_size_, shadow_size_);
     if (!still_valid_ || light_proj != still_light_proj_ || still_signature_ != still_drawn_signature_) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        glViewport(0, 0, shadow_size_, shadow_size_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glUniformMatrix4fv(u_shadow_proj, 1, GL_FALSE, glm::value_ptr(light_proj));
         draw_batches(Pass::StillShadow, false);
         still_valid_ = true;
         still_light_proj_ = light_proj;
         still_drawn_signature_ = still_signature_;
+        moving_drawn_ = {0, 0, shadow_size_, shadow_size_};
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, moving_fbo_);
-    glViewport(0, 0, kMovingShadowSize, kMovingShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUniformMatrix4fv(u_shadow_proj, 1, GL_FALSE, glm::value_ptr(moving_proj));
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sun_fbo_);
+    const auto [x0, y0, x1, y1] = moving_drawn_;
+    if (x1 > x0 && y1 > y0)
+        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, sun_fbo_);
+    // The moving square in the map's texels: light_proj spans 2 reach round the snapped centre c.
+    const float per_metre = static_cast<float>(shadow_size_) / (2 * reach);
+    auto to_texel = [&](float at, float origin) {
+        return std::clamp(static_cast<int>(std::floor((at - origin + reach) * per_metre)), 0, shadow_size_);
+    };
+    moving_drawn_ = {to_texel(m.x - kMovingShadowReach, c.x) - 1, to_texel(m.y - kMovingShadowReach, c.y) - 1,
+                     to_texel(m.x + kMovingShadowReach, c.x) + 2,
+                     to_texel(m.y + kMovingShadowReach, c.y) + 2};
+    for (int& v : moving_drawn_) v = std::clamp(v, 0, shadow_size_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(moving_drawn_[0], moving_drawn_[1], moving_drawn_[2] - moving_drawn_[0],
+              moving_drawn_[3] - moving_drawn_[1]);
     draw_batches(Pass::MovingShadow, false);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
@@ -889,8 +895,6 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         };
         glUniformMatrix4fv(glGetUniformLocation(id, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
         glUniformMatrix4fv(glGetUniformLocation(id, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
-        glUniformMatrix4fv(glGetUniformLocation(id, "u_moving_proj"), 1, GL_FALSE,
-                           glm::value_ptr(moving_proj));
         uniform3("u_sun_dir", -light);
         uniform3("u_sun", linear(look.sun) * 1.1f);
         uniform3("u_zenith", linear(look.zenith));
@@ -902,9 +906,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     }
     current_ = &smooth_;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, moving_map_);
+    glBindTexture(GL_TEXTURE_2D, sun_map_);
     glActiveTexture(GL_TEXTURE0);
     draw_batches(Pass::View, false);
     draw_sky(view_proj, eye, look);
@@ -919,7 +921,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 
-    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
         glActiveTexture(unit);
         glBindTexture(GL_TEXTURE_2D, 0);
     }

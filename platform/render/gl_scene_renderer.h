@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <glm/glm.hpp>
@@ -119,7 +120,10 @@ class GlSceneRenderer {
     std::vector<Batch> batches_;
     std::vector<Instance> frame_instances_;
     float shadow_mark_ = 1;  // what collect marks the shadows of the item in hand with: 1 moving, 2 still
-    std::uint32_t moving_fbo_ = 0, moving_map_ = 0;
+    // The map the view reads: the still one with what moves drawn in, and where in it (texels x0, y0, x1,
+    // y1) what moved was drawn last.
+    std::uint32_t sun_fbo_ = 0, sun_map_ = 0;
+    std::array<int, 4> moving_drawn_{};
     bool still_valid_ = false;
     glm::mat4 still_light_proj_{1};
     double still_signature_ = 0, still_drawn_signature_ = -1;
