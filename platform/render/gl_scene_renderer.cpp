@@ -485,6 +485,7 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
 
     make_depth_map(shadow_size_, shadow_map_, shadow_fbo_);
     make_depth_map(shadow_size_, sun_map_, sun_fbo_);
+    copy_image_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -627,6 +628,11 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
                               const glm::mat4& light_proj, const glm::mat4& moving_proj) {
     for (auto& b : batches_) b.instances.clear(), b.nearest = 1e30f;
     const Frustum view(view_proj), sun(light_proj), moving_sun(moving_proj);
+    // The sun's map is orthographic and its view turns without scaling: a metre is the same number of
+    // texels everywhere and in every direction.
+    const float per_metre = static_cast<float>(shadow_size_) *
+                            glm::length(glm::vec3(light_proj[0][0], light_proj[1][0], light_proj[2][0])) / 2;
+    moving_bounds_ = {1e9f, 1e9f, -1e9f, -1e9f};
     std::function<void(const DrawItem&)> add = [&](const DrawItem& item) {
         const glm::vec3 centre = to_glm(item.position);
         float radius = 0.5f * glm::length(to_glm(item.size));
@@ -638,6 +644,13 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
         // What moves only goes into the small map round the followed car: outside it, it casts nothing.
         const bool shadow_seen = item.casts_shadow && (item.still ? sun : moving_sun).sees(centre, radius);
         if (!seen && !shadow_seen) return;
+        if (shadow_seen && !item.still) {
+            const glm::vec4 p = light_proj * glm::vec4(centre, 1);
+            const glm::vec2 at = (glm::vec2(p) * 0.5f + 0.5f) * static_cast<float>(shadow_size_);
+            const float r = radius * per_metre;
+            moving_bounds_ = {std::min(moving_bounds_.x, at.x - r), std::min(moving_bounds_.y, at.y - r),
+                              std::max(moving_bounds_.z, at.x + r), std::max(moving_bounds_.w, at.y + r)};
+        }
         const float distance = glm::length(centre - eye) - radius;
         shadow_mark_ = item.still ? 2.0f : 1.0f;
         if (model && item.node.empty() && distance > kFarDetail) {
@@ -861,26 +874,38 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         moving_drawn_ = {0, 0, shadow_size_, shadow_size_};
     }
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow_fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sun_fbo_);
     const auto [x0, y0, x1, y1] = moving_drawn_;
-    if (x1 > x0 && y1 > y0)
-        glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (x1 > x0 && y1 > y0) {
+        // A plain copy where the driver has one; a blit may go through a drawing of its own.
+        if (copy_image_) {
+            glCopyImageSubData(shadow_map_, GL_TEXTURE_2D, 0, x0, y0, 0, sun_map_, GL_TEXTURE_2D, 0, x0, y0,
+                               0, x1 - x0, y1 - y0, 1);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow_fbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sun_fbo_);
+            glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, sun_fbo_);
-    // The moving square in the map's texels: light_proj spans 2 reach round the snapped centre c.
+    // Where what moves is drawn, in the map's texels: round the things themselves (a texel or two more for
+    // the slope offset), inside the moving square (light_proj spans 2 reach round the snapped centre c).
     const float per_metre = static_cast<float>(shadow_size_) / (2 * reach);
-    auto to_texel = [&](float at, float origin) {
-        return std::clamp(static_cast<int>(std::floor((at - origin + reach) * per_metre)), 0, shadow_size_);
-    };
-    moving_drawn_ = {to_texel(m.x - kMovingShadowReach, c.x) - 1, to_texel(m.y - kMovingShadowReach, c.y) - 1,
-                     to_texel(m.x + kMovingShadowReach, c.x) + 2,
-                     to_texel(m.y + kMovingShadowReach, c.y) + 2};
-    for (int& v : moving_drawn_) v = std::clamp(v, 0, shadow_size_);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(moving_drawn_[0], moving_drawn_[1], moving_drawn_[2] - moving_drawn_[0],
-              moving_drawn_[3] - moving_drawn_[1]);
-    draw_batches(Pass::MovingShadow, false);
-    glDisable(GL_SCISSOR_TEST);
+    const glm::vec2 square_lo = (glm::vec2(m) - glm::vec2(c) + reach - kMovingShadowReach) * per_metre;
+    const glm::vec2 square_hi = (glm::vec2(m) - glm::vec2(c) + reach + kMovingShadowReach) * per_metre;
+    auto in_map = [this](float at) { return std::clamp(static_cast<int>(at), 0, shadow_size_); };
+    moving_drawn_ = {in_map(std::floor(std::max(square_lo.x, moving_bounds_.x) - 2)),
+                     in_map(std::floor(std::max(square_lo.y, moving_bounds_.y) - 2)),
+                     in_map(std::ceil(std::min(square_hi.x, moving_bounds_.z) + 2)),
+                     in_map(std::ceil(std::min(square_hi.y, moving_bounds_.w) + 2))};
+    if (moving_drawn_[2] > moving_drawn_[0] && moving_drawn_[3] > moving_drawn_[1]) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(moving_drawn_[0], moving_drawn_[1], moving_drawn_[2] - moving_drawn_[0],
+                  moving_drawn_[3] - moving_drawn_[1]);
+        draw_batches(Pass::MovingShadow, false);
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        moving_drawn_ = {};
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);

@@ -124,6 +124,8 @@ class GlSceneRenderer {
     // y1) what moved was drawn last.
     std::uint32_t sun_fbo_ = 0, sun_map_ = 0;
     std::array<int, 4> moving_drawn_{};
+    glm::vec4 moving_bounds_{0};  // what collect found moving in the sun's map: texels x0, y0, x1, y1
+    bool copy_image_ = false;     // whether the driver copies between textures (GL 4.3, ARB_copy_image)
     bool still_valid_ = false;
     glm::mat4 still_light_proj_{1};
     double still_signature_ = 0, still_drawn_signature_ = -1;
