@@ -948,8 +948,10 @@ std::uint32_t GlSceneRenderer::offscreen(int width, int height) {
     glGenTextures(1, &offscreen_colour_);
     glGenRenderbuffers(1, &offscreen_depth_);
     glBindTexture(GL_TEXTURE_2D, offscreen_colour_);
-    // In the order of the window's own pixels, so the stretch reads them without reordering.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // In the order of the window's own pixels. Unsized, so Mesa keeps the BGRA order the upload names
+    // (a sized GL_RGBA8 is stored RGBA): its software renderer stretches only a BGRA texture over a
+    // BGRA window with its quick row-by-row path, and shades every pixel through the shader otherwise.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
