@@ -246,15 +246,23 @@ void main() {
 
 // The view drawn off screen, stretched over the window: a screen-aligned quad of two triangles with one
 // filtered texture read, which a software renderer draws in about two thirds of the time of a scaled blit.
+// The quad reads the view inside its border: u_inner is where the view starts in the texture and how much
+// of it the view fills.
 const char* kStretchVertexShader = R"(#version 330 core
+uniform vec4 u_inner;
 out vec2 v_uv;
 void main() {
     const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(0, 1), vec2(1, 0), vec2(1, 1));
     vec2 p = corners[gl_VertexID];
-    v_uv = p;
+    v_uv = u_inner.xy + p * u_inner.zw;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+// The view off screen has a border this many texels wide, drawn as the view goes on past its edges. Mesa's
+// software renderer stretches a texture row by row quickly only where no filtered read falls outside the
+// texture; with the border none does, so the window's edges cost no more than the rest of it.
+constexpr int kOffscreenBorder = 1;
 
 const char* kStretchFragmentShader = R"(#version 330 core
 in vec2 v_uv;
@@ -811,14 +819,26 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     if (off_screen) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
-        target = offscreen(width, height);
+        target = offscreen(width + 2 * kOffscreenBorder, height + 2 * kOffscreenBorder);
+    }
+    glm::mat4 proj = projection(look, width, height);
+    if (off_screen) {
+        // The same view, seen a little wider so it fills the border too: every pixel of it lands where
+        // it would without one, moved in by the border.
+        const float bordered_width = static_cast<float>(width + 2 * kOffscreenBorder);
+        const float bordered_height = static_cast<float>(height + 2 * kOffscreenBorder);
+        proj = glm::scale(glm::mat4(1), glm::vec3(static_cast<float>(width) / bordered_width,
+                                                  static_cast<float>(height) / bordered_height, 1)) *
+               proj;
+        width += 2 * kOffscreenBorder;
+        height += 2 * kOffscreenBorder;
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     const glm::vec3 eye = to_glm(camera.eye);
-    const glm::mat4 view_proj = projection(look, width, height) * view_matrix(camera);
+    const glm::mat4 view_proj = proj * view_matrix(camera);
     // The sun's view: a square around the ground the camera looks at, a little ahead of it, snapped to
     // whole texels so the shadows' edges stand still while the camera moves.
     const glm::vec3 light = glm::normalize(to_glm(look.light_direction));
@@ -959,6 +979,9 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen_fbo));
         glViewport(0, 0, full_width, full_height);
         glUseProgram(stretch_program_);
+        const float w = static_cast<float>(width), h = static_cast<float>(height), b = kOffscreenBorder;
+        glUniform4f(glGetUniformLocation(stretch_program_, "u_inner"), b / w, b / h, (w - 2 * b) / w,
+                    (h - 2 * b) / h);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, offscreen_colour_);
         glBindVertexArray(sky_vao_);
@@ -993,8 +1016,10 @@ std::uint32_t GlSceneRenderer::offscreen(int width, int height) {
     glGenTextures(1, &offscreen_colour_);
     glGenRenderbuffers(1, &offscreen_depth_);
     glBindTexture(GL_TEXTURE_2D, offscreen_colour_);
-    // In the order of the window's own pixels, so the stretch reads them without reordering.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // In the order of the window's own pixels. Unsized, so Mesa keeps the BGRA order the upload names
+    // (a sized GL_RGBA8 is stored RGBA): its software renderer stretches only a BGRA texture over a
+    // BGRA window with its quick row-by-row path, and shades every pixel through the shader otherwise.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -190,9 +190,9 @@ TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
     }
     EXPECT_GT(greens[1.0f], 10000);
     EXPECT_NEAR(greens[0.5f], greens[1.0f], greens[1.0f] / 20);
-    // Stretched the right way up and in place.
-    EXPECT_NEAR(centres[0.5f].first, centres[1.0f].first, 2.0);
-    EXPECT_NEAR(centres[0.5f].second, centres[1.0f].second, 2.0);
+    // Stretched the right way up and in place: a texel of the half-size view off is two pixels.
+    EXPECT_NEAR(centres[0.5f].first, centres[1.0f].first, 1.0);
+    EXPECT_NEAR(centres[0.5f].second, centres[1.0f].second, 1.0);
 }
 
 struct SizeCase {
