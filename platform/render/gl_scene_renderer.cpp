@@ -146,7 +146,7 @@ out vec4 o_color;
 
 vec3 sky(vec3 d) {
     if (d.y < 0.0) return mix(u_horizon, u_ground * 0.8, clamp(-d.y * 3.0, 0.0, 1.0));
-    return mix(u_horizon, u_zenith, pow(d.y, 0.55));
+    return mix(u_horizon, u_zenith, sqrt(d.y));  // as the sky itself rises
 }
 
 // One filtered tap of the sun's map (a 2 x 2 comparison, blended: edges soft over a texel), fading out

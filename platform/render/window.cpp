@@ -190,7 +190,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     struct Attempt {
         int samples, depth;
     };
-    const bool scaled_when_software = options.resolution_scale < 1;  // 0, the default, halves it there
+    const bool scaled_when_software = options.resolution_scale < 1;  // 0, the default, scales it there
     auto fits_software = [&](Attempt a) { return a.samples <= 1 && (a.depth == 0 || !scaled_when_software); };
     bool software = false;
     SDL_Window* sdl = nullptr;
@@ -224,7 +224,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     w->gl_context_ = context;
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     w->look_.resolution_scale =
-        options.resolution_scale > 0 ? options.resolution_scale : (software ? 0.5f : 1.0f);
+        options.resolution_scale > 0 ? options.resolution_scale : (software ? 0.4f : 1.0f);
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     w->samples_ = samples;

@@ -59,7 +59,7 @@ struct WindowOptions {
     // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).
     int multisample = 4;
     // The part of the window's size the 3D view is drawn at (the text and the HUD always at full size);
-    // 0: chosen by the driver, half on a software renderer (a quarter of the pixels to shade), else all.
+    // 0: chosen by the driver, 0.4 on a software renderer (a sixth of the pixels to shade), else all.
     float resolution_scale = 0;
 };
 

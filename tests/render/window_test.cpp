@@ -162,9 +162,9 @@ TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
         std::string error;
         auto window = Window::open(engine, options, error);
         if (!window) GTEST_SKIP() << "no display: " << error;
-        // Unset, the driver decides: half on a software renderer, else all of it.
+        // Unset, the driver decides: 0.4 on a software renderer, else all of it.
         if (scale == 0)
-            EXPECT_TRUE(window->look().resolution_scale == 0.5f || window->look().resolution_scale == 1.0f);
+            EXPECT_TRUE(window->look().resolution_scale == 0.4f || window->look().resolution_scale == 1.0f);
         else
             EXPECT_EQ(window->look().resolution_scale, scale);
         engine.scenes().add({"Box",
