@@ -307,67 +307,38 @@ bool Simplex::closest_on_tetrahedron(const btVector3& p, const btVector3& a, con
     }
     if (!outside_abc && !outside_acd && !outside_adb && !outside_bdc) return false;
 
+    // Each face the point lies outside of, and which corners of the tetrahedron (0 to 3 for a to d) its
+    // three corners are: the nearest face's closest point, corners used and weights are the answer.
     btScalar best = FLT_MAX;
-    if (outside_abc) {
-        closest_on_triangle(p, a, b, c, face);
+    auto try_face = [&](int outside, const btVector3& x, const btVector3& y, const btVector3& z,
+                        const int(&corner)[3]) {
+        if (!outside) return;
+        closest_on_triangle(p, x, y, z, face);
         const btVector3 q = face.m_closestPointOnSimplex;
         const btScalar dist = (q - p).dot(q - p);
-        if (dist < best) {
-            best = dist;
-            result.m_closestPointOnSimplex = q;
-            result.m_usedVertices.reset();
-            result.m_usedVertices.usedVertexA = face.m_usedVertices.usedVertexA;
-            result.m_usedVertices.usedVertexB = face.m_usedVertices.usedVertexB;
-            result.m_usedVertices.usedVertexC = face.m_usedVertices.usedVertexC;
-            result.setBarycentricCoordinates(face.m_barycentricCoords[0], face.m_barycentricCoords[1],
-                                             face.m_barycentricCoords[2], 0);
+        if (!(dist < best)) return;
+        best = dist;
+        result.m_closestPointOnSimplex = q;
+        // Bullet keeps these as one-bit fields.
+        const unsigned short face_used[3] = {face.m_usedVertices.usedVertexA, face.m_usedVertices.usedVertexB,
+                                             face.m_usedVertices.usedVertexC};
+        unsigned short used[4] = {0, 0, 0, 0};
+        btScalar weight[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            used[corner[k]] = face_used[k];
+            weight[corner[k]] = face.m_barycentricCoords[k];
         }
-    }
-    if (outside_acd) {
-        closest_on_triangle(p, a, c, d, face);
-        const btVector3 q = face.m_closestPointOnSimplex;
-        const btScalar dist = (q - p).dot(q - p);
-        if (dist < best) {
-            best = dist;
-            result.m_closestPointOnSimplex = q;
-            result.m_usedVertices.reset();
-            result.m_usedVertices.usedVertexA = face.m_usedVertices.usedVertexA;
-            result.m_usedVertices.usedVertexC = face.m_usedVertices.usedVertexB;
-            result.m_usedVertices.usedVertexD = face.m_usedVertices.usedVertexC;
-            result.setBarycentricCoordinates(face.m_barycentricCoords[0], 0, face.m_barycentricCoords[1],
-                                             face.m_barycentricCoords[2]);
-        }
-    }
-    if (outside_adb) {
-        closest_on_triangle(p, a, d, b, face);
-        const btVector3 q = face.m_closestPointOnSimplex;
-        const btScalar dist = (q - p).dot(q - p);
-        if (dist < best) {
-            best = dist;
-            result.m_closestPointOnSimplex = q;
-            result.m_usedVertices.reset();
-            result.m_usedVertices.usedVertexA = face.m_usedVertices.usedVertexA;
-            result.m_usedVertices.usedVertexB = face.m_usedVertices.usedVertexC;
-            result.m_usedVertices.usedVertexD = face.m_usedVertices.usedVertexB;
-            result.setBarycentricCoordinates(face.m_barycentricCoords[0], face.m_barycentricCoords[2], 0,
-                                             face.m_barycentricCoords[1]);
-        }
-    }
-    if (outside_bdc) {
-        closest_on_triangle(p, b, d, c, face);
-        const btVector3 q = face.m_closestPointOnSimplex;
-        const btScalar dist = (q - p).dot(q - p);
-        if (dist < best) {
-            best = dist;
-            result.m_closestPointOnSimplex = q;
-            result.m_usedVertices.reset();
-            result.m_usedVertices.usedVertexB = face.m_usedVertices.usedVertexA;
-            result.m_usedVertices.usedVertexC = face.m_usedVertices.usedVertexC;
-            result.m_usedVertices.usedVertexD = face.m_usedVertices.usedVertexB;
-            result.setBarycentricCoordinates(0, face.m_barycentricCoords[0], face.m_barycentricCoords[2],
-                                             face.m_barycentricCoords[1]);
-        }
-    }
+        result.m_usedVertices.reset();
+        result.m_usedVertices.usedVertexA = used[0];
+        result.m_usedVertices.usedVertexB = used[1];
+        result.m_usedVertices.usedVertexC = used[2];
+        result.m_usedVertices.usedVertexD = used[3];
+        result.setBarycentricCoordinates(weight[0], weight[1], weight[2], weight[3]);
+    };
+    try_face(outside_abc, a, b, c, {0, 1, 2});
+    try_face(outside_acd, a, c, d, {0, 2, 3});
+    try_face(outside_adb, a, d, b, {0, 3, 1});
+    try_face(outside_bdc, b, d, c, {1, 3, 2});
     return true;
 }
 
