@@ -633,13 +633,10 @@ void GlSceneRenderer::add_model(const DrawItem& item, const Model& model, float 
 }
 
 void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, const glm::mat4& view_proj,
-                              const glm::mat4& light_proj, const glm::mat4& moving_proj) {
+                              const glm::mat4& light_proj, const glm::mat4& moving_proj,
+                              float sun_texels_per_metre) {
     for (auto& b : batches_) b.instances.clear(), b.nearest = 1e30f;
     const Frustum view(view_proj), sun(light_proj), moving_sun(moving_proj);
-    // The sun's map is orthographic and its view turns without scaling: a metre is the same number of
-    // texels everywhere and in every direction.
-    const float per_metre = static_cast<float>(shadow_size_) *
-                            glm::length(glm::vec3(light_proj[0][0], light_proj[1][0], light_proj[2][0])) / 2;
     moving_bounds_ = {1e9f, 1e9f, -1e9f, -1e9f};
     std::function<void(const DrawItem&)> add = [&](const DrawItem& item) {
         const glm::vec3 centre = to_glm(item.position);
@@ -649,13 +646,13 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
             radius = std::max(radius,
                               3.0f * std::max({item.model_scale.x, item.model_scale.y, item.model_scale.z}));
         const bool seen = item.visible && view.sees(centre, radius);
-        // What moves only goes into the small map round the followed car: outside it, it casts nothing.
+        // What moves casts a shadow only inside the square round the followed car.
         const bool shadow_seen = item.casts_shadow && (item.still ? sun : moving_sun).sees(centre, radius);
         if (!seen && !shadow_seen) return;
         if (shadow_seen && !item.still) {
             const glm::vec4 p = light_proj * glm::vec4(centre, 1);
             const glm::vec2 at = (glm::vec2(p) * 0.5f + 0.5f) * static_cast<float>(shadow_size_);
-            const float r = radius * per_metre;
+            const float r = radius * sun_texels_per_metre;
             moving_bounds_ = {std::min(moving_bounds_.x, at.x - r), std::min(moving_bounds_.y, at.y - r),
                               std::max(moving_bounds_.z, at.x + r), std::max(moving_bounds_.w, at.y + r)};
         }
@@ -816,15 +813,13 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     if (scene.items.empty()) return;
     const int full_width = width, full_height = height;
     GLuint target = static_cast<GLuint>(screen_fbo);
+    glm::mat4 proj = projection(look, width, height);
     if (off_screen) {
         width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
-        target = offscreen(width + 2 * kOffscreenBorder, height + 2 * kOffscreenBorder);
-    }
-    glm::mat4 proj = projection(look, width, height);
-    if (off_screen) {
         // The same view, seen a little wider so it fills the border too: every pixel of it lands where
         // it would without one, moved in by the border.
+        proj = projection(look, width, height);
         const float bordered_width = static_cast<float>(width + 2 * kOffscreenBorder);
         const float bordered_height = static_cast<float>(height + 2 * kOffscreenBorder);
         proj = glm::scale(glm::mat4(1), glm::vec3(static_cast<float>(width) / bordered_width,
@@ -832,6 +827,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
                proj;
         width += 2 * kOffscreenBorder;
         height += 2 * kOffscreenBorder;
+        target = offscreen(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -859,14 +855,16 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         glm::ortho(c.x - reach, c.x + reach, c.y - reach, c.y + reach, -c.z - 250.0f, -c.z + 250.0f) *
         light_view;
 
-    // The small map of what moves: a square round what the camera follows.
+    // The square round what the camera follows, where what moves casts its shadow.
     const glm::vec3 followed = scene.target ? to_glm(scene.target->position) : to_glm(camera.look_at);
     glm::vec3 m = glm::vec3(light_view * glm::vec4(followed, 1));
     const glm::mat4 moving_proj =
         glm::ortho(m.x - kMovingShadowReach, m.x + kMovingShadowReach, m.y - kMovingShadowReach,
                    m.y + kMovingShadowReach, -m.z - 250.0f, -m.z + 250.0f) *
         light_view;
-    collect(scene, eye, view_proj, light_proj, moving_proj);
+    // The sun's map is orthographic: a metre is the same number of texels everywhere, in both directions.
+    const float per_metre = static_cast<float>(shadow_size_) / (2 * reach);
+    collect(scene, eye, view_proj, light_proj, moving_proj, per_metre);
     upload_instances();
 
     glEnable(GL_DEPTH_TEST);
@@ -909,7 +907,6 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glBindFramebuffer(GL_FRAMEBUFFER, sun_fbo_);
     // Where what moves is drawn, in the map's texels: round the things themselves (a texel or two more for
     // the slope offset), inside the moving square (light_proj spans 2 reach round the snapped centre c).
-    const float per_metre = static_cast<float>(shadow_size_) / (2 * reach);
     const glm::vec2 square_lo = (glm::vec2(m) - glm::vec2(c) + reach - kMovingShadowReach) * per_metre;
     const glm::vec2 square_hi = (glm::vec2(m) - glm::vec2(c) + reach + kMovingShadowReach) * per_metre;
     auto in_map = [this](float at) { return std::clamp(static_cast<int>(at), 0, shadow_size_); };

@@ -84,7 +84,7 @@ class GlSceneRenderer {
     };
 
     void collect(const SceneSnapshot& scene, const glm::vec3& eye, const glm::mat4& view_proj,
-                 const glm::mat4& light_proj, const glm::mat4& moving_proj);
+                 const glm::mat4& light_proj, const glm::mat4& moving_proj, float sun_texels_per_metre);
     void add_shape(const DrawItem& item, float distance, bool seen, bool shadow_seen,
                    float opacity_scale = 1);
     void add_model(const DrawItem& item, const Model& model, float distance, bool seen, bool shadow_seen);
