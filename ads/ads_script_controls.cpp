@@ -59,13 +59,7 @@ void AdsScript::full_screen_shown() {
 // ---------------------------------------------------------------------------------------------------------
 // Retry with backoff
 
-void AdsScript::load_requested(const std::string& slot) {
-    SlotLoads& s = slot_loads_[slot];
-    s.in_flight = true;
-}
-
-void AdsScript::load_filled(const std::string& slot) {
-    SlotLoads& s = slot_loads_[slot];
+void AdsScript::load_filled(SlotLoads& s) {
     s.in_flight = false;
     s.failures_in_row = 0;
     s.retry_pending = false;
@@ -74,8 +68,7 @@ void AdsScript::load_filled(const std::string& slot) {
 
 // The first failure waits 1 s, each further one in a row twice as long, up to 64 s, plus a spread of up to
 // 10 % drawn from the run's seed, so two slots that fail together do not ask together again.
-void AdsScript::load_failed(const std::string& slot, std::function<void()> ask_again) {
-    SlotLoads& s = slot_loads_[slot];
+void AdsScript::load_failed(SlotLoads& s, std::function<void()> ask_again) {
     s.in_flight = false;
     const int power = std::min(kLongestBackoffPower, s.failures_in_row);
     ++s.failures_in_row;
@@ -90,26 +83,22 @@ void AdsScript::load_failed(const std::string& slot, std::function<void()> ask_a
     s.ask_again = std::move(ask_again);
 }
 
-void AdsScript::run_due_retries() {
-    const double now = engine().time().unscaled_time;
-    for (auto& [slot, s] : slot_loads_) {
-        if (!s.retry_pending || now < s.retry_at) continue;
-        s.retry_pending = false;
-        // Someone asked for the slot meanwhile: its outcome decides what happens next.
-        if (s.in_flight || !s.ask_again) continue;
-        log(fmt::format("Ad retry: {} asked again, {} failed in a row", slot, s.failures_in_row));
-        s.in_flight = true;
-        auto ask = std::move(s.ask_again);
-        s.ask_again = nullptr;
-        ask();
-    }
+void AdsScript::retry_if_due(SlotLoads& s, const std::string& name) {
+    if (!s.retry_pending || engine().time().unscaled_time < s.retry_at) return;
+    s.retry_pending = false;
+    // Someone asked for the slot meanwhile: its outcome decides what happens next.
+    if (s.in_flight || !s.ask_again) return;
+    log(fmt::format("Ad retry: {} asked again, {} failed in a row", name, s.failures_in_row));
+    s.in_flight = true;
+    auto ask = std::move(s.ask_again);
+    s.ask_again = nullptr;
+    ask();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Banner refresh
 
-bool AdsScript::refresh_due(const std::string& slot, bool on_screen) {
-    SlotLoads& s = slot_loads_[slot];
+bool AdsScript::refresh_due(SlotLoads& s, const std::string& slot, bool on_screen) {
     if (!on_screen) {
         s.on_screen = 0;
         return false;
