@@ -10,9 +10,7 @@
 
 #include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
-#include "platform/adnet/primary_ad_network.h"
-#include "platform/adnet/secondary_ad_network.h"
-#include "platform/adnet/video_ad_network.h"
+#include "platform/adnet/simulated_ad_network.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
@@ -127,12 +125,10 @@ void AdsScript::hand_consent_to_networks() {
     const adnet::AdConsent c = consent();
     // Requests made before the choice (the video network's own, the native panel's) wait for it.
     const bool hold = c == adnet::AdConsent::Unknown;
-    engine().service<adnet::PrimaryAdNetwork>().set_consent(c);
-    engine().service<adnet::SecondaryAdNetwork>().set_consent(c);
-    engine().service<adnet::VideoAdNetwork>().set_consent(c);
-    engine().service<adnet::PrimaryAdNetwork>().hold_requests(hold);
-    engine().service<adnet::SecondaryAdNetwork>().hold_requests(hold);
-    engine().service<adnet::VideoAdNetwork>().hold_requests(hold);
+    for (const auto& [name, network] : adnet::simulated_networks(engine())) {
+        network->set_consent(c);
+        network->hold_requests(hold);
+    }
     // The runner's `ads` prints the choice and what each network was handed.
     engine().service<adnet::AdScreen>().set_consent_report(
         [self = engine::GameObject::weak(this)]() -> std::string {
@@ -188,9 +184,7 @@ void AdsScript::remember_consent_required() {
         // The publisher no longer asks: what was held back goes out now.
         asking_consent_ = false;
         if (engine::GameObject* panel = consent_panel.get()) panel->set_active(false);
-        engine().service<adnet::PrimaryAdNetwork>().hold_requests(false);
-        engine().service<adnet::SecondaryAdNetwork>().hold_requests(false);
-        engine().service<adnet::VideoAdNetwork>().hold_requests(false);
+        for (const auto& [name, network] : adnet::simulated_networks(engine())) network->hold_requests(false);
         if (std::exchange(awaiting_consent_, false) && !GameTest) LoadAllAds();
     }
 }
