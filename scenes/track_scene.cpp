@@ -52,7 +52,7 @@ constexpr float kPi = 3.14159265f;
 // ---- UI helpers ----
 
 // An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
-// pause panel left on inside the hidden canvas never covers an outcome's buttons.
+// pause over an outcome never covers its buttons.
 GameObject& outcome_panel(GameObject& canvas, std::string name, std::string title) {
     auto& p = panel(canvas, std::move(name), {200, 120, 700, 480}, true);
     text(p, "Title", {250, 150, 600, 80}, std::move(title), 44);

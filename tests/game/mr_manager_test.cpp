@@ -48,13 +48,13 @@ TEST(MRManagerTest, TheFinishTakesOnlyLayerNineAndRepeatsOnEveryEntry) {
     EXPECT_EQ(t.count("collison  MegaRamp"), 2);
 }
 
-TEST(MRManagerTest, ResumeLeavesThePausePanelOnInsideTheHiddenCanvas) {
+TEST(MRManagerTest, ResumeHidesThePausePanelAndGivesBackWhatThePauseCovered) {
     struct Case {
         const char* then;
         Panels shown;
     };
-    for (const Case& c : {Case{"finish", Panels{true, false, true, false, false, true}},
-                          Case{"crash", Panels{true, false, false, false, true, true}}}) {
+    for (const Case& c : {Case{"finish", Panels{true, false, true, false, false, false}},
+                          Case{"crash", Panels{true, false, false, false, true, false}}}) {
         SCOPED_TRACE(c.then);
         TrackDay t;
         t.click("WelcomeMessgaeCancel");
@@ -67,14 +67,30 @@ TEST(MRManagerTest, ResumeLeavesThePausePanelOnInsideTheHiddenCanvas) {
         ASSERT_TRUE(t.click("Resume"));
         EXPECT_EQ(t.engine.time_scale(), 1.0f);
         EXPECT_TRUE(t.car().active_self());
-        EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, true}));
+        EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, false}));
 
+        // The outcome panel shows alone, its buttons clear of the pause panel.
         if (std::string(c.then) == "finish")
             t.car_to_finish();
         else
             t.car_into_crash_surface();
         EXPECT_EQ(t.panels(), c.shown);
     }
+}
+
+TEST(MRManagerTest, APauseOverTheWelcomeOrTheFinishGivesThemBack) {
+    TrackDay t;
+    ASSERT_TRUE(t.click("Pause"));
+    ASSERT_TRUE(t.click("Resume"));
+    EXPECT_EQ(t.panels(), (Panels{true, true, false, false, false, false}));
+    ASSERT_TRUE(t.click("WelcomeMessgaeCancel"));
+    t.car_to_finish();
+    ASSERT_TRUE(t.click("Pause"));
+    ASSERT_TRUE(t.click("Resume"));
+    EXPECT_EQ(t.panels(), (Panels{true, false, true, false, false, false}));
+    EXPECT_FALSE(t.car().active_self()) << "the car stays put away behind the finish panel";
+    const std::string next = "GamePlay";
+    EXPECT_TRUE(t.click("_levelComplete", &next));
 }
 
 TEST(MRManagerTest, ResumeHidesTheCrashPanel) {
@@ -84,10 +100,11 @@ TEST(MRManagerTest, ResumeHidesTheCrashPanel) {
     ASSERT_TRUE(t.child(TrackPanel::Crash).active_self());
     t.manager().Pause();
     t.manager().Resume();
-    EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, true}));
+    EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, false}));
+    EXPECT_TRUE(t.car().active_self());
 }
 
-TEST(MRManagerTest, AnOutcomeStaysClickableUnderAPausePanelLeftOn) {
+TEST(MRManagerTest, AnOutcomeAfterAPauseAndResumeIsClickable) {
     TrackDay t;
     t.click("WelcomeMessgaeCancel");
     t.manager().Pause();
