@@ -9,6 +9,7 @@
 #include "game/fail_mr.h"
 #include "game/gameplay_layout.h"
 #include "game/layers.h"
+#include "game/level_result.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
@@ -19,6 +20,7 @@
 #include "platform/scenery/mesh_hint.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
+#include "scenes/level_result_view.h"
 #include "scenes/loading_screen.h"
 #include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
@@ -205,6 +207,7 @@ void build_track_scene(engine::Scene& scene) {
     auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
     built(complete, TrackPanel::Complete);
     auto& next = button(complete, "Next", {580, 480, 220, 90}, "Next");
+    add_level_result(complete, complete, {250, 235, 600, 230}, fail, finish.add_component<game::Odometer>());
     auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90}, "Retry");
     auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
     built(time_out, TrackPanel::TimeOut);

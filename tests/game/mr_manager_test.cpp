@@ -4,6 +4,7 @@
 
 #include "frontend/loading.h"
 #include "game/dialough.h"
+#include "platform/ui/elements.h"
 #include "tests/game/track_day_fixture.h"
 
 namespace limo::game {
@@ -91,6 +92,21 @@ TEST(MRManagerTest, APauseOverTheWelcomeOrTheFinishGivesThemBack) {
     EXPECT_FALSE(t.car().active_self()) << "the car stays put away behind the finish panel";
     const std::string next = "GamePlay";
     EXPECT_TRUE(t.click("_levelComplete", &next));
+}
+
+TEST(MRManagerTest, TheFinishKeepsAndShowsTheRunLikeALevelCompletePanel) {
+    TrackDay t;
+    t.click("WelcomeMessgaeCancel");
+    t.engine.run_frames(120);
+    t.car_to_finish();
+    const float best = t.engine.prefs().get_float("BestTime3");
+    EXPECT_NEAR(best, t.timer().time_taken(), 0.1);
+    EXPECT_EQ(t.engine.prefs().get_int("Stars3"), 3);
+    auto shown = [&t](const char* name) {
+        return t.child(TrackPanel::Complete).find(name)->get_component<ui::Text>()->text;
+    };
+    EXPECT_EQ(shown("Stars"), "\u2605\u2605\u2605");
+    EXPECT_EQ(shown("Best"), "New best time!");
 }
 
 TEST(MRManagerTest, ResumeHidesTheCrashPanel) {
