@@ -22,6 +22,9 @@ class Canvas : public engine::Component {
   public:
     explicit Canvas(int order = 0) : sort_order(order) {}
     int sort_order = 0;
+
+    void on_created() override;
+    void on_destroyed() override;
 };
 
 // A plain panel. A blocking panel stops clicks from reaching what lies under it.
