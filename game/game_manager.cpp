@@ -22,6 +22,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
+#include "platform/media/game_events.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/path_follower.h"
@@ -425,6 +426,7 @@ engine::Routine GameManager::WaitForCall() {
             phone->interactable = true;
             phoneAnimator->set_bool("ringing", true);
             ringtone->play();
+            media::publish(engine(), media::GameEvent::PhoneRinging);
             log("INNNN");
             co_await engine::wait_seconds(5);
             phoneAnimator->set_bool("ringing", false);

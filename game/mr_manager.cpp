@@ -6,6 +6,7 @@
 #include "game/layers.h"
 #include "game/progress.h"
 #include "platform/engine/engine.h"
+#include "platform/media/game_events.h"
 #include "platform/physics/collider.h"
 
 namespace limo::game {
@@ -27,6 +28,7 @@ void MR_Manager::on_trigger_enter(physics::Collider& other) {
     panel_of(*canv, TrackPanel::Complete).set_active(true);
     panel_of(*canv, TrackPanel::TimeOut).set_active(false);
     panel_of(*canv, TrackPanel::Crash).set_active(false);
+    media::publish(engine(), media::GameEvent::LevelComplete);
 }
 
 void MR_Manager::_retry(const std::string& n) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "frontend/full_screen_option.h"
@@ -49,8 +50,9 @@ void build_level_selection_scene(engine::Scene& scene) {
     auto& screen = scene.create("LevelSelection");
 
     auto& canvas = scenes::canvas(scene, "Canvas", 0);
-    ui_object(canvas, "Background", ui::Rect::full_screen()).add_component<ui::Image>("bg_levels");
-    text(canvas, "Title", {390, 30, 500, 80}, "Select Level", 44);
+    ui_object(canvas, "Background", ui::Rect::full_screen())
+        .add_component<ui::Image>("bg_levels", ui::Color{}, ui::ImageKind::Background);
+    title(canvas, "Title", {390, 30, 500, 80}, "Select Level");
 
     // Two rows of five; every button starts locked and unclickable until the unlock pass says otherwise.
     auto& grid = canvas.create_child("Levels");
@@ -66,7 +68,8 @@ void build_level_selection_scene(engine::Scene& scene) {
         buttons.push_back(&b);
     }
 
-    auto& back_button = button(canvas, "Back", {40, 620, 180, 80}, "Back", "btn_back");
+    auto& back_button =
+        button(canvas, "Back", {40, 620, 180, 80}, "Back", "btn_back").look(ui::ButtonRole::Back);
 
     auto& selection = screen.add_component<LevelSelection>(std::move(levels), "level_unlocked");
     screen.add_component<frontend::FullScreenOption>();
@@ -74,6 +77,8 @@ void build_level_selection_scene(engine::Scene& scene) {
 
     for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
         const LevelButton& row = kLevelButtons[i];
+        // The free track day says so under its number.
+        if (std::string_view(row.scene) == "Track") buttons[i]->caption = "Track Day";
         buttons[i]->bind(row.command, row.scene,
                          [&selection, run = row.run](const std::string& name) { (selection.*run)(name); });
     }

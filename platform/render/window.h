@@ -166,6 +166,7 @@ class Window {
     HudState last_hud_;
     SoundCues cues_;
     const void* cue_scene_ = nullptr;
+    int events_subscription_ = 0;
     EffectsOut* listener_ = nullptr;
     float shake_left_ = 0;                       // seconds of camera shake after a crash
     std::optional<GameHooks::Failure> failure_;  // why the level failed, as of the last frame
