@@ -41,12 +41,12 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
     auto& consent_panel = panel(consent, "ConsentPanel", {290, 160, 700, 400}, true);
     text(consent_panel, "Question", {320, 190, 640, 150},
          "May the ads you see be chosen by what you like? You can change this in the settings.");
-    button(consent_panel, "Yes", {340, 440, 180, 90}, "Yes", "btn_yes").bind("_PersonalisedAds", [&ads] {
-        ads._PersonalisedAds();
-    });
-    button(consent_panel, "No", {560, 440, 180, 90}, "No", "btn_no").bind("_NonPersonalisedAds", [&ads] {
-        ads._NonPersonalisedAds();
-    });
+    button(consent_panel, "Yes", {340, 440, 180, 90}, "Yes", "btn_yes")
+        .look(ui::ButtonRole::Action)
+        .bind("_PersonalisedAds", [&ads] { ads._PersonalisedAds(); });
+    button(consent_panel, "No", {560, 440, 180, 90}, "No", "btn_no")
+        .look(ui::ButtonRole::Close)
+        .bind("_NonPersonalisedAds", [&ads] { ads._NonPersonalisedAds(); });
     button(consent_panel, "Privacy", {780, 460, 180, 50}, "Privacy", "btn_privacy").bind("PP", [&scene] {
         scene.engine().service<media::Application>().open_url(game::kOutsidePages.privacy);
     });

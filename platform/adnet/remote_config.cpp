@@ -312,6 +312,10 @@ Download download(const RemoteConfigOptions& options, const std::string& query, 
 
 }  // namespace
 
+std::string config_address(const std::string& source) {
+    return source.find("://") != std::string::npos ? source : file_url(source);
+}
+
 std::string file_url(const std::filesystem::path& file) {
     std::string path = std::filesystem::absolute(file).lexically_normal().string();
     // Percent-encode everything but the plain path characters, so a folder with spaces still makes an
