@@ -258,6 +258,10 @@ const StoredLevel* level_row(int level) {
     return nullptr;
 }
 
+const StoredLevel* next_level(int level) {
+    return level_row(level + 1);
+}
+
 int stars_for(int level, double seconds) {
     const StoredLevel* row = level_row(level);
     if (!row) return 0;

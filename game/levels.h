@@ -149,6 +149,8 @@ struct StoredLevel {
 std::span<const StoredLevel> stored_levels();
 // The row of a stored level, or null when there is none (a value out of range).
 const StoredLevel* level_row(int level);
+// The level a completion of `level` moves on to (the next row; its `scene` plays it), or null after the last.
+const StoredLevel* next_level(int level);
 // The stars a completion of `level` in `seconds` earns: 1 to 3 (0 for a level out of range).
 int stars_for(int level, double seconds);
 // The row whose ride welcomes on `panel`, or null.

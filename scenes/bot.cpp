@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/progress.h"
 #include "game/game_manager.h"
 #include "game/level_fail.h"
 #include "platform/adnet/ad_screen.h"
@@ -115,7 +116,7 @@ void Bot::think() {
     }
     // The last level's Home button has unlocked everything: the game is played through.
     if (!runs_.empty() && runs_.back().level >= kLastLevel &&
-        engine_.prefs().get_int("Unlock") > kLastLevel) {
+        frontend::Progress(engine_.prefs()).unlocked() > kLastLevel) {
         outcome_ = Outcome::GameComplete;
         if (report) report("bot game complete");
         engine_.service<media::Application>().quit();
@@ -187,7 +188,7 @@ void Bot::play_menus() {
         if (press("Scene", &to)) return;
     } else if (scene_ == "LevelSelection") {
         // The highest level unlocked is the one still to play.
-        int level = std::clamp(engine_.prefs().get_int("Unlock"), 0, kLastLevel);
+        int level = std::clamp(frontend::Progress(engine_.prefs()).unlocked(), 0, kLastLevel);
         if (press(level == 0 ? std::string("SceneChange") : fmt::format("SceneChange{}", level))) return;
     }
     if (scene_ != "Startup" && now - scene_since_ > kMenuPatience)
@@ -198,7 +199,7 @@ void Bot::start_level() {
     in_level_ = true;
     level_over_ = false;
     run_ = {};
-    run_.level = engine_.prefs().get_int("Level");
+    run_.level = frontend::Progress(engine_.prefs()).stored_level();
     have_last_position_ = false;
     crash_count_ = std::make_shared<int>(0);
 }

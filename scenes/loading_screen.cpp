@@ -1,6 +1,7 @@
 #include "scenes/loading_screen.h"
 
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/elements.h"
 #include "scenes/ui_kit.h"

@@ -20,18 +20,18 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilAllowedThenActivatesOnALaterFrame
     std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
     Engine engine;
     add_scene(engine, "Menu", &j);
-    engine.scenes().add({"Level",
+    engine.scenes().add({"Stage",
                          [&](Scene& s) {
                              ASSERT_NE(s.prepared<int>(), nullptr);
                              EXPECT_EQ(*s.prepared<int>(), 42);
-                             s.create("Level").add_component<Recorder>(&j, "level");
+                             s.create("Stage").add_component<Recorder>(&j, "level");
                          },
                          [] { return std::any(42); }});
     engine.scenes().load("Menu");
     engine.frame(kFrame);
     take(j);
 
-    auto op = engine.scenes().load_async("Level");
+    auto op = engine.scenes().load_async("Stage");
     op->set_allow_activation(false);
     engine.run_frames(10);
     take(j);
@@ -44,7 +44,7 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilAllowedThenActivatesOnALaterFrame
     engine.frame(kFrame);
     EXPECT_TRUE(op->is_done());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
-    EXPECT_EQ(engine.scenes().active_name(), "Level");
+    EXPECT_EQ(engine.scenes().active_name(), "Stage");
     EXPECT_THAT(take(j), ElementsAre("Menu:disabled", "Menu:destroyed", "level:created", "level:enabled",
                                      "level:started", "level:frame"));
 }

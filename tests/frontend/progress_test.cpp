@@ -1,10 +1,10 @@
-#include "game/progress.h"
+#include "frontend/progress.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
 
-namespace limo::game {
+namespace limo::frontend {
 namespace {
 
 TEST(ProgressRuleTest, RaisesTheUnlockedLevelByOneStepAtMost) {
@@ -22,20 +22,38 @@ TEST(ProgressRuleTest, RaisesTheUnlockedLevelByOneStepAtMost) {
                           Case{12, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
         engine::Engine engine;
-        engine.prefs().set_int("Level", c.level);
-        engine.prefs().set_int("Unlock", c.unlock);
-        apply_progress_rule(engine.prefs());
-        EXPECT_EQ(engine.prefs().get_int("Unlock"), c.expected);
-        EXPECT_EQ(engine.prefs().get_int("Level"), c.level);
+        engine.prefs().set_int(kLevelKey, c.level);
+        engine.prefs().set_int(kUnlockKey, c.unlock);
+        Progress progress(engine.prefs());
+        progress.apply_progress_rule();
+        EXPECT_EQ(progress.unlocked(), c.expected);
+        EXPECT_EQ(progress.stored_level(), c.level);
     }
 }
 
 TEST(ProgressRuleTest, AbsentKeysReadAsAFreshInstall) {
     engine::Engine engine;
-    apply_progress_rule(engine.prefs());
-    EXPECT_EQ(engine.prefs().get_int("Unlock"), 1);
-    EXPECT_FALSE(engine.prefs().has_key("Level"));
+    Progress(engine.prefs()).apply_progress_rule();
+    EXPECT_EQ(engine.prefs().get_int(kUnlockKey), 1);
+    EXPECT_FALSE(engine.prefs().has_key(kLevelKey));
+}
+
+// Moving on applies the rule to the level just completed, then stores the next one.
+TEST(ProgressRuleTest, MovingOnUnlocksByTheLevelJustCompletedThenStoresTheNext) {
+    struct Case {
+        int level, unlock, level_after, unlock_after;
+    };
+    for (const Case& c : {Case{2, 2, 3, 3}, Case{1, 4, 2, 4}, Case{9, 9, 10, 10}}) {
+        SCOPED_TRACE(::testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
+        engine::Engine engine;
+        Progress progress(engine.prefs());
+        progress.set_stored_level(c.level);
+        engine.prefs().set_int(kUnlockKey, c.unlock);
+        progress.move_on();
+        EXPECT_EQ(progress.stored_level(), c.level_after);
+        EXPECT_EQ(progress.unlocked(), c.unlock_after);
+    }
 }
 
 }  // namespace
-}  // namespace limo::game
+}  // namespace limo::frontend

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/progress.h"
 #include "game/level_fail.h"
 #include "game/levels.h"
 #include "platform/media/animator.h"
@@ -132,7 +133,7 @@ TEST(GameManager, AStoredLevelWithoutALayoutBuildsNothingAndSaysSoOnce) {
         EXPECT_EQ(g.guide(), nullptr) << level;
         EXPECT_EQ(g.take_log(), Lines{"GamePlay has no layout for stored level " + std::to_string(level) +
                                       "; nothing to play"});
-        EXPECT_EQ(g.engine.prefs().get_int("Level"), level) << "the stored progress is kept";
+        EXPECT_EQ(g.engine.prefs().get_int(frontend::kLevelKey), level) << "the stored progress is kept";
         EXPECT_TRUE(g.click("Pause"));
         EXPECT_TRUE(g.click("Resume"));
     }

@@ -3,6 +3,7 @@
 
 #include "ads/ads_script.h"
 #include "frontend/level_records.h"
+#include "frontend/progress.h"
 #include "game/level_fail.h"
 #include "game/level_result.h"
 #include "platform/adnet/ad_screen.h"
@@ -77,7 +78,7 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
         else
             gm._levelnext(c.argument);
         // Written in the same call that starts the load, while the old scene still runs.
-        EXPECT_EQ(play.engine.prefs().get_int("Level"), c.want_level);
+        EXPECT_EQ(play.engine.prefs().get_int(frontend::kLevelKey), c.want_level);
         EXPECT_EQ(play.engine.prefs().get_int("Unlock"), c.want_unlock);
         auto lines = play.take_log();
         if (c.want_line)
@@ -100,7 +101,7 @@ TEST(LevelOutcome, FailWhilePausedRestoresTimeAndKeepsProgress) {
     ASSERT_EQ(play.engine.time_scale(), 0.0f);
     play.gm()._levelfail("GamePlay");
     EXPECT_EQ(play.engine.time_scale(), 1.0f);
-    EXPECT_EQ(play.engine.prefs().get_int("Level"), 5);
+    EXPECT_EQ(play.engine.prefs().get_int(frontend::kLevelKey), 5);
     EXPECT_EQ(play.engine.prefs().get_int("Unlock"), 6);
     EXPECT_FALSE(play.gm().canvesTavik->active_self());
     play.run_seconds(10.5);

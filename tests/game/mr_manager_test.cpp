@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/dialough.h"
 #include "platform/ui/elements.h"
 #include "tests/game/track_day_fixture.h"
@@ -141,7 +142,7 @@ TEST(MRManagerTest, LevelCompleteAppliesTheProgressRuleAndStoresTheNextLevel) {
         const std::string next = "GamePlay";
         ASSERT_TRUE(t.click("_levelComplete", &next));
         EXPECT_FALSE(t.car().active_self());
-        EXPECT_EQ(t.engine.prefs().get_int("Level"), c.level_after);
+        EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), c.level_after);
         EXPECT_EQ(t.engine.prefs().get_int("Unlock"), c.unlock_after);
         // The loading screen is up, and after ten seconds of bar the next scene is in.
         EXPECT_TRUE(t.manager().loading->loadingScreen->active_self());
@@ -158,7 +159,7 @@ TEST(MRManagerTest, RetryFromThePauseRestoresTheTimeScaleAndLevelCompleteLeavesI
         ASSERT_TRUE(t.click("_retry", &track));
         EXPECT_EQ(t.engine.time_scale(), 1.0f);
         EXPECT_FALSE(t.car().active_self());
-        EXPECT_EQ(t.engine.prefs().get_int("Level"), 3);
+        EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 3);
         t.engine.run_frames(11 * 60);
         // A fresh track day: the welcome panel again, the pause panel off.
         EXPECT_EQ(t.engine.scenes().active_name(), "Track");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/progress.h"
 #include "game/fail_mr.h"
 #include "game/gameplay_layout.h"
 #include "game/mr_manager.h"
@@ -25,7 +26,7 @@ namespace limo::game::testing {
 class TrackDay {
   public:
     explicit TrackDay(int level = 3, int unlock = 3) {
-        engine.prefs().set_int("Level", level);
+        engine.prefs().set_int(frontend::kLevelKey, level);
         engine.prefs().set_int("Unlock", unlock);
         engine.log().start_capture();
         engine.scenes().add({"Track", scenes::build_track_scene, {}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/progress.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
@@ -20,7 +21,7 @@ class BotLevel : public ::testing::TestWithParam<int> {};
 TEST_P(BotLevel, PlaysTheLevelToTheCompletePanelByDriving) {
     const int level = GetParam();
     engine::Engine engine;
-    engine.prefs().set_int("Level", level);
+    engine.prefs().set_int(frontend::kLevelKey, level);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().add({"Track", build_track_scene, {}});
     auto& bot = engine.service<Bot>();
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(StoredLevels, BotLevel, ::testing::Range(0, 10));
 
 TEST(Bot, ALevelLeftBeforeItIsCompleteEndsThePlayWithTheReason) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 1);
+    engine.prefs().set_int(frontend::kLevelKey, 1);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().add({"Bare", [](engine::Scene& s) { s.create("Nothing"); }, {}});
     auto& bot = engine.service<Bot>();
@@ -72,7 +73,7 @@ TEST(Bot, ALevelLeftBeforeItIsCompleteEndsThePlayWithTheReason) {
 
 TEST(Bot, PutsACarThrownOnItsRoofBackWithTheRescueKeyAndPlaysOn) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 4);
+    engine.prefs().set_int(frontend::kLevelKey, 4);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     auto& bot = engine.service<Bot>();
     bot.stop_after_one_level = true;
@@ -91,7 +92,7 @@ TEST(Bot, PutsACarThrownOnItsRoofBackWithTheRescueKeyAndPlaysOn) {
 
 TEST(Bot, SwitchedOffItGivesTheCarBack) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 4);
+    engine.prefs().set_int(frontend::kLevelKey, 4);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     auto& bot = engine.service<Bot>();
     bot.set_on(true);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frontend/progress.h"
 #include "game/level_fail.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
@@ -29,7 +30,7 @@ struct Outcome {
     }
     // Long enough for the loading screen's bar to fill and the next scene to come in.
     void let_the_load_finish() { g.run_seconds(12); }
-    int level() { return g.engine.prefs().get_int("Level"); }
+    int level() { return g.engine.prefs().get_int(frontend::kLevelKey); }
     int unlock() { return g.engine.prefs().get_int("Unlock"); }
     void show_complete_panel() {
         g.gm().canves->set_active(true);

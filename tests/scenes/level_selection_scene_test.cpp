@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
@@ -38,7 +39,7 @@ TEST(LevelSelectionSceneTest, EachButtonStoresItsLevelAndPlaysItsScene) {
         LevelScreen screen(10);
         auto result = screen.tap(screen.level_button(level));
         ASSERT_TRUE(result.acted);
-        EXPECT_EQ(screen.engine.prefs().get_int("Level"), level);
+        EXPECT_EQ(screen.engine.prefs().get_int(frontend::kLevelKey), level);
         screen.engine.run_frames(11 * 60);
         EXPECT_EQ(screen.engine.scenes().active_name(), level == 3 ? "Track" : "GamePlay");
     }
@@ -59,12 +60,12 @@ TEST(LevelSelectionSceneTest, SecondTapWhileLoadingIsSwallowed) {
     screen.engine.run_frames(1);
     auto second = screen.tap(screen.level_button(2));
     EXPECT_EQ(second.hit, ui::UiSystem::Hit::Blocked);
-    EXPECT_EQ(screen.engine.prefs().get_int("Level"), 5);
+    EXPECT_EQ(screen.engine.prefs().get_int(frontend::kLevelKey), 5);
     // A tap on the very frame of the first one is swallowed too: the screen comes up in the same call.
     LevelScreen same_frame(10);
     ASSERT_TRUE(same_frame.tap(same_frame.level_button(1)).acted);
     EXPECT_EQ(same_frame.tap(same_frame.level_button(7)).hit, ui::UiSystem::Hit::Blocked);
-    EXPECT_EQ(same_frame.engine.prefs().get_int("Level"), 1);
+    EXPECT_EQ(same_frame.engine.prefs().get_int(frontend::kLevelKey), 1);
 }
 
 TEST(LevelSelectionSceneTest, BackGoesStraightToTheMenu) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
@@ -55,7 +56,7 @@ class PauseInEveryStage : public ::testing::TestWithParam<PauseCase> {};
 TEST_P(PauseInEveryStage, ResumeGivesBackEveryPanelAndTheBotStillFinishes) {
     const PauseCase& c = GetParam();
     engine::Engine engine;
-    engine.prefs().set_int("Level", c.level);
+    engine.prefs().set_int(frontend::kLevelKey, c.level);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().add({"Track", build_track_scene, {}});
     auto& bot = engine.service<Bot>();

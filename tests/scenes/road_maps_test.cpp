@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_controller.h"
@@ -75,7 +76,7 @@ TEST(RoadMaps, TheTrackDaysRouteRunsFromTheCarToTheFinish) {
 
 TEST(RoadMaps, ACarOnItsRoofInTheCityIsPutBackUprightOnTheRoadWithinOneSecond) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 4);
+    engine.prefs().set_int(frontend::kLevelKey, 4);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().load("GamePlay");
     engine.run_frames(30);

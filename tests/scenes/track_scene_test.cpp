@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
 #include "game/mr_manager.h"
@@ -80,7 +81,7 @@ TEST(TrackSceneTest, NoFinishOutsideTheTrackDay) {
 // From the welcome line to the finish and on to the next level, as a player plays it.
 TEST(TrackSceneTest, TheTrackDayFromTheWelcomeToTheNextLevel) {
     Track t;
-    t.engine.prefs().set_int("Level", 3);
+    t.engine.prefs().set_int(frontend::kLevelKey, 3);
     t.engine.prefs().set_int("Unlock", 3);
     t.engine.scenes().load("Track");
     t.engine.frame(engine::Engine::kHeadlessFrame);
@@ -118,14 +119,14 @@ TEST(TrackSceneTest, TheTrackDayFromTheWelcomeToTheNextLevel) {
 
     const std::string next = "GamePlay";
     ASSERT_TRUE(t.click("_levelComplete", &next));
-    EXPECT_EQ(t.engine.prefs().get_int("Level"), 4);
+    EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 4);
     EXPECT_EQ(t.engine.prefs().get_int("Unlock"), 4);
     // The loading screen takes every tap: a second one stores nothing twice.
     EXPECT_FALSE(t.click("_levelComplete", &next));
-    EXPECT_EQ(t.engine.prefs().get_int("Level"), 4);
+    EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 4);
     t.engine.run_frames(11 * 60);
     EXPECT_EQ(t.engine.scenes().active_name(), "GamePlay");
-    EXPECT_EQ(t.engine.prefs().get_int("Level"), 4);
+    EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 4);
     EXPECT_EQ(t.engine.prefs().get_int("Unlock"), 4);
     EXPECT_EQ(t.count("Time has run out!"), 0);
 }
