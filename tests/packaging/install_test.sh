@@ -15,6 +15,13 @@ for f in bin/limo share/limo/gameplay_map.json share/limo/remote-config.json sha
     [[ -f "$tmp/moved/$f" ]] || { echo "not installed: $f"; exit 1; }
 done
 ls "$tmp"/moved/share/metainfo/*.metainfo.xml >/dev/null
+# Where the build has a window, the moved `limo` still finds the window's program: with no display, that
+# program answers.
+if [[ -x "$build/app/limo-window" ]]; then
+    [[ -f "$tmp/moved/libexec/limo/limo-window" ]] || { echo "not installed: libexec/limo/limo-window"; exit 1; }
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tmp/moved/bin/limo" --data "$tmp/window-data" 2>&1 </dev/null) || true
+    [[ $out == *"no display"* ]] || { echo "the moved limo did not hand its window over: $out"; exit 1; }
+fi
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
