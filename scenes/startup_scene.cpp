@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/ui/elements.h"
+#include "scenes/mainmenu_scene.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -58,6 +59,11 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
     ads.FbMainInterstitialID01 = ids.FbMainInterstitialID01;
     ads.FbMainInterstitialID02 = ids.FbMainInterstitialID02;
     ads.FbMainRewardedId = ids.FbMainRewardedId;
+
+    // What the player sees for the moment before the menu: the game's name and that it is starting.
+    auto& splash = canvas(scene, "Splash", 0);
+    title(splash, "Title", {340, 250, 600, 120}, kGameTitle, 72);
+    text(splash, "Word", {440, 380, 400, 60}, "Starting up...", 30);
 
     // Asked only when the publisher wants consent and the player has not chosen yet; above every screen.
     auto& consent = canvas(scene, "ConsentCanvas", 100);
