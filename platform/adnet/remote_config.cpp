@@ -212,6 +212,10 @@ std::string percent_encoded(std::string_view text, const char* plain) {
 
 }  // namespace
 
+std::string config_address(const std::string& source) {
+    return source.find("://") != std::string::npos ? source : file_url(source);
+}
+
 std::string file_url(const std::filesystem::path& file) {
     // Everything but the plain path characters is encoded, so a folder with spaces still makes an address.
     return "file://" + percent_encoded(std::filesystem::absolute(file).lexically_normal().string(), "/-._~");

@@ -40,6 +40,10 @@ struct RemoteConfigOptions {
 // The file:// address of a file (made absolute, with anything but plain path characters percent-encoded).
 std::string file_url(const std::filesystem::path& file);
 
+// An address as a player or publisher writes it: one with a scheme (`https://`, `file://`, ...) as it is,
+// anything else a file's path, made its file:// address.
+std::string config_address(const std::string& source);
+
 // The file:// address of the bundled default configuration in `assets_dir`.
 std::string default_config_url(const std::filesystem::path& assets_dir);
 

@@ -28,10 +28,12 @@ GameObject& Scene::make(std::string name, GameObject* parent, bool is_template) 
         obj.parent_ = parent;
         parent->children_.push_back(&obj);
     }
-    if (is_template)
+    if (is_template) {
         templates_.push_back(std::move(owned));
-    else
+    } else {
         objects_.push_back(std::move(owned));
+        engine_.hierarchy_changed();
+    }
     return obj;
 }
 
@@ -205,6 +207,7 @@ void SceneManager::keep_alive(GameObject& root) {
         persistent_->objects_.push_back(from.objects_.take(*o));
         o->scene_ = persistent_.get();
     }
+    engine_.hierarchy_changed();
 }
 
 void SceneManager::unload_all() {

@@ -109,8 +109,10 @@ void prefs(Runner& r, const Runner::Args& a) {
     bool stored = false;
     if (whole) {
         stored = prefs.set_int(a[0], Runner::to_int(value, "VALUE"));
-    } else if (value.find('.') != std::string::npos &&
+    } else if (value.find_first_of(".eE") != std::string::npos &&
+               value.find_first_of("0123456789") != std::string::npos &&
                value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
+        // A point or an exponent makes a float; one it cannot hold (1e400) is an error, not a text.
         stored = prefs.set_float(a[0], Runner::to_float(value, "VALUE"));
     } else {
         stored = prefs.set_string(a[0], value);
