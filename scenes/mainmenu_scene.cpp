@@ -33,7 +33,7 @@ void build_mainmenu_scene(engine::Scene& scene) {
 
     // The top bar carries the click sound of every menu button.
     auto& top_bar = ui_object(canvas, "TopBar", {0, 0, 1280, 90});
-    top_bar.add_component<ui::Text>("Limousine", 48, ui::TextStyle::Title);
+    top_bar.add_component<ui::Text>(kGameTitle, 48, ui::TextStyle::Title);
     auto& click = top_bar.add_component<media::AudioSource>();
     click.clip = "click";
     click.clip_length = 0.2f;

@@ -77,11 +77,15 @@ std::unique_ptr<SdlPlatformWindow> SdlPlatformWindow::open(const Options& option
         return v && *v;
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        error = "no display to open a window on";
+        error = "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set";
         return nullptr;
     }
+    // The display tried, named as the player set it.
+    std::string tried;
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "SDL_VIDEODRIVER"})
+        if (set(name)) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + SDL_getenv(name);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        error = "cannot open the display (" + tried + "): " + SDL_GetError();
         SDL_Quit();
         return nullptr;
     }
@@ -89,7 +93,8 @@ std::unique_ptr<SdlPlatformWindow> SdlPlatformWindow::open(const Options& option
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
-        error = "no display to open a window on";
+        error = "cannot open the display (" + tried + "): SDL found no display there, only its " + driver +
+                " driver";
         SDL_Quit();
         return nullptr;
     }
@@ -115,8 +120,8 @@ std::unique_ptr<SdlPlatformWindow> SdlPlatformWindow::open(const Options& option
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attempt.depth);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt.samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt.samples > 1 ? attempt.samples : 0);
-        sdl = SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height,
+        sdl = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl) continue;
         context = SDL_GL_CreateContext(sdl);

@@ -16,6 +16,7 @@ namespace limo::render {
 class SdlPlatformWindow final : public PlatformWindow {
   public:
     struct Options {
+        std::string title = "limo";
         int width = 1280;
         int height = 720;
         // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).

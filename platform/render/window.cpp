@@ -117,6 +117,7 @@ std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
 std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options,
                                      std::string& error) {
     SdlPlatformWindow::Options platform_options;
+    platform_options.title = options.title;
     platform_options.width = options.width;
     platform_options.height = options.height;
     platform_options.multisample = options.multisample;
