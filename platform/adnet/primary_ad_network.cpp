@@ -2,6 +2,7 @@
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/adnet/published_test_ids.h"
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 
 namespace limo::adnet {
@@ -62,6 +63,11 @@ void PrimaryAdNetwork::post(std::function<void()> fn) {
 void PrimaryAdNetwork::raise_native_loaded(std::shared_ptr<NativeAdLoader> loader,
                                            std::shared_ptr<NativeAd> ad) {
     native_ads_.push_back(ad);
+    if (!LIMO_THREADS) {
+        // No threads: raised here, at once, as a joined thread would have.
+        loader->on_unified_native_ad_loaded.raise(*loader, NativeAdEventArgs{ad});
+        return;
+    }
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([loader, ad, done] {
         loader->on_unified_native_ad_loaded.raise(*loader, NativeAdEventArgs{ad});

@@ -1,5 +1,10 @@
 #include "platform/engine/object.h"
 
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
 #include "platform/engine/engine.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -237,6 +242,72 @@ TEST(Lifecycle, ManyDestroysKeepTheSurvivorsInCreationOrder) {
     engine.frame(kFrame);
     EXPECT_EQ(engine.scenes().active()->find("32"), nullptr);
     EXPECT_EQ(engine.scenes().active()->objects().size(), 4u);
+}
+
+// What a tick changes is seen by the ticks after it in the same frame: a component enabled, disabled,
+// shown, hidden or moved ticks (or not) as it stands when its turn comes; one whose turn has passed waits
+// for the next frame; an object to be destroyed still ticks until the frame ends.
+TEST(Lifecycle, ATickSeesWhatTheTicksBeforeItChangedInTheSameFrame) {
+    struct Actor : Recorder {
+        using Recorder::Recorder;
+        std::function<void()> act;
+        void on_frame() override {
+            Recorder::on_frame();
+            if (act) std::exchange(act, {})();
+        }
+    };
+    std::vector<std::string> j;
+    Engine engine;
+    std::map<std::string, GameObject*> o;
+    Actor* actor = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        auto add = [&](const std::string& name, GameObject* parent = nullptr) {
+            o[name] = &s.create(name, parent);
+            o[name]->add_component<Recorder>(&j, name);
+        };
+        add("early");
+        o["actor"] = &s.create("actor");
+        actor = &o["actor"]->add_component<Actor>(&j, "actor");
+        add("disabled");
+        add("enabled");
+        o["hidden"] = &s.create("hidden");
+        add("in_hidden", o["hidden"]);
+        o["shown"] = &s.create("shown");
+        add("in_shown", o["shown"]);
+        add("moved");
+        add("destroyed");
+    });
+    auto frames = [&j] {
+        std::vector<std::string> out;
+        for (auto& line : take(j))
+            if (line.ends_with(":frame")) out.push_back(line.substr(0, line.size() - 6));
+        return out;
+    };
+    auto tick = [&o](const std::string& name) { return o[name]->get_component<Recorder>(); };
+    frames();  // the first frame's
+    tick("early")->set_enabled(false);
+    tick("enabled")->set_enabled(false);
+    o["shown"]->set_active(false);
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("actor", "disabled", "in_hidden", "moved", "destroyed"));
+
+    actor->act = [&] {
+        tick("early")->set_enabled(true);
+        tick("disabled")->set_enabled(false);
+        tick("enabled")->set_enabled(true);
+        o["hidden"]->set_active(false);
+        o["shown"]->set_active(true);
+        o["moved"]->set_parent(o["hidden"]);
+        engine.destroy(*o["destroyed"]);
+        engine.scenes().active()->create("made").add_component<Recorder>(&j, "made");
+    };
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("actor", "enabled", "in_shown", "destroyed"));
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("early", "actor", "enabled", "in_shown", "made"));
+    o["hidden"]->set_active(true);
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("early", "actor", "enabled", "in_hidden", "in_shown", "moved", "made"));
 }
 
 TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {

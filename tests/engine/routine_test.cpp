@@ -36,6 +36,32 @@ TEST(Routines, FirstStepRunsAtOnceAndATinyWaitResumesOnTheNextFrame) {
     EXPECT_THAT(t->step_frames, ElementsAre(f, f + 1, f + 2, f + 3));
 }
 
+// A frame passes over the delayed calls and the routines while none can be due; what is scheduled sooner
+// than everything already waiting, from a call, a routine or outside, is still run on its own frame.
+TEST(Routines, WorkScheduledSoonerThanAllThatWaitsRunsOnItsFrame) {
+    Engine engine;
+    Typist* t = nullptr;
+    load_test_scene(engine, [&](Scene& s) { t = &s.create("T").add_component<Typist>(); });
+    const std::uint64_t f = engine.time().frame;
+    std::vector<std::string> ran;
+    auto at = [&](const std::string& what) {
+        ran.push_back(what + "@" + std::to_string(engine.time().frame - f));
+    };
+    t->invoke("long", 100, [] {});
+    t->start_routine(t->type(100));
+    t->invoke("first", 0.2, [&] {
+        at("first");
+        t->invoke("second", 0.1, [&] { at("second"); });
+        t->start_routine(t->type(0.05));
+    });
+    engine.run_frames(12);
+    t->invoke("third", 0, [&] { at("third"); });
+    engine.run_frames(10);
+    EXPECT_THAT(ran, ElementsAre("first@12", "third@13", "second@18"));
+    // The second routine's steps: at once on frame 12, then every 0.05 s (3 frames).
+    EXPECT_THAT(t->step_frames, ElementsAre(f, f + 12, f + 15, f + 18, f + 21));
+}
+
 TEST(Routines, WaitInGameTimeHoldsWhileTheTimeScaleIsZero) {
     Engine engine;
     Typist* t = nullptr;
