@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/ads_script.h"
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
 #include "frontend/progress.h"
 #include "game/checkpoint.h"
@@ -36,12 +37,12 @@ namespace {
 
 constexpr const char* kWelcomeLine = "Welcome Onboard, enjoy your journey";
 
-constexpr std::string_view kGameplayScene = "GamePlay";
+using scene_names::kGamePlay;
 
 // The stored level's row when the gameplay scene plays it, else null.
 const StoredLevel* gameplay_level(int level) {
     const StoredLevel* row = level_row(level);
-    return row && row->scene == kGameplayScene ? row : nullptr;
+    return row && row->scene == kGamePlay ? row : nullptr;
 }
 
 // Where each passenger walker lives on the manager, in the order of Walker: a field of its own or a
@@ -262,9 +263,9 @@ void GameManager::_levelnext(const std::string& nam) {
     frontend::Progress progress(engine().prefs());
     if (levelfail) levelfail->timerIsRunning = false;
     const StoredLevel* next = next_level(progress.stored_level());
-    if (next && next->scene != kGameplayScene) {
+    if (next && next->scene != kGamePlay) {
         // The next level has a scene of its own (the track day).
-        loading->Scene(next->scene);
+        loading->Scene(std::string(next->scene));
         progress.move_on();
         return;
     }

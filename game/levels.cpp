@@ -1,4 +1,5 @@
 #include "game/levels.h"
+#include "ads/scene_names.h"
 
 namespace limo::game {
 
@@ -103,7 +104,7 @@ const std::vector<StoredLevel>& rows() {
         },
         {
             .stored_level = 3,
-            .scene = "Track",
+            .scene = scene_names::kTrack,
             .star_times = {.three = 20, .two = 30},
             .name = "Track Day",
             .goal = "Jump the mega ramp and reach the finish without a crash.",

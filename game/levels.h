@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "game/gameplay_layout.h"
 
 // The stored levels as data: one row per level says how the gameplay scene builds it, what the phone
@@ -119,7 +121,7 @@ struct StarTimes {
 struct StoredLevel {
     int stored_level;
     // The scene that plays it.
-    const char* scene = "GamePlay";
+    std::string_view scene = scene_names::kGamePlay;
 
     // The build, when the gameplay scene is created: the route group the guide trigger follows, the car
     // and where it stands, where the zone starts, the passengers shown.

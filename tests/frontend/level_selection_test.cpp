@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <limits>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
 #include "frontend/progress.h"
 #include "platform/engine/engine.h"
@@ -24,7 +25,7 @@ struct SelectionFixture {
     explicit SelectionFixture(int unlock, int stored_level = 5) {
         if (unlock != kNoUnlock) engine.prefs().set_int("Unlock", unlock);
         engine.prefs().set_int(kLevelKey, stored_level);
-        engine.scenes().add({"GamePlay", [](engine::Scene&) {}, {}});
+        engine.scenes().add({scene_names::kGamePlay, [](engine::Scene&) {}, {}});
         engine.scenes().add({"Track", [](engine::Scene&) {}, {}});
         testing::load_test_scene(engine, [this](engine::Scene& s) {
             auto& host = s.create("LevelSelection");
@@ -88,7 +89,7 @@ TEST(LevelSelectionTest, EachCommandStoresItsLevelThenLoadsTheNamedScene) {
     for (int level = 0; level < kLevels; ++level) {
         SCOPED_TRACE(level);
         SelectionFixture f(10);
-        const std::string target = level == 3 ? "Track" : "GamePlay";
+        const std::string target = level == 3 ? "Track" : scene_names::kGamePlay;
         (f.selection->*commands[level])(target);
         // Stored before the old scene goes, in the same call that starts the change.
         EXPECT_EQ(f.engine.prefs().get_int(kLevelKey), level);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
 #include "frontend/progress.h"
 #include "game/level_fail.h"
 #include "game/levels.h"
@@ -30,7 +31,7 @@ TEST(GameManagerInstance, AfterANewGameplaySceneReplacesTheOldOneItIsTheNewScene
     GameManager* first = GameManager::Instance(g.engine);
     ASSERT_TRUE(first);
     EXPECT_EQ(&first->object().scene(), g.engine.scenes().active());
-    g.engine.scenes().load("GamePlay");
+    g.engine.scenes().load(scene_names::kGamePlay);
     g.engine.frame(engine::Engine::kHeadlessFrame);
     GameManager* second = GameManager::Instance(g.engine);
     ASSERT_TRUE(second);
@@ -45,7 +46,7 @@ TEST(GameManagerInstance, ReadsAbsentInASceneWithoutAManagerAndIsFoundAgainLater
     g.engine.scenes().load("Empty");
     g.engine.frame(engine::Engine::kHeadlessFrame);
     EXPECT_EQ(GameManager::Instance(g.engine), nullptr);
-    g.engine.scenes().load("GamePlay");
+    g.engine.scenes().load(scene_names::kGamePlay);
     g.engine.frame(engine::Engine::kHeadlessFrame);
     ASSERT_TRUE(GameManager::Instance(g.engine));
     EXPECT_EQ(&GameManager::Instance(g.engine)->object().scene(), g.engine.scenes().active());
@@ -351,7 +352,7 @@ TEST(Phone, StoredLevels0And9NeverRing) {
 TEST(Phone, EveryOfferShowsItsCallerAndMessage) {
     int offers = 0;
     for (const StoredLevel& row : stored_levels()) {
-        if (!row.offer || std::string_view(row.scene) != "GamePlay") continue;
+        if (!row.offer || std::string_view(row.scene) != scene_names::kGamePlay) continue;
         SCOPED_TRACE(row.stored_level);
         ++offers;
         Gameplay g(row.stored_level);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "frontend/progress.h"
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
@@ -29,7 +30,7 @@ class Gameplay {
         engine.prefs().set_int(frontend::kLevelKey, stored_level);
         engine.log().start_capture();
         engine.scenes().add(scenes::gameplay_scene_definition(scenes::default_asset_dir()));
-        engine.scenes().load("GamePlay");
+        engine.scenes().load(scene_names::kGamePlay);
         engine.frame(engine::Engine::kHeadlessFrame);
     }
 

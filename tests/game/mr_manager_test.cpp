@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
 #include "frontend/progress.h"
 #include "game/dialough.h"
@@ -91,7 +92,7 @@ TEST(MRManagerTest, APauseOverTheWelcomeOrTheFinishGivesThemBack) {
     ASSERT_TRUE(t.click("Resume"));
     EXPECT_EQ(t.panels(), (Panels{true, false, true, false, false, false}));
     EXPECT_FALSE(t.car().active_self()) << "the car stays put away behind the finish panel";
-    const std::string next = "GamePlay";
+    const std::string next = scene_names::kGamePlay;
     EXPECT_TRUE(t.click("_levelComplete", &next));
 }
 
@@ -127,7 +128,7 @@ TEST(MRManagerTest, AnOutcomeAfterAPauseAndResumeIsClickable) {
     t.manager().Pause();
     t.manager().Resume();
     t.car_to_finish();
-    const std::string next = "GamePlay";
+    const std::string next = scene_names::kGamePlay;
     EXPECT_TRUE(t.click("_levelComplete", &next));
 }
 
@@ -139,7 +140,7 @@ TEST(MRManagerTest, LevelCompleteAppliesTheProgressRuleAndStoresTheNextLevel) {
         SCOPED_TRACE(::testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
         TrackDay t(c.level, c.unlock);
         t.car_to_finish();
-        const std::string next = "GamePlay";
+        const std::string next = scene_names::kGamePlay;
         ASSERT_TRUE(t.click("_levelComplete", &next));
         EXPECT_FALSE(t.car().active_self());
         EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), c.level_after);
@@ -147,7 +148,7 @@ TEST(MRManagerTest, LevelCompleteAppliesTheProgressRuleAndStoresTheNextLevel) {
         // The loading screen is up, and after ten seconds of bar the next scene is in.
         EXPECT_TRUE(t.manager().loading->loadingScreen->active_self());
         t.engine.run_frames(11 * 60);
-        EXPECT_EQ(t.engine.scenes().active_name(), "GamePlay");
+        EXPECT_EQ(t.engine.scenes().active_name(), scene_names::kGamePlay);
     }
 }
 
@@ -168,7 +169,7 @@ TEST(MRManagerTest, RetryFromThePauseRestoresTheTimeScaleAndLevelCompleteLeavesI
     {
         TrackDay t;
         t.manager().Pause();
-        t.manager()._levelComplete("GamePlay");
+        t.manager()._levelComplete(scene_names::kGamePlay);
         EXPECT_EQ(t.engine.time_scale(), 0.0f);
     }
 }

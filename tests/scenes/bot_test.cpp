@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
 #include "frontend/progress.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
@@ -29,7 +30,7 @@ TEST_P(BotLevel, PlaysTheLevelToTheCompletePanelByDriving) {
     bot.report = [&lines](const std::string& line) { lines.push_back(line); };
     bot.stop_after_one_level = true;
     bot.set_on(true);
-    engine.scenes().load(level == 3 ? "Track" : "GamePlay");
+    engine.scenes().load(level == 3 ? "Track" : scene_names::kGamePlay);
     constexpr int kTenMinutes = 60 * 600;
     for (int i = 0; i < kTenMinutes && !bot.finished(); ++i) engine.frame(engine::Engine::kHeadlessFrame);
 
@@ -61,7 +62,7 @@ TEST(Bot, ALevelLeftBeforeItIsCompleteEndsThePlayWithTheReason) {
     std::vector<std::string> lines;
     bot.report = [&lines](const std::string& line) { lines.push_back(line); };
     bot.set_on(true);
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(60);
     engine.scenes().load("Bare");
     engine.run_frames(2);
@@ -78,7 +79,7 @@ TEST(Bot, PutsACarThrownOnItsRoofBackWithTheRescueKeyAndPlaysOn) {
     auto& bot = engine.service<Bot>();
     bot.stop_after_one_level = true;
     bot.set_on(true);
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(60 * 12);
     auto* car = packages::VehicleSceneManager::find(engine)->player_vehicle();
     ASSERT_NE(car, nullptr);
@@ -96,7 +97,7 @@ TEST(Bot, SwitchedOffItGivesTheCarBack) {
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     auto& bot = engine.service<Bot>();
     bot.set_on(true);
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(60 * 10);
     auto* car = engine.find_first<packages::VehicleController>();
     ASSERT_NE(car, nullptr);

@@ -1,4 +1,5 @@
 #include "scenes/level_selection_scene.h"
+#include "ads/scene_names.h"
 #include "scenes/build_list.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/track_scene.h"
@@ -20,7 +21,7 @@ namespace {
 struct LevelScreen {
     explicit LevelScreen(int unlock) {
         engine.prefs().set_int("Unlock", unlock);
-        for (const char* name : {"Mainmenu", "GamePlay", "Track"})
+        for (const char* name : {"Mainmenu", scene_names::kGamePlay, "Track"})
             engine.scenes().add({name, [](engine::Scene&) {}, {}});
         engine.scenes().add({"LevelSelection", build_level_selection_scene, {}});
         engine.scenes().load("LevelSelection");
@@ -45,7 +46,7 @@ TEST(LevelSelectionSceneTest, EachButtonStoresItsLevelAndPlaysItsScene) {
         ASSERT_TRUE(result.acted);
         EXPECT_EQ(screen.engine.prefs().get_int(frontend::kLevelKey), level);
         screen.engine.run_frames(11 * 60);
-        EXPECT_EQ(screen.engine.scenes().active_name(), level == 3 ? "Track" : "GamePlay");
+        EXPECT_EQ(screen.engine.scenes().active_name(), level == 3 ? "Track" : scene_names::kGamePlay);
     }
 }
 
@@ -143,7 +144,7 @@ TEST(LevelSelectionSceneTest, ALevelIsInAboutThreeSecondsAfterItsButtonWithItsNa
         EXPECT_EQ(shown("Goal"), row.goal);
         EXPECT_EQ(shown("Tip").rfind("Tip: ", 0), 0u);
         const double clicked_at = engine.time().time - 2 * engine::Engine::kHeadlessFrame;
-        const std::string want = row.scene;
+        const std::string want(row.scene);
         for (int i = 0; i < 60 * 12 && engine.scenes().active_name() != want; ++i)
             engine.frame(engine::Engine::kHeadlessFrame);
         ASSERT_EQ(engine.scenes().active_name(), want);

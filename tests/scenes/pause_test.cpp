@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
@@ -64,7 +65,7 @@ TEST_P(PauseInEveryStage, ResumeGivesBackEveryPanelAndTheBotStillFinishes) {
     bot.report = [&report](const std::string& line) { report.push_back(line); };
     bot.stop_after_one_level = true;
     bot.set_on(true);
-    engine.scenes().load(c.level == 3 ? "Track" : "GamePlay");
+    engine.scenes().load(c.level == 3 ? "Track" : scene_names::kGamePlay);
     auto& ui = engine.service<ui::UiSystem>();
 
     std::set<std::string> paused_over;
