@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -145,6 +146,21 @@ std::uint64_t scene_signature_of(const CameraPose& pose) {
     return h;
 }
 
+// Gives the window the icon decoded from `png`; a file that does not decode leaves the desktop's own.
+void set_icon(SDL_Window* window, std::string_view png) {
+    if (png.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                            static_cast<int>(png.size()), &w, &h, &channels, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 }  // namespace
 
 std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
@@ -224,6 +240,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
         SDL_Quit();
         return nullptr;
     }
+    set_icon(sdl, options.icon_png);
     std::unique_ptr<Window> w(new Window(engine, options));
     w->window_ = sdl;
     w->gl_context_ = context;
