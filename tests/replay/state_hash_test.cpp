@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/scenery/camera_target.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "tests/support/recorder.h"
 
@@ -76,6 +78,46 @@ TEST(StateHash, EachThingThatMattersChangesTheHash) {
         c.change(world);
         EXPECT_NE(state_hash(world.engine), before) << c.what;
     }
+}
+
+// A window builds things a headless run never does (the menus' city behind them, the camera's mark) and
+// stores the player's settings of the window between frames: none of it is what the game reached, and a
+// window's recording replays headless, so none of it changes the hash.
+TEST(StateHash, WhatOnlyTheWindowReadsLeavesTheHashAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(World&)> change;
+    };
+    const Case cases[] = {
+        {"a city to draw behind a menu",
+         [](World& w) {
+             std::vector<scenery::DrawItem> city(3);
+             city[1].model = "limousine";
+             w.engine.scenes().active()->create("Backdrop").add_component<scenery::Scenery>(std::move(city));
+         }},
+        {"a camera's mark",
+         [](World& w) {
+             auto& eye = w.engine.scenes().active()->create("BackdropCamera");
+             eye.set_position({2.8f, 0, 34});
+             eye.add_component<scenery::CameraTarget>();
+         }},
+        {"scenery on a thing the game moves", [](World& w) { w.thing->add_component<scenery::Scenery>(); }},
+        {"the window's volume",
+         [](World& w) { w.engine.prefs().set_float("limo.settings.masterVolume", 0.5f); }},
+        {"a key binding", [](World& w) { w.engine.prefs().set_string("limo.settings.key.drive", "Up"); }},
+    };
+    World baseline;
+    const std::uint64_t before = state_hash(baseline.engine);
+    for (const Case& c : cases) {
+        World world;
+        c.change(world);
+        EXPECT_EQ(state_hash(world.engine), before) << c.what;
+    }
+    // Only the scenery is left out: the thing it sits on still counts.
+    World moved;
+    moved.thing->add_component<scenery::Scenery>();
+    moved.thing->set_position({0.001f, 0, 0});
+    EXPECT_NE(state_hash(moved.engine), before);
 }
 
 TEST(StateHash, TheSameDelayedCallAskedForOneFrameLaterDiffers) {
