@@ -9,6 +9,9 @@ command -v xvfb-run >/dev/null || { echo "skipped: no xvfb-run"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state"
+# The game in a window: with LIMO_WINDOW_PRELOAD, the libraries a checked build keeps loaded to the end.
+window=("$limo")
+[[ -n ${LIMO_WINDOW_PRELOAD:-} ]] && window=(env "LD_PRELOAD=$LIMO_WINDOW_PRELOAD" "$limo")
 
 # replays NAME: the recording NAME.replay plays again to the recorded state.
 replays() {
@@ -34,13 +37,13 @@ frames 30
 scene
 quit
 EOF
-xvfb-run -a -s "-screen 0 1280x720x24" "$limo" --fresh --data "$work/scripted" --script "$work/drive.script" \
+xvfb-run -a -s "-screen 0 1280x720x24" "${window[@]}" --fresh --data "$work/scripted" --script "$work/drive.script" \
     --record "$work/scripted.replay" >"$work/scripted.log" 2>&1 || fail "the scripted window failed: $(tail -n 5 "$work/scripted.log")"
 [[ $(grep -cxF "# scene Mainmenu" "$work/scripted.log") -eq 2 ]] || fail "the script did not go by the main menu"
 replays scripted
 
 # The player's window: no script, closed by the desktop's SIGTERM once the main menu is up.
-xvfb-run -a -s "-screen 0 1280x720x24" "$limo" --fresh --data "$work/played" --record "$work/played.replay" \
+xvfb-run -a -s "-screen 0 1280x720x24" "${window[@]}" --fresh --data "$work/played" --record "$work/played.replay" \
     >"$work/played.log" 2>&1 &
 player=$!
 # The ads load a second after start-up; the main menu follows two seconds later.
