@@ -20,8 +20,9 @@ replays() {
     grep -qxF "# replay ends in the recorded state" <<<"$out" || fail "$1: no verdict: $(tail -n 3 <<<"$out")"
 }
 
+# A window's frame is at least 1/60 s of game time: 200 of them pass the main menu's opening at 3 s.
 cat >"$work/drive.script" <<'EOF'
-wait 3.5
+frames 200
 scene
 prefs Level = 0
 load GamePlay
@@ -46,12 +47,12 @@ replays scripted
 xvfb-run -a -s "-screen 0 1280x720x24" "${window[@]}" --fresh --data "$work/played" --record "$work/played.replay" \
     >"$work/played.log" 2>&1 &
 player=$!
-# The ads load a second after start-up; the main menu follows two seconds later.
-for _ in $(seq 1 150); do
-    grep -q "ad loaded" "$work/played.log" 2>/dev/null && break
+# The top banners go up on the frame before the main menu opens.
+for _ in $(seq 1 300); do
+    grep -q "^ShowTop" "$work/played.log" 2>/dev/null && break
     sleep 0.2
 done
-sleep 3.5
+sleep 1
 # xvfb-run's child is the game.
 kill -TERM "$(pgrep -P "$player" -f -- "--record $work/played.replay")" 2>/dev/null || kill -TERM "$player"
 wait "$player" || fail "the player's window failed: $(tail -n 5 "$work/played.log")"
