@@ -1,10 +1,11 @@
 // The window drawn under a virtual display: small scenes rendered and checked pixel by pixel, input
-// delivered as desktop events. Every test skips when no display opens.
+// delivered as desktop events. Every test skips when no display opens (and fails so under CI=true).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,17 +17,22 @@
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
+#include "platform/media/display.h"
 #include "platform/media/gamepad.h"
+#include "platform/media/keyboard.h"
 #include "platform/render/camera_target.h"
+#include "platform/render/key_codes.h"
 #include "platform/render/mesh_hint.h"
 #include "platform/render/model.h"
 #include "platform/render/run_window.h"
+#include "platform/render/sdl_platform_window.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
+#include "tests/render/display_required.h"
 #include "tests/support/crafted_assets.h"
 
 namespace limo::render {
@@ -60,7 +66,7 @@ class WindowTest : public ::testing::Test {
         options.pause_command = "Pause";
         options.asset_dir = scenes::default_asset_dir();
         window_ = Window::open(engine_, options, error);
-        if (!window_) GTEST_SKIP() << "no display: " << error;
+        if (!window_) return display_unavailable(error);
         engine_.service<media::Application>().set_opener(
             [](const std::vector<std::string>&) { return true; });
     }
@@ -162,7 +168,7 @@ TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
         options.resolution_scale = scale;
         std::string error;
         auto window = Window::open(engine, options, error);
-        if (!window) GTEST_SKIP() << "no display: " << error;
+        if (!window) return display_unavailable(error);
         // Unset, the driver decides: 0.4 on a software renderer, else all of it.
         if (scale == 0)
             EXPECT_TRUE(window->look().resolution_scale == 0.4f || window->look().resolution_scale == 1.0f);
@@ -423,7 +429,7 @@ class AssetWindowTest : public ::testing::Test {
         options.asset_dir = dir_;
         std::string error;
         window_ = Window::open(engine_, options, error);
-        if (!window_) GTEST_SKIP() << "no display: " << error;
+        if (!window_) return display_unavailable(error);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -536,7 +542,7 @@ TEST(WindowAssetsTest, FarVersionsHaveFewerFacesAndTheirAbsenceIsSilent) {
     options.sound = false;
     std::string error;
     auto window = Window::open(engine, options, error);
-    if (!window) GTEST_SKIP() << "no display: " << error;
+    if (!window) return display_unavailable(error);
     std::vector<std::string> lines;
     auto faces = [](const Model& m) {
         int n = 0;
@@ -558,6 +564,80 @@ TEST(WindowAssetsTest, FarVersionsHaveFewerFacesAndTheirAbsenceIsSilent) {
     std::filesystem::remove_all(dir);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("bench_far.glb"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace limo::render
+
+namespace limo::render {
+namespace {
+
+// Another platform window in the desktop's place: it hands the window its own input and shows what the
+// window draws; the window knows it only through PlatformWindow.
+class ScriptedPlatform final : public PlatformWindow {
+  public:
+    explicit ScriptedPlatform(std::unique_ptr<SdlPlatformWindow> context) : context_(std::move(context)) {}
+    std::deque<Event> input;
+    int presented = 0;
+
+    bool poll(Event& event) override {
+        if (input.empty()) return false;
+        event = input.front();
+        input.pop_front();
+        return true;
+    }
+    void post(const Event& event) override { input.push_back(event); }
+    void wait_for_input(std::chrono::steady_clock::time_point) override {}
+    PixelSize drawable_size() const override { return context_->drawable_size(); }
+    PixelSize window_size() const override { return context_->window_size(); }
+    std::optional<PixelSize> screen_size() const override { return PixelSize{2560, 1440}; }
+    void set_size(int width, int height) override { context_->set_size(width, height); }
+    void set_full_screen(bool) override {}
+    void present() override {
+        ++presented;
+        context_->present();
+    }
+    bool vsync() const override { return false; }
+    bool software_renderer() const override { return context_->software_renderer(); }
+    int samples() const override { return 0; }
+    int controllers() const override { return 0; }
+    int key_code(const std::string& name) const override { return name == "W" ? keys::kW : 0; }
+    std::string key_name(int code) const override { return code == keys::kW ? "W" : ""; }
+
+  private:
+    std::unique_ptr<SdlPlatformWindow> context_;  // only for its OpenGL context
+};
+
+TEST(PlatformWindowSeam, AnotherPlatformWindowTakesTheInputAndShowsThePicture) {
+    std::string error;
+    auto context = SdlPlatformWindow::open({}, error);
+    if (!context) return display_unavailable(error);
+    auto scripted = std::make_unique<ScriptedPlatform>(std::move(context));
+    ScriptedPlatform& platform = *scripted;
+    engine::Engine engine;
+    WindowOptions options;
+    options.sound = false;
+    auto window = Window::open(engine, options, std::move(scripted));
+    EXPECT_EQ(engine.service<media::Display>().current_resolution().width, 2560) << "the platform's screen";
+    engine.scenes().add({"Test", [](Scene&) {}, {}});
+    engine.scenes().load("Test");
+
+    // A key it says went down is held in the game; the picture it was handed was shown.
+    PlatformWindow::Event key;
+    key.kind = PlatformWindow::Event::Kind::KeyDown;
+    key.code = keys::kW;
+    platform.input.push_back(key);
+    ASSERT_TRUE(window->step(1.0 / 60));
+    EXPECT_TRUE(engine.service<media::Keyboard>().held(media::Key::W));
+    EXPECT_EQ(platform.presented, 1);
+    // Its test input goes through it too, and so does closing.
+    window->send_key(media::Key::W, false);
+    EXPECT_EQ(platform.input.size(), 1u);
+    PlatformWindow::Event quit;
+    quit.kind = PlatformWindow::Event::Kind::Quit;
+    platform.input.push_back(quit);
+    EXPECT_FALSE(window->step(1.0 / 60));
+    EXPECT_FALSE(engine.service<media::Keyboard>().held(media::Key::W));
 }
 
 }  // namespace
