@@ -20,6 +20,7 @@
 #include "game/level8_controller.h"
 #include "game/level9_controller.h"
 #include "game/level_fail.h"
+#include "game/level_result.h"
 #include "game/levels.h"
 #include "game/tavik_ui_interaction_button.h"
 #include "platform/engine/engine.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scenery.h"
+#include "scenes/level_result_view.h"
 #include "scenes/loading_screen.h"
 #include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
@@ -269,6 +271,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& hub = scene.create("GameManager");
     auto& gm = hub.add_component<GameManager>();
     auto& dialough = hub.add_component<game::Dialough>();
+    auto& odometer = hub.add_component<game::Odometer>();
 
     auto& camera = scene.create("Main Camera");
     camera.set_tag("MainCamera");
@@ -422,7 +425,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& complete = panel(mission, "LevelComplete", ui::Rect::full_screen(), true);
     auto& box = panel(complete, "Box", {340, 120, 600, 480}, false);
     title(box, "Title", {390, 150, 500, 80}, "Level Complete");
-    text(box, "Message", {390, 250, 500, 120}, "Well driven!");
+    text(box, "Message", {390, 220, 500, 50}, "Well driven!");
     button(box, "Home", {390, 460, 220, 90}, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
         .bind("_levelcomplete", kLevelSelectionScene, [&gm](const std::string& n) { gm._levelcomplete(n); });
@@ -430,6 +433,8 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& next =
         button(box, "Next", {670, 460, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
     next.bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
+    // The run's result after the buttons, which the code finds by position.
+    add_level_result(complete, box, {390, 270, 500, 180}, crash, odometer);
     complete.set_active(false);
     built(complete, Panel::LevelComplete);
     expect_addressed(&game::next_level_button(mission), &next.object(), "the next-level button");

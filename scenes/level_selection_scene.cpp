@@ -58,6 +58,7 @@ void build_level_selection_scene(engine::Scene& scene) {
     auto& grid = canvas.create_child("Levels");
     std::vector<engine::GameObject*> levels;
     std::vector<ui::Button*> buttons;
+    std::vector<ui::Text*> records;
     for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
         float x = 110 + static_cast<float>(i % 5) * 220;
         float y = 170 + static_cast<float>(i / 5) * 210;
@@ -66,12 +67,18 @@ void build_level_selection_scene(engine::Scene& scene) {
         b.interactable = false;
         levels.push_back(&b.object());
         buttons.push_back(&b);
+        // Below the button: the stars and best time earned in the level.
+        auto& record =
+            text(grid, fmt::format("Record{}", i + 1), {x, y + kButtonHeight + 4, kButtonWidth, 40}, "", 26);
+        record.color = {1.0f, 0.84f, 0.25f, 1};
+        records.push_back(&record);
     }
 
     auto& back_button =
         button(canvas, "Back", {40, 620, 180, 80}, "Back", "btn_back").look(ui::ButtonRole::Back);
 
     auto& selection = screen.add_component<LevelSelection>(std::move(levels), "level_unlocked");
+    selection.records = std::move(records);
     screen.add_component<frontend::FullScreenOption>();
     auto& loading = add_loading_screen(scene, screen);
 

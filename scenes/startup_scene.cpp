@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/ui/elements.h"
+#include "scenes/mainmenu_scene.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -32,32 +33,14 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
     ads.remote_config_options.connect_timeout = settings.connect_timeout;
     ads.remote_config_options.total_timeout = settings.total_timeout;
 
-    const auto& ids = ads::built_in_ad_ids().first_start;
-    ads.MainAppId = ids.MainAppId;
-    ads.MainBannerId = ids.MainBannerId;
-    ads.MainBannerId01 = ids.MainBannerId01;
-    ads.MainBannerId02 = ids.MainBannerId02;
-    ads.MainInterstitialID = ids.MainInterstitialID;
-    ads.MainInterstitialID01 = ids.MainInterstitialID01;
-    ads.MainInterstitialID02 = ids.MainInterstitialID02;
-    ads.MainNativeId = ids.MainNativeId;
-    ads.UnityId = ids.UnityId;
-    ads.FbMainLeftBannerId = ids.FbMainLeftBannerId;
-    ads.FbMainLeftBannerId01 = ids.FbMainLeftBannerId01;
-    ads.FbMainLeftBannerId02 = ids.FbMainLeftBannerId02;
-    ads.FbMainRightBannerId = ids.FbMainRightBannerId;
-    ads.FbMainRightBannerId01 = ids.FbMainRightBannerId01;
-    ads.FbMainRightBannerId02 = ids.FbMainRightBannerId02;
-    ads.FbMainLeftLargeBannerId = ids.FbMainLeftLargeBannerId;
-    ads.FbMainLeftLargeBannerId01 = ids.FbMainLeftLargeBannerId01;
-    ads.FbMainLeftLargeBannerId02 = ids.FbMainLeftLargeBannerId02;
-    ads.FbMainRightLargeBannerId = ids.FbMainRightLargeBannerId;
-    ads.FbMainRightLargeBannerId01 = ids.FbMainRightLargeBannerId01;
-    ads.FbMainRightLargeBannerId02 = ids.FbMainRightLargeBannerId02;
-    ads.FbMainInterstitialID = ids.FbMainInterstitialID;
-    ads.FbMainInterstitialID01 = ids.FbMainInterstitialID01;
-    ads.FbMainInterstitialID02 = ids.FbMainInterstitialID02;
-    ads.FbMainRewardedId = ids.FbMainRewardedId;
+    const ads::AdIdTable& ids = ads::built_in_ad_ids();
+    ads.MainAppId = ids.first_start_app;
+    for (const auto& [stored_key, id] : ids.first_start) ads.stored_id(stored_key) = id;
+
+    // What the player sees for the moment before the menu: the game's name and that it is starting.
+    auto& splash = canvas(scene, "Splash", 0);
+    title(splash, "Title", {340, 250, 600, 120}, kGameTitle, 72);
+    text(splash, "Word", {440, 380, 400, 60}, "Starting up...", 30);
 
     // Asked only when the publisher wants consent and the player has not chosen yet; above every screen.
     auto& consent = canvas(scene, "ConsentCanvas", 100);

@@ -9,6 +9,7 @@
 #include "game/fail_mr.h"
 #include "game/gameplay_layout.h"
 #include "game/layers.h"
+#include "game/level_result.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
@@ -19,6 +20,7 @@
 #include "platform/scenery/mesh_hint.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
+#include "scenes/level_result_view.h"
 #include "scenes/loading_screen.h"
 #include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
@@ -52,7 +54,7 @@ constexpr float kPi = 3.14159265f;
 // ---- UI helpers ----
 
 // An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
-// pause panel left on inside the hidden canvas never covers an outcome's buttons.
+// pause over an outcome never covers its buttons.
 GameObject& outcome_panel(GameObject& canvas, std::string name, std::string title) {
     auto& p = panel(canvas, std::move(name), {200, 120, 700, 480}, true);
     scenes::title(p, "Title", {250, 150, 600, 80}, std::move(title));
@@ -210,6 +212,7 @@ void build_track_scene(engine::Scene& scene) {
         button(complete, "Next", {580, 480, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
     auto& complete_retry =
         button(complete, "Retry", {300, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
+    add_level_result(complete, complete, {250, 235, 600, 230}, fail, finish.add_component<game::Odometer>());
     auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
     built(time_out, TrackPanel::TimeOut);
     auto& time_out_retry =

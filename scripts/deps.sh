@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs that this machine does not have yet.
-# Usage: scripts/deps.sh [play] [window]
+# Usage: scripts/deps.sh [play] [window] [web]
 #   play     only what building and running the game needs (no tests, benchmarks, fuzzing or packaging)
 #   window   adds what the SDL2 window (and, without "play", its tests) needs
+#   web      adds what the browser build and its tests need: Emscripten, node, chromium, tclsh and make for
+#            SQLite's single-file source, and the header-only libraries it compiles against
 # Run as root it installs with apt-get; as another user through sudo when there is one; else it names the
 # command to run as root and fails.
 set -euo pipefail
 
-play=0 window=0
+play=0 window=0 web=0
 for arg in "$@"; do
     case $arg in
         play) play=1 ;;
         window) window=1 ;;
-        *) echo "usage: scripts/deps.sh [play] [window]" >&2; exit 2 ;;
+        web) web=1 ;;
+        *) echo "usage: scripts/deps.sh [play] [window] [web]" >&2; exit 2 ;;
     esac
 done
 
@@ -26,6 +29,11 @@ if [[ $window -eq 1 ]]; then
     packages+=(libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev libglm-dev
                libgl1-mesa-dri fonts-dejavu-core)
     [[ $play -eq 1 ]] || packages+=(xvfb xauth mesa-utils)
+fi
+if [[ $web -eq 1 ]]; then
+    packages+=(emscripten nodejs chromium tcl make dpkg-dev libstb-dev libtinygltf-dev libglm-dev fonts-dejavu-core)
+    # node's package manager: a node from elsewhere may bring its own, which Debian's would conflict with.
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

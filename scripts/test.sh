@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the tests that cross threads under ThreadSanitizer, each fuzz target for 30 s,
-# and last the normal build with warnings as errors, so the closing line is CTest's summary of the suite.
+# the browser build (WebAssembly) with its tests, and last the normal build with warnings as errors, so the
+# closing line is CTest's summary of the suite.
 # Any sanitizer report stops the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh window
+scripts/deps.sh window web
 jobs=$(nproc)
 
 # The tree stays in one format; a file that differs from .clang-format fails the run here.
@@ -29,6 +30,9 @@ cmake --build --preset tsan -j "$jobs" --target engine_tests ads_tests adnet_tes
 )
 
 scripts/fuzz.sh 30
+
+# The browser build: every scenario played by the WebAssembly build under node, byte for byte.
+LIMO_JOBS=$jobs scripts/web.sh --test
 
 # The headless game built without the window: none of the window's headers is read and none of its libraries
 # linked, and the demo script plays through it as scripts/play.sh plays it on a machine without a display.

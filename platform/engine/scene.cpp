@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 
 namespace limo::engine {
@@ -111,7 +112,7 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
     }
     op->index_ = *index;
     if (auto& prepare = definitions_[*index].prepare)
-        op->future_ = std::async(std::launch::async, prepare);
+        op->future_ = std::async(LIMO_THREADS ? std::launch::async : std::launch::deferred, prepare);
     else
         op->prepared_ = true;
     async_loads_.push_back(op);
@@ -142,7 +143,8 @@ void SceneManager::activate_pending() {
 
     for (auto& op : async_loads_) {
         if (op->prepared_ || !op->future_.valid()) continue;
-        if (engine_.options().deterministic_loads) op->future_.wait();
+        // Without threads the preparation runs here, on the frame loop.
+        if (engine_.options().deterministic_loads || !LIMO_THREADS) op->future_.wait();
         if (op->future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         try {
             op->data_ = op->future_.get();

@@ -36,7 +36,7 @@ Vec3 scaled(Vec3 a, Vec3 s) {
 // moves and objects of different sizes differ.
 ui::Color collider_color(Vec3 size, bool trigger) {
     if (trigger) return {1.0f, 0.85f, 0.2f, 0.35f};
-    std::size_t h = 1469598103934665603ull;
+    std::uint64_t h = 1469598103934665603ull;
     for (float f : {size.x, size.y, size.z}) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);

@@ -1,7 +1,6 @@
 #include "platform/render/ui_snapshot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "platform/adnet/ad_screen.h"
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
 
@@ -264,7 +264,7 @@ bool solid(const GameObject& o) {
 std::uint64_t UiSnapshot::signature() const {
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    auto mixf = [&](float f) { mix(std::bit_cast<std::uint32_t>(f)); };
+    auto mixf = [&](float f) { mix(compat::bit_cast<std::uint32_t>(f)); };
     for (auto& c : commands) {
         mix(static_cast<std::uint64_t>(c.kind));
         mix(static_cast<std::uint64_t>(c.style) | static_cast<std::uint64_t>(c.icon) << 8 |

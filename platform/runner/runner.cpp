@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/ui/ui_system.h"
@@ -253,7 +254,7 @@ double Runner::to_number(const std::string& text, std::string_view what, double 
     std::string_view digits = text;
     if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
     double value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    auto [end, ec] = compat::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec == std::errc::invalid_argument || end != digits.data() + digits.size())
         throw CommandError(fmt::format("{} must be a number, not '{}'", what, text));
     if (ec == std::errc::result_out_of_range || !std::isfinite(value))
