@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
 namespace limo::adnet {
@@ -51,15 +52,32 @@ ImpressionLog::ImpressionLog(engine::Engine& engine) : ImpressionLog(engine.pref
 
 ImpressionLog::ImpressionLog(const std::filesystem::path& path, engine::Log& log, bool writing)
     : log_(log), clock_(now_utc) {
+    // A pipe would stall the open until something writes into it.
+    if (engine::is_there_but_not_a_file(path)) {
+        error_ = "it is not a regular file";
+        if (writing) fail("could not open " + path.string() + ": " + error_);
+        return;
+    }
+    if (!writing && !std::filesystem::exists(path)) return;  // nothing recorded yet
     const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.string().c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        error_ = db_ ? sqlite3_errmsg(db_) : "it cannot be opened";
         if (writing) fail("could not open " + path.string());
         sqlite3_close(db_);
         db_ = nullptr;
         return;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (!writing) return;
+    if (!writing) {
+        // The first read: a file that is not a database fails here rather than reading as no rows.
+        Statement probe(db_, "SELECT count(*) FROM sqlite_schema");
+        if (!probe.s || sqlite3_step(probe.s) != SQLITE_ROW) {
+            error_ = std::string("it is not a store of the game's settings (") + sqlite3_errmsg(db_) + ")";
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+        return;
+    }
     if (sqlite3_exec(
             db_,
             "CREATE TABLE IF NOT EXISTS ad_impressions (id INTEGER PRIMARY KEY AUTOINCREMENT, "

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine/files.h"
+
 namespace limo::adnet {
 
 namespace {
@@ -26,11 +28,6 @@ std::string seconds_text(std::chrono::milliseconds duration) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g s", static_cast<double>(duration.count()) / 1000.0);
     return buffer;
-}
-
-std::string size_text(std::size_t bytes) {
-    if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
-    return std::to_string(bytes) + " bytes";
 }
 
 // A body that is a JSON object, or nothing.
@@ -62,58 +59,12 @@ std::filesystem::path temp_file(const std::filesystem::path& path) {
     return temp;
 }
 
-struct FileRead {
-    std::string text;
-    bool absent = false;
-    std::string damage;  // why the file cannot be used; empty when it was read whole
-};
-
-// Reads a regular file of at most `cap` bytes. Anything else (a device, a pipe, a folder, a larger file)
-// is not read at all, or only up to the cap, so no file can stall the reader or fill its memory.
-FileRead read_bounded(const std::filesystem::path& path, std::size_t cap, std::stop_token stop) {
-    FileRead result;
-    // Non-blocking, so even opening a pipe with no writer returns at once.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        result.absent = errno == ENOENT;
-        if (!result.absent) result.damage = std::strerror(errno);
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.damage = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.damage = "not a regular file";
-    } else if (static_cast<std::uintmax_t>(info.st_size) > cap) {
-        result.damage = "larger than " + size_text(cap);
-    } else {
-        char buffer[16 * 1024];
-        while (!stop.stop_requested()) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result.damage = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            if (result.text.size() + static_cast<std::size_t>(n) > cap) {
-                result.damage = "larger than " + size_text(cap);  // it grew while being read
-                break;
-            }
-            result.text.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (stop.stop_requested() && result.damage.empty()) result.damage = "reading it was cancelled";
-    }
-    ::close(fd);
-    return result;
-}
-
 // The cached response, when there is one that can be used; a cache file that is there but cannot be used
 // gets one log line.
 std::optional<json> read_cache(const std::filesystem::path& path, std::size_t cap, std::stop_token stop,
                                engine::Log& log) {
     if (path.empty()) return std::nullopt;
-    FileRead file = read_bounded(path, cap, stop);
+    engine::FileRead file = engine::read_regular_file(path, cap, stop);
     if (file.absent) return std::nullopt;
     if (file.damage.empty()) {
         if (auto values = parse_object(file.text)) return values;
@@ -128,7 +79,7 @@ std::optional<json> read_cache(const std::filesystem::path& path, std::size_t ca
 // (it goes into a request header as it is).
 std::string read_etag(const std::filesystem::path& cache_file, std::stop_token stop) {
     constexpr std::size_t kMaxEtag = 256;
-    FileRead file = read_bounded(etag_file(cache_file), kMaxEtag, stop);
+    engine::FileRead file = engine::read_regular_file(etag_file(cache_file), kMaxEtag, stop);
     if (!file.damage.empty() || file.text.empty()) return {};
     for (unsigned char c : file.text)
         if (c < 0x20 || c > 0x7e) return {};
@@ -211,20 +162,46 @@ struct Download {
     bool cancelled = false;
 };
 
+// A file:// address is read here rather than by libcurl, which would open a pipe and wait on it for good.
+Download read_file_address(const RemoteConfigOptions& options, std::stop_token stop) {
+    Download result;
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    char* host = nullptr;
+    char* path = nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, options.url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_PATH, &path, CURLU_URLDECODE) != CURLUE_OK) {
+        result.failure = "not a file address \"" + options.url + "\"";
+    } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0' &&
+               std::string_view(host) != "localhost") {
+        result.failure = "a file on another machine \"" + options.url + "\"";
+    } else {
+        engine::FileRead file = engine::read_regular_file(path, options.max_body_bytes, stop);
+        result.cancelled = stop.stop_requested();
+        if (file.too_large)
+            result.failure = "response " + file.damage;
+        else if (!file.ok())
+            result.failure = std::string("cannot read ") + path + ": " + file.damage;
+        else
+            result.body = std::move(file.text);
+    }
+    curl_free(host);
+    curl_free(path);
+    return result;
+}
+
 // One GET through a multi handle, so that a stop request can wake the wait and end it at once. `query`
 // (already encoded) is added to an http(s) address; `etag`, when there is one, asks the server to answer
-// 304 if the response has not changed since.
+// 304 if the response has not changed since. A file:// address is read as a file.
 Download download(const RemoteConfigOptions& options, const std::string& query, const std::string& etag,
                   std::stop_token stop) {
     Download result;
-    const bool is_file = starts_with_any_case(options.url, "file://");
-    if (!is_file && !starts_with_any_case(options.url, "http://") &&
-        !starts_with_any_case(options.url, "https://")) {
+    if (starts_with_any_case(options.url, "file://")) return read_file_address(options, stop);
+    if (!starts_with_any_case(options.url, "http://") && !starts_with_any_case(options.url, "https://")) {
         result.failure = "unsupported address \"" + options.url + "\"";
         return result;
     }
     std::string url = options.url;
-    if (!is_file && !query.empty()) {
+    if (!query.empty()) {
         const std::size_t fragment = url.find('#');
         if (fragment != std::string::npos) url.erase(fragment);
         url += (url.find('?') == std::string::npos ? "?" : "&") + query;
@@ -243,7 +220,7 @@ Download download(const RemoteConfigOptions& options, const std::string& query, 
 
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, is_file ? "file" : "http,https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
@@ -252,20 +229,18 @@ Download download(const RemoteConfigOptions& options, const std::string& query, 
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
     // Refuses early when the server announces a larger body; the write callback covers the rest.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
-    if (!is_file) {
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-        headers.reset(curl_slist_append(nullptr, "Accept: application/json"));
-        if (!etag.empty())
-            headers.reset(curl_slist_append(headers.release(), ("If-None-Match: " + etag).c_str()));
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    }
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    headers.reset(curl_slist_append(nullptr, "Accept: application/json"));
+    if (!etag.empty())
+        headers.reset(curl_slist_append(headers.release(), ("If-None-Match: " + etag).c_str()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
     curl_multi_add_handle(multi.get(), h);
     CURLcode code = CURLE_OK;
@@ -292,16 +267,16 @@ Download download(const RemoteConfigOptions& options, const std::string& query, 
     if (result.cancelled) return result;
 
     if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
-        result.failure = "response larger than " + size_text(options.max_body_bytes);
+        result.failure = "response larger than " + engine::size_text(options.max_body_bytes);
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        result.failure = (connect_seconds == 0 && !is_file)
+        result.failure = connect_seconds == 0
                              ? "no connection within " + seconds_text(options.connect_timeout)
                              : "timeout after " + seconds_text(options.total_timeout);
     } else if (code != CURLE_OK) {
         result.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
-    } else if (!is_file && status == 304 && !etag.empty()) {
+    } else if (status == 304 && !etag.empty()) {
         result.not_modified = true;
-    } else if (!is_file && (status < 200 || status > 299)) {
+    } else if (status < 200 || status > 299) {
         result.failure = "HTTP status " + std::to_string(status);
     } else {
         result.body = std::move(transfer.body);

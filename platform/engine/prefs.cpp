@@ -14,6 +14,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
 namespace limo::engine {
@@ -90,14 +91,6 @@ fs::path damaged_name(const fs::path& path) {
         candidate = base + "-" + std::to_string(n);
     }
     return candidate;
-}
-
-// True for a path that names something other than a regular file (a pipe, a device, a folder); false when it
-// names nothing.
-bool is_there_but_not_a_file(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    return fs::exists(status) && !fs::is_regular_file(status);
 }
 
 // The journal files SQLite keeps beside a store in WAL mode.

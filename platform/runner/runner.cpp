@@ -7,26 +7,13 @@
 #include <ostream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/media/application.h"
 #include "platform/ui/ui_system.h"
 
 namespace limo::runner {
 
 namespace {
-
-// A control character would cut the message (NUL) or play tricks on the terminal: show it as \xNN.
-std::string escape_control(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            out += fmt::format("\\x{:02x}", byte);
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Splits a line into words; double quotes group words ("two words"). A '#' outside quotes starts a comment.
 std::vector<std::string> split(std::string_view line) {
@@ -182,7 +169,7 @@ void HeadlessDriver::screenshot(const std::string&) {
     throw CommandError("a headless run has no picture; screenshots need the window");
 }
 
-CommandError::CommandError(std::string_view what) : std::runtime_error(escape_control(what)) {}
+CommandError::CommandError(std::string_view what) : std::runtime_error(engine::escape_control(what)) {}
 
 Runner::Runner(engine::Engine& engine, std::ostream& out)
     : engine_(engine), out_(out), driver_(std::make_unique<HeadlessDriver>(engine)) {
