@@ -41,6 +41,20 @@ struct Statement {
     void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), -1, SQLITE_TRANSIENT); }
 };
 
+// One text field of the CSV: quoted as RFC 4180 asks when it holds a comma, a quote or a line break, with
+// any other control character (which RFC 4180 has no place for) as \xNN; one that a spreadsheet would take
+// for a formula (a leading =, +, -, @, tab or carriage return) starts with a ' so it shows as the text it is.
+std::string csv_field(std::string_view text) {
+    std::string field;
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        field = "'";
+    for (char c : text) field += c == '\r' || c == '\n' ? std::string(1, c) : engine::escape_control({&c, 1});
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 std::string column_text(sqlite3_stmt* s, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return text ? text : "";
@@ -156,7 +170,8 @@ void write_ads_report(const std::vector<Impression>& rows, bool csv, std::ostrea
         out << "day,network,format,shows,clicks,value\n";
         for (const auto& [key, t] : totals) {
             const auto& [day, network, format] = key;
-            out << fmt::format("{},{},{},{},{},{:.6f}\n", day, network, format, t.shows, t.clicks, t.value);
+            out << fmt::format("{},{},{},{},{},{:.6f}\n", csv_field(day), csv_field(network),
+                               csv_field(format), t.shows, t.clicks, t.value);
         }
         return;
     }
@@ -168,8 +183,9 @@ void write_ads_report(const std::vector<Impression>& rows, bool csv, std::ostrea
                        "clicks", "value");
     for (const auto& [key, t] : totals) {
         const auto& [day, network, format] = key;
-        out << fmt::format("{:<10}  {:<9}  {:<14}  {:>7}  {:>6}  {:>10.4f}\n", day, network, format, t.shows,
-                           t.clicks, t.value);
+        out << fmt::format("{:<10}  {:<9}  {:<14}  {:>7}  {:>6}  {:>10.4f}\n", day,
+                           engine::escape_control(network), engine::escape_control(format), t.shows, t.clicks,
+                           t.value);
     }
 }
 
