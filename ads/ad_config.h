@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ads/ad_ids.h"
 #include "ads/ads_script.h"
 
 namespace limo::ads {
@@ -18,21 +19,6 @@ enum class ConfigGroup {
     Slot1Id,  // an id of slot 1, likewise
     Slot2Id,  // an id of slot 2, likewise
     VideoId,  // the video network's game id: seeded with slot 0, written by a response after slot 2
-};
-
-// Which built-in test id stands in for an id in test mode.
-enum class TestId {
-    None,
-    Banner,
-    Interstitial,
-    Native,
-    VideoGame,
-    LeftBanner,
-    RightBanner,
-    LeftLargeBanner,
-    RightLargeBanner,
-    FbInterstitial,
-    FbRewarded,
 };
 
 // One remote configuration key and the fields of the ad record it reaches.
@@ -52,15 +38,17 @@ struct ConfigKey {
     bool AdsScript::*flag = nullptr;
     std::int32_t AdsScript::*integer = nullptr;
 
-    // An id: the stored-settings key, the remote-set field a response fills, the stored-set field start-up
-    // reads the key into, the working id start-up fills from it (if any) and its test-mode stand-in.
+    // An id: the stored-settings key, and which id of the record it is. A response fills its remote set,
+    // start-up reads the stored key into its stored set and fills the working id from that (the video game
+    // id has none: the loader reads the stored one); test mode puts in the built-in id of its kind.
     std::string_view stored_key = {};
-    std::string AdsScript::*remote = nullptr;
-    std::string AdsScript::*stored = nullptr;
-    std::string AdsScript::*working = nullptr;
-    TestId test_id = TestId::None;
+    IdKind kind = IdKind::Banner;
 
     constexpr bool is_id() const { return group != ConfigGroup::Switch; }
+    constexpr int slot() const {
+        return group == ConfigGroup::Slot1Id ? 1 : group == ConfigGroup::Slot2Id ? 2 : 0;
+    }
+    constexpr bool has_working() const { return kind != IdKind::VideoGame; }
 };
 
 namespace config_row {
@@ -71,18 +59,14 @@ constexpr ConfigKey flag(std::string_view key, bool AdsScript::*field, std::stri
 constexpr ConfigKey integer(std::string_view key, std::int32_t AdsScript::*field, std::string_view meaning) {
     return {.key = key, .type = ConfigType::Integer, .meaning = meaning, .integer = field};
 }
-constexpr ConfigKey id(std::string_view key, ConfigGroup group, std::string_view stored_key,
-                       std::string AdsScript::*remote, std::string AdsScript::*stored,
-                       std::string AdsScript::*working, TestId test_id, std::string_view meaning) {
+constexpr ConfigKey id(std::string_view key, ConfigGroup group, std::string_view stored_key, IdKind kind,
+                       std::string_view meaning) {
     return {.key = key,
             .type = ConfigType::Text,
             .meaning = meaning,
             .group = group,
             .stored_key = stored_key,
-            .remote = remote,
-            .stored = stored,
-            .working = working,
-            .test_id = test_id};
+            .kind = kind};
 }
 
 // A publisher's control: optional, off by default.
@@ -109,66 +93,56 @@ struct AdConfig {
         config_row::flag("AdsOnSetting", &A::AdsOn, "master switch: while off no ad is shown"),
         config_row::integer("PrioritySetting", &A::Priority,
                 "single-slot banners: 2 secondary network first, 1 primary first, other values none"),
-        config_row::id("BannerId", S0, "MainBannerId", &A::MainBannerId1, &A::MainBannerId, &A::BannerId,
-           TestId::Banner, "primary banner unit, slot 0"),
-        config_row::id("NativeId", S0, "MainNativeId", &A::MainNativeId1, &A::MainNativeId, &A::NativeId,
-           TestId::Native, "primary native ad unit"),
-        config_row::id("InterstitialID", S0, "MainInterstitialID", &A::MainInterstitialID1, &A::MainInterstitialID,
-           &A::InterstitialID, TestId::Interstitial, "primary interstitial unit, slot 0"),
-        config_row::id("FbLeftBannerId", S0, "FbMainLeftBannerId", &A::FbMainLeftBannerId1, &A::FbMainLeftBannerId,
-           &A::FbLeftBannerId, TestId::LeftBanner, "secondary left banner placement, slot 0"),
-        config_row::id("FbRightBannerId", S0, "FbMainRightBannerId", &A::FbMainRightBannerId1, &A::FbMainRightBannerId,
-           &A::FbRightBannerId, TestId::RightBanner, "secondary right banner placement, slot 0"),
-        config_row::id("FbLeftLargeBannerId", S0, "FbMainLeftLargeBannerId", &A::FbMainLeftLargeBannerId1,
-           &A::FbMainLeftLargeBannerId, &A::FbLeftLargeBannerId, TestId::LeftLargeBanner,
+        config_row::id("BannerId", S0, "MainBannerId", IdKind::Banner,
+           "primary banner unit, slot 0"),
+        config_row::id("NativeId", S0, "MainNativeId", IdKind::Native,
+           "primary native ad unit"),
+        config_row::id("InterstitialID", S0, "MainInterstitialID", IdKind::Interstitial,
+           "primary interstitial unit, slot 0"),
+        config_row::id("FbLeftBannerId", S0, "FbMainLeftBannerId", IdKind::LeftBanner,
+           "secondary left banner placement, slot 0"),
+        config_row::id("FbRightBannerId", S0, "FbMainRightBannerId", IdKind::RightBanner,
+           "secondary right banner placement, slot 0"),
+        config_row::id("FbLeftLargeBannerId", S0, "FbMainLeftLargeBannerId", IdKind::LeftLargeBanner,
            "secondary left large banner placement, slot 0"),
-        config_row::id("FbRightLargeBannerId", S0, "FbMainRightLargeBannerId", &A::FbMainRightLargeBannerId1,
-           &A::FbMainRightLargeBannerId, &A::FbRightLargeBannerId, TestId::RightLargeBanner,
+        config_row::id("FbRightLargeBannerId", S0, "FbMainRightLargeBannerId", IdKind::RightLargeBanner,
            "secondary right large banner placement, slot 0"),
-        config_row::id("FbInterstitialID", S0, "FbMainInterstitialID", &A::FbMainInterstitialID1, &A::FbMainInterstitialID,
-           &A::FbInterstitialID, TestId::FbInterstitial, "secondary interstitial placement, slot 0"),
-        config_row::id("FbRewardedId", S0, "FbMainRewardedId", &A::FbMainRewardedId1, &A::FbMainRewardedId,
-           &A::FbRewardedId, TestId::FbRewarded, "secondary rewarded video placement"),
-        config_row::id("UnityId", ConfigGroup::VideoId, "UnityId", &A::UnityId1, &A::UnityId, nullptr, TestId::VideoGame,
+        config_row::id("FbInterstitialID", S0, "FbMainInterstitialID", IdKind::FbInterstitial,
+           "secondary interstitial placement, slot 0"),
+        config_row::id("FbRewardedId", S0, "FbMainRewardedId", IdKind::FbRewarded,
+           "secondary rewarded video placement"),
+        config_row::id("UnityId", ConfigGroup::VideoId, "UnityId", IdKind::VideoGame,
            "video network game id"),
         config_row::flag("FirstAttemptIsOn", &A::FirstAttemptIsOn, "slot 0 of any placement may be shown"),
         config_row::flag("SecondAttemptIsOn", &A::SecondAttemptIsOn, "slot 1 of any placement may be shown"),
         config_row::flag("ThirdAttemptIsOn", &A::ThirdAttemptIsOn, "slot 2 of any placement may be shown"),
-        config_row::id("BannerId1", S1, "MainBannerId01", &A::MainBannerId11, &A::MainBannerId01, &A::BannerId1,
-           TestId::Banner, "primary banner unit, slot 1"),
-        config_row::id("InterstitialID1", S1, "MainInterstitialID01", &A::MainInterstitialID11, &A::MainInterstitialID01,
-           &A::InterstitialID1, TestId::Interstitial, "primary interstitial unit, slot 1"),
-        config_row::id("FbLeftBannerId1", S1, "FbMainLeftBannerId01", &A::FbMainLeftBannerId11, &A::FbMainLeftBannerId01,
-           &A::FbLeftBannerId1, TestId::LeftBanner, "secondary left banner placement, slot 1"),
-        config_row::id("FbRightBannerId1", S1, "FbMainRightBannerId01", &A::FbMainRightBannerId11,
-           &A::FbMainRightBannerId01, &A::FbRightBannerId1, TestId::RightBanner,
+        config_row::id("BannerId1", S1, "MainBannerId01", IdKind::Banner,
+           "primary banner unit, slot 1"),
+        config_row::id("InterstitialID1", S1, "MainInterstitialID01", IdKind::Interstitial,
+           "primary interstitial unit, slot 1"),
+        config_row::id("FbLeftBannerId1", S1, "FbMainLeftBannerId01", IdKind::LeftBanner,
+           "secondary left banner placement, slot 1"),
+        config_row::id("FbRightBannerId1", S1, "FbMainRightBannerId01", IdKind::RightBanner,
            "secondary right banner placement, slot 1"),
-        config_row::id("FbLeftLargeBannerId1", S1, "FbMainLeftLargeBannerId01", &A::FbMainLeftLargeBannerId11,
-           &A::FbMainLeftLargeBannerId01, &A::FbLeftLargeBannerId1, TestId::LeftLargeBanner,
+        config_row::id("FbLeftLargeBannerId1", S1, "FbMainLeftLargeBannerId01", IdKind::LeftLargeBanner,
            "secondary left large banner placement, slot 1"),
-        config_row::id("FbRightLargeBannerId1", S1, "FbMainRightLargeBannerId01", &A::FbMainRightLargeBannerId11,
-           &A::FbMainRightLargeBannerId01, &A::FbRightLargeBannerId1, TestId::RightLargeBanner,
+        config_row::id("FbRightLargeBannerId1", S1, "FbMainRightLargeBannerId01", IdKind::RightLargeBanner,
            "secondary right large banner placement, slot 1"),
-        config_row::id("FbInterstitialID1", S1, "FbMainInterstitialID01", &A::FbMainInterstitialID11,
-           &A::FbMainInterstitialID01, &A::FbInterstitialID1, TestId::FbInterstitial,
+        config_row::id("FbInterstitialID1", S1, "FbMainInterstitialID01", IdKind::FbInterstitial,
            "secondary interstitial placement, slot 1"),
-        config_row::id("BannerId2", S2, "MainBannerId02", &A::MainBannerId12, &A::MainBannerId02, &A::BannerId2,
-           TestId::Banner, "primary banner unit, slot 2"),
-        config_row::id("InterstitialID2", S2, "MainInterstitialID02", &A::MainInterstitialID12, &A::MainInterstitialID02,
-           &A::InterstitialID2, TestId::Interstitial, "primary interstitial unit, slot 2"),
-        config_row::id("FbLeftBannerId2", S2, "FbMainLeftBannerId02", &A::FbMainLeftBannerId12, &A::FbMainLeftBannerId02,
-           &A::FbLeftBannerId2, TestId::LeftBanner, "secondary left banner placement, slot 2"),
-        config_row::id("FbRightBannerId2", S2, "FbMainRightBannerId02", &A::FbMainRightBannerId12,
-           &A::FbMainRightBannerId02, &A::FbRightBannerId2, TestId::RightBanner,
+        config_row::id("BannerId2", S2, "MainBannerId02", IdKind::Banner,
+           "primary banner unit, slot 2"),
+        config_row::id("InterstitialID2", S2, "MainInterstitialID02", IdKind::Interstitial,
+           "primary interstitial unit, slot 2"),
+        config_row::id("FbLeftBannerId2", S2, "FbMainLeftBannerId02", IdKind::LeftBanner,
+           "secondary left banner placement, slot 2"),
+        config_row::id("FbRightBannerId2", S2, "FbMainRightBannerId02", IdKind::RightBanner,
            "secondary right banner placement, slot 2"),
-        config_row::id("FbLeftLargeBannerId2", S2, "FbMainLeftLargeBannerId02", &A::FbMainLeftLargeBannerId12,
-           &A::FbMainLeftLargeBannerId02, &A::FbLeftLargeBannerId2, TestId::LeftLargeBanner,
+        config_row::id("FbLeftLargeBannerId2", S2, "FbMainLeftLargeBannerId02", IdKind::LeftLargeBanner,
            "secondary left large banner placement, slot 2"),
-        config_row::id("FbRightLargeBannerId2", S2, "FbMainRightLargeBannerId02", &A::FbMainRightLargeBannerId12,
-           &A::FbMainRightLargeBannerId02, &A::FbRightLargeBannerId2, TestId::RightLargeBanner,
+        config_row::id("FbRightLargeBannerId2", S2, "FbMainRightLargeBannerId02", IdKind::RightLargeBanner,
            "secondary right large banner placement, slot 2"),
-        config_row::id("FbInterstitialID2", S2, "FbMainInterstitialID02", &A::FbMainInterstitialID12,
-           &A::FbMainInterstitialID02, &A::FbInterstitialID2, TestId::FbInterstitial,
+        config_row::id("FbInterstitialID2", S2, "FbMainInterstitialID02", IdKind::FbInterstitial,
            "secondary interstitial placement, slot 2"),
         config_row::flag("VehicleSelectAd", &A::VehicleSelectAd, "kept for the server's sake; nothing reads it"),
         config_row::flag("LevelSelectAd", &A::LevelSelectAd, "kept for the server's sake; nothing reads it"),

@@ -53,7 +53,7 @@ void Admob::on_enabled() {
 void Admob::on_started() {
     AdsScript* ads = AdsScript::instance.get();
     if (!ads) return;
-    idNative = ads->NativeId;
+    idNative = ads->NativeId();
     RequestNativeAd();
 }
 

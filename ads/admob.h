@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/ad_network_types.h"
+#include "platform/engine/compat.h"
 #include "platform/engine/component.h"
 
 namespace limo::engine {
@@ -29,7 +30,7 @@ class Admob : public engine::Component {
     PrimaryBanner adBanner;
     // Written by the network's own thread, read by the frame tick: the ad is stored before the flag is
     // raised, so the tick never sees the flag without the ad.
-    std::atomic<std::shared_ptr<adnet::NativeAd>> adNative;
+    compat::atomic_shared_ptr<adnet::NativeAd> adNative;
     std::atomic<bool> nativeLoaded{false};
     std::string idApp;
     std::string idBanner;

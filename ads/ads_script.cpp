@@ -37,15 +37,16 @@ void AdsScript::on_created() {
     report_slots();
 
     if (!GameTest) {
-        width = secondary().screen_width();
-        height = secondary().screen_height();
+        auto& secondary = engine().service<adnet::SecondaryAdNetwork>();
+        width = secondary.screen_width();
+        height = secondary.screen_height();
         center = width * 0.5;
     }
 
     fill_working_ids();
 
-    if (!GameTest) secondary().initialize();
-    primary().initialize([](const adnet::InitializationStatus&) {});
+    if (!GameTest) engine().service<adnet::SecondaryAdNetwork>().initialize();
+    engine().service<adnet::PrimaryAdNetwork>().initialize([](const adnet::InitializationStatus&) {});
 
     AdsOn = false;
     // A publisher who asks for consent: nothing is requested before the player has chosen.
@@ -79,22 +80,9 @@ void AdsScript::report_slots() {
         std::vector<std::pair<std::string, bool>> flags;
         const AdsScript* a = self.get();
         if (!a) return flags;
-        a->banner_flags(flags);
-        a->full_screen_flags(flags);
+        a->slot_flags(flags);
         return flags;
     });
-}
-
-void AdsScript::LoadAllAds() {
-    request_position(Position::TopLeft);
-    request_fb_family(Family::Left);
-    request_position(Position::TopRight);
-    request_fb_family(Family::Right);
-    request_position(Position::BottomLeftLarge);
-    request_fb_family(Family::LeftLarge);
-    request_position(Position::BottomRightLarge);
-    request_fb_family(Family::RightLarge);
-    Request_Interstitial();
 }
 
 void AdsScript::LoadScene() {

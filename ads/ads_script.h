@@ -1,14 +1,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ads/ad_ids.h"
 #include "ads/ad_network_types.h"
 #include "platform/adnet/remote_config.h"
 #include "platform/engine/component.h"
@@ -38,22 +40,14 @@ class AdsScript : public engine::Component {
     const adnet::RemoteConfig* remote_config() const { return remote_config_.get(); }
 
     // Mode switches, set in the scene.
-    bool isTest = false;
-    bool GameTest = false;
+    bool isTest = false, GameTest = false;
 
     // Master switches, set by a remote configuration response.
-    bool AdsOn = true;
-    bool AdmobOn = true;
-    bool FacebookOn = true;
-    bool AdmobNative = true;
-    bool TBannerAdmobeOnly = true;
-    bool GameBannerT = true;
-    bool FirstAttemptIsOn = true;
-    bool SecondAttemptIsOn = true;
-    bool ThirdAttemptIsOn = true;
+    bool AdsOn = true, AdmobOn = true, FacebookOn = true, AdmobNative = true;
+    bool TBannerAdmobeOnly = true, GameBannerT = true;
+    bool FirstAttemptIsOn = true, SecondAttemptIsOn = true, ThirdAttemptIsOn = true;
     std::int32_t Priority = 2;
-    bool VehicleSelectAd = true;
-    bool LevelSelectAd = true;
+    bool VehicleSelectAd = true, LevelSelectAd = true;
 
     // The publisher's controls beyond the designed mediation. Each is off (0 or false) until a remote
     // response turns it on, so without them the ad layer behaves exactly as designed.
@@ -68,60 +62,33 @@ class AdsScript : public engine::Component {
     engine::Weak<engine::GameObject> consent_panel;
 
     // Geometry of the secondary network's banners, in its layout units.
-    std::int32_t FbBannerWidth = 320;
-    std::int32_t FbBannerCenter = 160;
-    double width = 0;
-    double height = 0;
-    double center = 0;
+    std::int32_t FbBannerWidth = 320, FbBannerCenter = 160;
+    double width = 0, height = 0, center = 0;
 
-    // Stored sets: the scene's values seed a fresh install; afterwards start-up reloads them from stored
-    // settings.
+    // The stored set of ids, by kind and slot: the scene's values seed a fresh install; afterwards start-up
+    // reloads them from stored settings. `MainAppId` is the scene's alone.
+    IdSet stored_ids;
     std::string MainAppId;
-    std::string MainBannerId, MainBannerId01, MainBannerId02;
-    std::string MainInterstitialID, MainInterstitialID01, MainInterstitialID02;
-    std::string MainNativeId;
-    std::string UnityId;
-    std::string FbMainLeftBannerId, FbMainLeftBannerId01, FbMainLeftBannerId02;
-    std::string FbMainRightBannerId, FbMainRightBannerId01, FbMainRightBannerId02;
-    std::string FbMainLeftLargeBannerId, FbMainLeftLargeBannerId01, FbMainLeftLargeBannerId02;
-    std::string FbMainRightLargeBannerId, FbMainRightLargeBannerId01, FbMainRightLargeBannerId02;
-    std::string FbMainInterstitialID, FbMainInterstitialID01, FbMainInterstitialID02;
-    std::string FbMainRewardedId;
-    std::string NativeId;
+    // A stored id by its stored-settings key ("MainBannerId01"); an unknown key is a programming error.
+    std::string& stored_id(std::string_view stored_key);
+    const std::string& stored_id(std::string_view stored_key) const;
+    // The ids start-up works with, filled from the stored set (or test ids); the other components read two.
+    const std::string& working_id(IdKind kind, int slot = 0) const { return working_ids_[kind][slot]; }
+    const std::string& NativeId() const { return working_id(IdKind::Native); }
+    const std::string& UnityId() const { return stored_ids[IdKind::VideoGame][0]; }
 
-    // Primary banners: ad objects and loaded flags (a primary flag is never cleared).
-    PrimaryBanner SmartBanner;
-    PrimaryBanner TopLeftBanner, TopLeftBanner1, TopLeftBanner2;
-    PrimaryBanner TopRightBanner, TopRightBanner1, TopRightBanner2;
-    PrimaryBanner TopCenterBanner, BottomLeftBanner, BottomRightBanner, BottomCenterBanner;
-    PrimaryBanner TopLeftLargeBanner, TopRightLargeBanner;
-    PrimaryBanner BottomLeftLargeBanner, BottomLeftLargeBanner1, BottomLeftLargeBanner2;
-    PrimaryBanner BottomRightLargeBanner, BottomRightLargeBanner1, BottomRightLargeBanner2;
-    bool SBanner = false;
-    bool TLBanner = false, TLBanner1 = false, TLBanner2 = false;
-    bool TRBanner = false, TRBanner1 = false, TRBanner2 = false;
-    bool TCBanner = false, BLBanner = false, BRBanner = false, BCBanner = false;
-    bool TLLBanner = false, TRLBanner = false;
-    bool BLLBanner = false, BLLBanner1 = false, BLLBanner2 = false;
-    bool BRLBanner = false, BRLBanner1 = false, BRLBanner2 = false;
-
-    // Secondary banner views and loaded flags (cleared when the family is removed).
-    SecondaryBanner FbLeftBanner, FbLeftBanner1, FbLeftBanner2;
-    SecondaryBanner FbRightBanner, FbRightBanner1, FbRightBanner2;
-    SecondaryBanner FbLeftLargeBanner, FbLeftLargeBanner1, FbLeftLargeBanner2;
-    SecondaryBanner FbRightLargeBanner, FbRightLargeBanner1, FbRightLargeBanner2;
-    bool FLBanner = false, FLBanner1 = false, FLBanner2 = false;
-    bool FRBanner = false, FRBanner1 = false, FRBanner2 = false;
-    bool FLLBanner = false, FLLBanner1 = false, FLLBanner2 = false;
-    bool FRLBanner = false, FRLBanner1 = false, FRLBanner2 = false;
-
-    // Interstitials and the secondary rewarded video. `isLoaded`/`didClose` are shared by the secondary
-    // interstitial slot 0 and the rewarded video: each one's handlers move the other's flags too.
-    PrimaryInterstitial Interstitial, Interstitial1, Interstitial2;
-    SecondaryInterstitial interstitialAd, interstitialAd1, interstitialAd2;
+    // The slots of every placement. A primary banner's flag is never cleared; a secondary banner's is
+    // cleared when its family is removed. The primary interstitials have no flag: the network is asked.
+    // The secondary interstitial slot 0 shares its flags with the rewarded video: each one's handlers move
+    // the other's flags too.
+    ByEnum<Position, Slots<PrimaryBanner>, kPositions> banners;
+    ByEnum<Family, Slots<SecondaryBanner>, kFamilies> fb_banners;
+    Slots<PrimaryInterstitial> interstitials;
+    Slots<SecondaryInterstitial> fb_interstitials;
     SecondaryRewarded rewardedVideoAd;
-    bool isLoaded = false, isLoaded1 = false, isLoaded2 = false;
-    bool didClose = false, didClose1 = false, didClose2 = false;
+    // The designed name of a slot's ad object ("TopLeftBanner1", "FbLeftLargeBanner").
+    static std::string slot_name(Position position, int slot);
+    static std::string slot_name(Family family, int slot);
 
     // Start-up runs here, before any component of the scene has started.
     void on_created() override;
@@ -134,6 +101,9 @@ class AdsScript : public engine::Component {
 
     // Start-up's loads: the banners and interstitials the game uses.
     void LoadAllAds();
+    // A slot's load came back: the publisher's retry starts over, or (when on) asks again after a while.
+    void load_filled(SlotLoads& loads);
+    void load_failed(SlotLoads& loads, std::function<void()> ask_again);
 
     // Interstitials.
     void LevelComplete();
@@ -142,27 +112,6 @@ class AdsScript : public engine::Component {
     void Show_Interstitial();
     void Request_Interstitial();
     void RequestInterstitial();
-
-    // Primary banners' loaded handlers (the network's arguments are ignored).
-    void HandleSBanner();
-    void HandleTLBanner();
-    void HandleTLBanner1();
-    void HandleTLBanner2();
-    void HandleTRBanner();
-    void HandleTRBanner1();
-    void HandleTRBanner2();
-    void HandleTCBanner();
-    void HandleBLBanner();
-    void HandleBRBanner();
-    void HandleBCBanner();
-    void HandleTLLBanner();
-    void HandleTRLBanner();
-    void HandleBLLBanner();
-    void HandleBLLBanner1();
-    void HandleBLLBanner2();
-    void HandleBRLBanner();
-    void HandleBRLBanner1();
-    void HandleBRLBanner2();
 
     // Placement commands: show.
     void Show_TopLeftB();
@@ -227,40 +176,8 @@ class AdsScript : public engine::Component {
     void ShowFbRewardedVideo();
 
   private:
-    friend struct AdsScriptInspector;  // tests read the working ids and the remote sets
-    friend struct AdConfig;            // the configuration table binds keys to the fields below
-
-    // The primary network's banner positions; each is also the placement its commands show at.
-    enum class Position {
-        Smart,
-        TopLeft,
-        TopRight,
-        TopCenter,
-        BottomLeft,
-        BottomRight,
-        BottomCenter,
-        TopLeftLarge,
-        TopRightLarge,
-        BottomLeftLarge,
-        BottomRightLarge,
-    };
-    // The secondary network's four banner families.
-    enum class Family { Left, Right, LeftLarge, RightLarge };
-    struct LayoutRect {
-        double x, y, width, height;
-    };
-    // Table rows, defined beside the code that reads them.
-    struct BannerPosition;
-    struct FbFamily;
-    struct PrimaryInterstitialSlot;
-    struct FbInterstitialSlot;
-    static const BannerPosition& banner_position(Position position);
-    static const FbFamily& fb_family(Family family);
-    static const PrimaryInterstitialSlot& primary_interstitial_slot(int slot);
-    static const FbInterstitialSlot& fb_interstitial_slot(int slot);
-
-    adnet::PrimaryAdNetwork& primary() const;
-    adnet::SecondaryAdNetwork& secondary() const;
+    friend struct AdConfig;            // the configuration table binds keys to the switches
+    friend struct AdsScriptInspector;  // tests read the remote set and ask for the rewarded video
 
     // Ids and configuration.
     adnet::RemoteConfig::PostToMain config_delivery();
@@ -268,84 +185,38 @@ class AdsScript : public engine::Component {
     void read_stored_ids();
     void fill_working_ids();
     void report_slots();
-    using SlotFlags = std::vector<std::pair<std::string, bool>>;
-    void banner_flags(SlotFlags& flags) const;
-    void full_screen_flags(SlotFlags& flags) const;
-
-    // Primary banners.
-    void request_position(Position position);
-    void hide_position(Position position);
-    // Secondary banners.
-    void request_fb_family(Family family);
-    void remove_fb_family(Family family);
-    LayoutRect placement_rect(Position position) const;
-    void show_fb_view(const SecondaryBanner& view, Position position);
-    // Placement commands.
-    void show_placement(Position position);
-    void request_placement(Position position);
-    void hide_placement(Position position);
-    void three_attempts(Position position);
-    void by_priority(Position position);
+    void slot_flags(std::vector<std::pair<std::string, bool>>& flags) const;
 
     // Full-screen ads.
     void request_fb_interstitial(int slot);
-    void show_secondary_interstitial(const SecondaryInterstitial& ad);
     void show_primary_interstitial(const PrimaryInterstitial& ad);
-    bool primary_interstitial_loaded(const PrimaryInterstitial& ad) const;
 
-    // The publisher's controls. Slots are named by their loaded flag, as the slot report names them.
+    // The publisher's controls, with each slot named by its loaded flag, as the slot report names it.
     bool full_screen_allowed();
     void full_screen_shown();
-    void load_requested(const std::string& slot);
-    void load_filled(const std::string& slot);
-    void load_failed(const std::string& slot, std::function<void()> ask_again);
+    template <class Fn>
+    void for_each_banner_slot(Fn&& fn);
+    template <class Fn>
+    void for_each_slot_loads(Fn&& fn);
     void run_due_retries();
+    void retry_if_due(SlotLoads& loads, const std::string& name);
     void refresh_banners();
     // Adds this frame's time on screen to a banner slot; true when it is due for a reload in place.
-    bool refresh_due(const std::string& slot, bool on_screen);
-    struct SlotLoads {
-        int failures_in_row = 0;
-        bool in_flight = false;
-        bool retry_pending = false;
-        double retry_at = 0;  // unscaled time
-        std::function<void()> ask_again;
-        double on_screen = 0;  // unscaled seconds on screen without a break
-    };
-    std::map<std::string, SlotLoads> slot_loads_;
+    bool refresh_due(SlotLoads& loads, const std::string& name, bool on_screen);
     void choose_consent(adnet::AdConsent consent);
     void hand_consent_to_networks();
     void ask_for_consent(bool hold_requests);
     // The consent key of the last response, and whether start-up holds its ad requests for the choice.
     void remember_consent_required();
-    bool awaiting_consent_ = false;
-    bool asking_consent_ = false;
+    bool awaiting_consent_ = false, asking_consent_ = false;
     int full_screen_count_ = 0;
     double last_full_screen_at_ = 0;
     std::uint64_t spread_state_ = 0x9e3779b97f4a7c15ULL;
 
-    // Working ids (filled at start-up) and remote sets (filled by a remote response, stored for the next
+    // Working ids (filled at start-up) and the remote set (filled by a remote response, stored for the next
     // start).
     std::string AppId;
-    std::string BannerId, BannerId1, BannerId2;
-    std::string InterstitialID, InterstitialID1, InterstitialID2;
-    std::string FbLeftBannerId, FbLeftBannerId1, FbLeftBannerId2;
-    std::string FbRightBannerId, FbRightBannerId1, FbRightBannerId2;
-    std::string FbLeftLargeBannerId, FbLeftLargeBannerId1, FbLeftLargeBannerId2;
-    std::string FbRightLargeBannerId, FbRightLargeBannerId1, FbRightLargeBannerId2;
-    std::string FbInterstitialID, FbInterstitialID1, FbInterstitialID2;
-    std::string FbRewardedId;
-
-    std::string MainBannerId1, MainBannerId11, MainBannerId12;
-    std::string MainInterstitialID1, MainInterstitialID11, MainInterstitialID12;
-    std::string MainNativeId1;
-    std::string UnityId1;
-    std::string FbMainLeftBannerId1, FbMainLeftBannerId11, FbMainLeftBannerId12;
-    std::string FbMainRightBannerId1, FbMainRightBannerId11, FbMainRightBannerId12;
-    std::string FbMainLeftLargeBannerId1, FbMainLeftLargeBannerId11, FbMainLeftLargeBannerId12;
-    std::string FbMainRightLargeBannerId1, FbMainRightLargeBannerId11, FbMainRightLargeBannerId12;
-    std::string FbMainInterstitialID1, FbMainInterstitialID11, FbMainInterstitialID12;
-    std::string FbMainRewardedId1;
-
+    IdSet working_ids_, remote_ids_;
     // The primary interstitial on screen, kept until it closes.
     PrimaryInterstitial shown_interstitial_;
     // Made when the record is created; shared so the record stays copyable.

@@ -10,9 +10,7 @@
 
 #include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
-#include "platform/adnet/primary_ad_network.h"
-#include "platform/adnet/secondary_ad_network.h"
-#include "platform/adnet/video_ad_network.h"
+#include "platform/adnet/simulated_ad_network.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
@@ -59,13 +57,7 @@ void AdsScript::full_screen_shown() {
 // ---------------------------------------------------------------------------------------------------------
 // Retry with backoff
 
-void AdsScript::load_requested(const std::string& slot) {
-    SlotLoads& s = slot_loads_[slot];
-    s.in_flight = true;
-}
-
-void AdsScript::load_filled(const std::string& slot) {
-    SlotLoads& s = slot_loads_[slot];
+void AdsScript::load_filled(SlotLoads& s) {
     s.in_flight = false;
     s.failures_in_row = 0;
     s.retry_pending = false;
@@ -74,8 +66,7 @@ void AdsScript::load_filled(const std::string& slot) {
 
 // The first failure waits 1 s, each further one in a row twice as long, up to 64 s, plus a spread of up to
 // 10 % drawn from the run's seed, so two slots that fail together do not ask together again.
-void AdsScript::load_failed(const std::string& slot, std::function<void()> ask_again) {
-    SlotLoads& s = slot_loads_[slot];
+void AdsScript::load_failed(SlotLoads& s, std::function<void()> ask_again) {
     s.in_flight = false;
     const int power = std::min(kLongestBackoffPower, s.failures_in_row);
     ++s.failures_in_row;
@@ -90,26 +81,22 @@ void AdsScript::load_failed(const std::string& slot, std::function<void()> ask_a
     s.ask_again = std::move(ask_again);
 }
 
-void AdsScript::run_due_retries() {
-    const double now = engine().time().unscaled_time;
-    for (auto& [slot, s] : slot_loads_) {
-        if (!s.retry_pending || now < s.retry_at) continue;
-        s.retry_pending = false;
-        // Someone asked for the slot meanwhile: its outcome decides what happens next.
-        if (s.in_flight || !s.ask_again) continue;
-        log(fmt::format("Ad retry: {} asked again, {} failed in a row", slot, s.failures_in_row));
-        s.in_flight = true;
-        auto ask = std::move(s.ask_again);
-        s.ask_again = nullptr;
-        ask();
-    }
+void AdsScript::retry_if_due(SlotLoads& s, const std::string& name) {
+    if (!s.retry_pending || engine().time().unscaled_time < s.retry_at) return;
+    s.retry_pending = false;
+    // Someone asked for the slot meanwhile: its outcome decides what happens next.
+    if (s.in_flight || !s.ask_again) return;
+    log(fmt::format("Ad retry: {} asked again, {} failed in a row", name, s.failures_in_row));
+    s.in_flight = true;
+    auto ask = std::move(s.ask_again);
+    s.ask_again = nullptr;
+    ask();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Banner refresh
 
-bool AdsScript::refresh_due(const std::string& slot, bool on_screen) {
-    SlotLoads& s = slot_loads_[slot];
+bool AdsScript::refresh_due(SlotLoads& s, const std::string& slot, bool on_screen) {
     if (!on_screen) {
         s.on_screen = 0;
         return false;
@@ -138,12 +125,10 @@ void AdsScript::hand_consent_to_networks() {
     const adnet::AdConsent c = consent();
     // Requests made before the choice (the video network's own, the native panel's) wait for it.
     const bool hold = c == adnet::AdConsent::Unknown;
-    engine().service<adnet::PrimaryAdNetwork>().set_consent(c);
-    engine().service<adnet::SecondaryAdNetwork>().set_consent(c);
-    engine().service<adnet::VideoAdNetwork>().set_consent(c);
-    engine().service<adnet::PrimaryAdNetwork>().hold_requests(hold);
-    engine().service<adnet::SecondaryAdNetwork>().hold_requests(hold);
-    engine().service<adnet::VideoAdNetwork>().hold_requests(hold);
+    for (const auto& [name, network] : adnet::simulated_networks(engine())) {
+        network->set_consent(c);
+        network->hold_requests(hold);
+    }
     // The runner's `ads` prints the choice and what each network was handed.
     engine().service<adnet::AdScreen>().set_consent_report(
         [self = engine::GameObject::weak(this)]() -> std::string {
@@ -199,9 +184,7 @@ void AdsScript::remember_consent_required() {
         // The publisher no longer asks: what was held back goes out now.
         asking_consent_ = false;
         if (engine::GameObject* panel = consent_panel.get()) panel->set_active(false);
-        engine().service<adnet::PrimaryAdNetwork>().hold_requests(false);
-        engine().service<adnet::SecondaryAdNetwork>().hold_requests(false);
-        engine().service<adnet::VideoAdNetwork>().hold_requests(false);
+        for (const auto& [name, network] : adnet::simulated_networks(engine())) network->hold_requests(false);
         if (std::exchange(awaiting_consent_, false) && !GameTest) LoadAllAds();
     }
 }

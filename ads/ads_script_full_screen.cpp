@@ -9,73 +9,42 @@
 
 namespace limo::ads {
 
-// A primary slot: its ad object, its unit id and the line logged when it is requested.
-struct AdsScript::PrimaryInterstitialSlot {
-    PrimaryInterstitial AdsScript::*ad;
-    std::string AdsScript::*unit_id;
-    const char* request_line;
-    const char* report_name;
-};
+namespace {
 
-const AdsScript::PrimaryInterstitialSlot& AdsScript::primary_interstitial_slot(int slot) {
-    using A = AdsScript;
-    static const PrimaryInterstitialSlot slots[3] = {
-        {&A::Interstitial, &A::InterstitialID, "requestInterstitial", "Interstitial"},
-        {&A::Interstitial1, &A::InterstitialID1, "requestInterstitial1", "Interstitial1"},
-        {&A::Interstitial2, &A::InterstitialID2, "requestInterstitial2", "Interstitial2"},
-    };
-    return slots[slot];
-}
+// The request line of each primary slot.
+constexpr const char* kPrimaryRequestLines[kSlots] = {"requestInterstitial", "requestInterstitial1",
+                                                      "requestInterstitial2"};
 
-// A secondary slot: its fields and log lines, which differ oddly from slot to slot.
-struct AdsScript::FbInterstitialSlot {
-    SecondaryInterstitial AdsScript::*ad;
-    std::string AdsScript::*placement;
-    bool AdsScript::*loaded;
-    bool AdsScript::*closed;
-    const char* report_name;
-    const char* loaded_line;
+// The log lines of each secondary slot, which differ oddly from slot to slot.
+struct FbInterstitialLines {
+    const char* loaded;
     const char* failed_prefix;
-    const char* impression_line;
-    const char* clicked_line;
-    const char* closed_line;
-    const char* destroyed_line;
-    const char* resume_line;
+    const char* impression;
+    const char* clicked;
+    const char* closed;
+    const char* destroyed;
+    const char* resume;
 };
 
-const AdsScript::FbInterstitialSlot& AdsScript::fb_interstitial_slot(int slot) {
-    using A = AdsScript;
-    static const FbInterstitialSlot slots[3] = {
-        {&A::interstitialAd, &A::FbInterstitialID, &A::isLoaded, &A::didClose, "isLoaded",
-         "Interstitial ad loaded.", "Interstitial ad failed to load with error: ",
-         "Interstitial ad logged impression.", "Interstitial ad clicked.", "Interstitial ad did close.",
-         "Interstitial activity destroyed without being closed first.", "Game should resume."},
-        {&A::interstitialAd1, &A::FbInterstitialID1, &A::isLoaded1, &A::didClose1, "isLoaded1",
-         "Interstitial1 ad loaded.", "Interstitial1 ad failed to load with error: ",
-         "Interstitial1 ad logged impression.", "Interstitial1 ad clicked.", "Interstitial ad did close.",
-         "Interstitial1  activity destroyed without being closed first1.", "Game should resume.1"},
-        {&A::interstitialAd2, &A::FbInterstitialID2, &A::isLoaded2, &A::didClose2, "isLoaded2",
-         "Interstitial ad loaded.", "Interstitial2 ad failed to load with error: ",
-         "Interstitial2 ad logged impression.", "Interstitial2 ad clicked.", "Interstitial2 ad did close.",
-         "Interstitial2 activity destroyed without being closed first.", "Game should resume."},
-    };
-    return slots[slot];
+// clang-format off
+constexpr FbInterstitialLines kFbLines[kSlots] = {
+    {"Interstitial ad loaded.", "Interstitial ad failed to load with error: ",
+     "Interstitial ad logged impression.", "Interstitial ad clicked.", "Interstitial ad did close.",
+     "Interstitial activity destroyed without being closed first.", "Game should resume."},
+    {"Interstitial1 ad loaded.", "Interstitial1 ad failed to load with error: ",
+     "Interstitial1 ad logged impression.", "Interstitial1 ad clicked.", "Interstitial ad did close.",
+     "Interstitial1  activity destroyed without being closed first1.", "Game should resume.1"},
+    {"Interstitial ad loaded.", "Interstitial2 ad failed to load with error: ",
+     "Interstitial2 ad logged impression.", "Interstitial2 ad clicked.", "Interstitial2 ad did close.",
+     "Interstitial2 activity destroyed without being closed first.", "Game should resume."},
+};
+// clang-format on
+
+bool loaded(const PrimaryInterstitial& ad) {
+    return ad && ad->is_loaded();
 }
 
-void AdsScript::full_screen_flags(SlotFlags& flags) const {
-    for (int slot = 0; slot < 3; ++slot) {
-        const PrimaryInterstitialSlot& s = primary_interstitial_slot(slot);
-        flags.emplace_back(s.report_name, primary_interstitial_loaded(this->*s.ad));
-    }
-    for (int slot = 0; slot < 3; ++slot) {
-        const FbInterstitialSlot& s = fb_interstitial_slot(slot);
-        flags.emplace_back(s.report_name, this->*s.loaded);
-    }
-}
-
-adnet::SecondaryAdNetwork& AdsScript::secondary() const {
-    return engine().service<adnet::SecondaryAdNetwork>();
-}
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Interstitials
@@ -92,37 +61,32 @@ void AdsScript::LevelFail() {
 
 void AdsScript::Request_Interstitial() {
     RequestInterstitial();
-    for (int slot = 0; slot < 3; ++slot) request_fb_interstitial(slot);
+    for (int slot = 0; slot < kSlots; ++slot) request_fb_interstitial(slot);
 }
 
 void AdsScript::RequestInterstitial() {
     // Every slot is made anew, a loaded one that was never shown included.
-    for (int slot = 0; slot < 3; ++slot) {
-        const PrimaryInterstitialSlot& s = primary_interstitial_slot(slot);
-        auto& ad = this->*s.ad;
-        ad = primary().create_interstitial(this->*s.unit_id);
-        const std::string name = s.report_name;
-        load_requested(name);
-        ad->on_loaded.subscribe([self = engine::GameObject::weak(this), name](adnet::PrimaryInterstitial&,
-                                                                              const adnet::AdEventArgs&) {
-            if (auto* record = self.get()) record->load_filled(name);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        AdSlot<PrimaryInterstitial>& s = interstitials[slot];
+        s.ad = engine().service<adnet::PrimaryAdNetwork>().create_interstitial(
+            working_id(IdKind::Interstitial, slot));
+        s.loads.in_flight = true;
+        s.ad->on_loaded.subscribe([self = engine::GameObject::weak(this), slot](adnet::PrimaryInterstitial&,
+                                                                                const adnet::AdEventArgs&) {
+            if (auto* record = self.get()) record->load_filled(record->interstitials[slot].loads);
         });
-        ad->on_failed_to_load.subscribe(
-            [self = engine::GameObject::weak(this), field = s.ad, name](adnet::PrimaryInterstitial& failed,
-                                                                        const adnet::AdFailedToLoadArgs&) {
+        s.ad->on_failed_to_load.subscribe(
+            [self = engine::GameObject::weak(this), slot](adnet::PrimaryInterstitial& failed,
+                                                          const adnet::AdFailedToLoadArgs&) {
                 auto* record = self.get();
-                if (!record || (record->*field).get() != &failed) return;
-                record->load_failed(name, [record, field] {
-                    if (auto& again = record->*field) again->load(adnet::AdRequest{});
+                if (!record || record->interstitials[slot].ad.get() != &failed) return;
+                record->load_failed(record->interstitials[slot].loads, [record, slot] {
+                    if (auto& again = record->interstitials[slot].ad) again->load(adnet::AdRequest{});
                 });
             });
-        ad->load(adnet::AdRequest{});
-        log(s.request_line);
+        s.ad->load(adnet::AdRequest{});
+        log(kPrimaryRequestLines[slot]);
     }
-}
-
-bool AdsScript::primary_interstitial_loaded(const PrimaryInterstitial& ad) const {
-    return ad && ad->is_loaded();
 }
 
 // Within each attempt the secondary network goes first; a slot is tried only while the earlier slots of
@@ -130,26 +94,24 @@ bool AdsScript::primary_interstitial_loaded(const PrimaryInterstitial& ad) const
 void AdsScript::Show_Interstitial() {
     if (!AdsOn) return;
     if (!full_screen_allowed()) return;
-    const bool attempts[3] = {FirstAttemptIsOn, SecondAttemptIsOn, ThirdAttemptIsOn};
+    const bool attempts[kSlots] = {FirstAttemptIsOn, SecondAttemptIsOn, ThirdAttemptIsOn};
     bool earlier_secondary = false, earlier_primary = false;
-    for (int slot = 0; slot < 3; ++slot) {
-        const FbInterstitialSlot& fb = fb_interstitial_slot(slot);
-        const PrimaryInterstitialSlot& p = primary_interstitial_slot(slot);
-        const bool secondary_loaded = this->*fb.loaded;
-        const bool primary_loaded = primary_interstitial_loaded(this->*p.ad);
-        if (FacebookOn && !earlier_secondary && secondary_loaded && attempts[slot]) {
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const AdSlot<SecondaryInterstitial>& fb = fb_interstitials[slot];
+        const PrimaryInterstitial& primary = interstitials[slot].ad;
+        if (FacebookOn && !earlier_secondary && fb.loaded && attempts[slot]) {
             full_screen_shown();
-            show_secondary_interstitial(this->*fb.ad);
+            if (fb.ad) fb.ad->show();
             return;
         }
-        if (!earlier_primary && primary_loaded && AdmobOn && attempts[slot]) {
+        if (!earlier_primary && loaded(primary) && AdmobOn && attempts[slot]) {
             full_screen_shown();
-            show_primary_interstitial(this->*p.ad);
+            show_primary_interstitial(primary);
             RequestInterstitial();
             return;
         }
-        earlier_secondary = earlier_secondary || secondary_loaded;
-        earlier_primary = earlier_primary || primary_loaded;
+        earlier_secondary = earlier_secondary || fb.loaded;
+        earlier_primary = earlier_primary || loaded(primary);
     }
     if (unity && unity->CheckUnityAd()) {
         full_screen_shown();
@@ -171,53 +133,53 @@ void AdsScript::show_primary_interstitial(const PrimaryInterstitial& ad) {
 }
 
 void AdsScript::request_fb_interstitial(int slot) {
-    const FbInterstitialSlot& s = fb_interstitial_slot(slot);
-    auto& ad = this->*s.ad;
-    ad = secondary().create_interstitial(this->*s.placement);
-    ad->register_dispatcher(object());
+    const FbInterstitialLines& lines = kFbLines[slot];
+    AdSlot<SecondaryInterstitial>& s = fb_interstitials[slot];
+    s.ad = engine().service<adnet::SecondaryAdNetwork>().create_interstitial(
+        working_id(IdKind::FbInterstitial, slot));
+    s.ad->register_dispatcher(object());
     // Handlers run in the dispatcher's frame tick on this object, so the record is alive when they run.
-    load_requested(s.report_name);
-    ad->on_loaded = [this, &s] {
-        log(s.loaded_line);
-        this->*s.loaded = true;
-        this->*s.closed = false;
-        load_filled(s.report_name);
+    s.loads.in_flight = true;
+    s.ad->on_loaded = [this, &s, &lines] {
+        log(lines.loaded);
+        s.loaded = true;
+        s.closed = false;
+        load_filled(s.loads);
     };
-    ad->on_failed = [this, &s, raw = ad.get()](const std::string& error) {
-        log(std::string(s.failed_prefix) + error);
-        if ((this->*s.ad).get() != raw) return;
-        load_failed(s.report_name, [this, &s] {
-            if (auto& again = this->*s.ad; again && !again->is_disposed()) again->load();
+    s.ad->on_failed = [this, &s, &lines, raw = s.ad.get()](const std::string& error) {
+        log(std::string(lines.failed_prefix) + error);
+        if (s.ad.get() != raw) return;
+        load_failed(s.loads, [&s] {
+            if (s.ad && !s.ad->is_disposed()) s.ad->load();
         });
     };
-    ad->on_impression = [this, &s] { log(s.impression_line); };
-    ad->on_clicked = [this, &s] { log(s.clicked_line); };
-    ad->on_closed = [this, &s, slot] {
-        log(s.closed_line);
-        this->*s.closed = true;
-        this->*s.loaded = false;
-        if (auto& shown = this->*s.ad) shown->dispose();
+    s.ad->on_impression = [this, &lines] { log(lines.impression); };
+    s.ad->on_clicked = [this, &lines] { log(lines.clicked); };
+    s.ad->on_closed = [this, &s, &lines, slot] {
+        log(lines.closed);
+        s.closed = true;
+        s.loaded = false;
+        if (s.ad) s.ad->dispose();
         request_fb_interstitial(slot);
     };
-    ad->on_activity_destroyed = [this, &s] {
-        if (this->*s.closed) return;
-        log(s.destroyed_line);
-        log(s.resume_line);
+    s.ad->on_activity_destroyed = [this, &s, &lines] {
+        if (s.closed) return;
+        log(lines.destroyed);
+        log(lines.resume);
     };
-    ad->load();
-}
-
-void AdsScript::show_secondary_interstitial(const SecondaryInterstitial& ad) {
-    if (ad) ad->show();
+    s.ad->load();
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Secondary-network rewarded video
 
 void AdsScript::RequestFbRewardedVideo() {
-    rewardedVideoAd = secondary().create_rewarded_video(FbRewardedId);
+    bool& isLoaded = fb_interstitials[0].loaded;
+    bool& didClose = fb_interstitials[0].closed;
+    rewardedVideoAd =
+        engine().service<adnet::SecondaryAdNetwork>().create_rewarded_video(working_id(IdKind::FbRewarded));
     rewardedVideoAd->register_dispatcher(object());
-    rewardedVideoAd->on_loaded = [this] {
+    rewardedVideoAd->on_loaded = [this, &isLoaded, &didClose] {
         log("RewardedVideo ad loaded.");
         isLoaded = true;
         didClose = false;
@@ -231,12 +193,12 @@ void AdsScript::RequestFbRewardedVideo() {
     rewardedVideoAd->on_reward_not_validated = [this] {
         log("Rewarded video ad not validated, or no response from server");
     };
-    rewardedVideoAd->on_closed = [this] {
+    rewardedVideoAd->on_closed = [this, &didClose] {
         log("Rewarded video ad did close.");
         didClose = true;
         if (rewardedVideoAd) rewardedVideoAd->dispose();
     };
-    rewardedVideoAd->on_activity_destroyed = [this] {
+    rewardedVideoAd->on_activity_destroyed = [this, &didClose] {
         if (didClose) return;
         log("Rewarded video activity destroyed without being closed first.");
         log("Game should resume. User should not get a reward.");
@@ -246,6 +208,7 @@ void AdsScript::RequestFbRewardedVideo() {
 
 void AdsScript::ShowFbRewardedVideo() {
     // The flag may have been raised by interstitial slot 0 with no video ever requested; then nothing shows.
+    bool& isLoaded = fb_interstitials[0].loaded;
     if (!FacebookOn || !isLoaded || !rewardedVideoAd) return;
     rewardedVideoAd->show();
     isLoaded = false;

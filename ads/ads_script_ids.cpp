@@ -1,5 +1,7 @@
 // The ad record's ids and its remote configuration: first-start seeding, reading the stored ids back,
 // the working ids, and the fetch-completed handler. Every key comes from the one table in ad_config.h.
+#include <cassert>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,68 +24,22 @@ void for_each_id(ConfigGroup group, Fn&& fn) {
         if (k.group == group) fn(k);
 }
 
-// What test mode stores in place of a response's id.
-const std::string& test_mode_stored_id(TestId id) {
-    const auto& t = built_in_ad_ids().test_mode_stored;
-    switch (id) {
-        case TestId::Banner:
-            return t.banner;
-        case TestId::Interstitial:
-            return t.interstitial;
-        case TestId::Native:
-            return t.native;
-        case TestId::VideoGame:
-            return t.video_game;
-        case TestId::LeftBanner:
-            return t.left_banner;
-        case TestId::RightBanner:
-            return t.right_banner;
-        case TestId::LeftLargeBanner:
-            return t.left_large_banner;
-        case TestId::RightLargeBanner:
-            return t.right_large_banner;
-        case TestId::FbInterstitial:
-            return t.fb_interstitial;
-        case TestId::FbRewarded:
-            return t.fb_rewarded;
-        case TestId::None:
-            break;
-    }
-    static const std::string none;
-    return none;
-}
-
-// The working id test mode gives a slot: the networks' published test ids, which always fill.
-const std::string& test_working_id(TestId id) {
-    const auto& t = built_in_ad_ids().test_working;
-    switch (id) {
-        case TestId::Banner:
-            return t.banner;
-        case TestId::Interstitial:
-            return t.interstitial;
-        case TestId::Native:
-            return t.native;
-        case TestId::LeftBanner:
-            return t.left_banner;
-        case TestId::RightBanner:
-            return t.right_banner;
-        case TestId::LeftLargeBanner:
-            return t.left_large_banner;
-        case TestId::RightLargeBanner:
-            return t.right_large_banner;
-        case TestId::FbInterstitial:
-            return t.fb_interstitial;
-        case TestId::FbRewarded:
-            return t.fb_rewarded;
-        case TestId::VideoGame:
-        case TestId::None:
-            break;
-    }
-    static const std::string none;
-    return none;
+std::string& at(IdSet& ids, const ConfigKey& k) {
+    return ids[k.kind][k.slot()];
 }
 
 }  // namespace
+
+std::string& AdsScript::stored_id(std::string_view stored_key) {
+    for (const ConfigKey& k : AdConfig::keys)
+        if (k.is_id() && k.stored_key == stored_key) return at(stored_ids, k);
+    assert(false && "stored_id: no ad id is stored under this key; the keys are in ad_config.h");
+    std::abort();
+}
+
+const std::string& AdsScript::stored_id(std::string_view stored_key) const {
+    return const_cast<AdsScript*>(this)->stored_id(stored_key);
+}
 
 void AdsScript::seed_stored_ids() {
     // One transaction, with "start" last: a first start killed half-way seeds again at the next start
@@ -96,7 +52,7 @@ void AdsScript::seed_stored_ids() {
             LevelSelectAd = true;
         }
         for_each_id(group, [&](const ConfigKey& k) {
-            seeds.push_back({std::string(k.stored_key), this->*k.stored});
+            seeds.push_back({std::string(k.stored_key), at(stored_ids, k)});
         });
     }
     seeds.push_back({"start", 1});
@@ -106,13 +62,14 @@ void AdsScript::seed_stored_ids() {
 void AdsScript::read_stored_ids() {
     auto& prefs = engine().prefs();
     for (ConfigGroup group : kSeedOrder)
-        for_each_id(group, [&](const ConfigKey& k) { this->*k.stored = prefs.get_string(k.stored_key); });
+        for_each_id(group, [&](const ConfigKey& k) { at(stored_ids, k) = prefs.get_string(k.stored_key); });
 }
 
 void AdsScript::fill_working_ids() {
-    AppId = isTest ? built_in_ad_ids().test_working.app : MainAppId;
+    AppId = isTest ? built_in_ad_ids().test_working_app : MainAppId;
     for (const ConfigKey& k : AdConfig::keys)
-        if (k.working) this->*k.working = isTest ? test_working_id(k.test_id) : this->*k.stored;
+        if (k.is_id() && k.has_working())
+            at(working_ids_, k) = isTest ? built_in_ad_ids().test_working[k.kind] : at(stored_ids, k);
 }
 
 void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
@@ -141,7 +98,7 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
                 this->*k.integer = c.get_int(k.key, k.integer_fallback);
                 break;
             case ConfigType::Text:
-                this->*k.remote = c.get_string(k.key, std::string(k.text_fallback));
+                at(remote_ids_, k) = c.get_string(k.key, std::string(k.text_fallback));
                 break;
         }
     }
@@ -149,7 +106,7 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
     if (isTest) {
         Priority = 2;
         for (const ConfigKey& k : AdConfig::keys)
-            if (k.is_id()) this->*k.remote = test_mode_stored_id(k.test_id);
+            if (k.is_id()) at(remote_ids_, k) = built_in_ad_ids().test_mode_stored[k.kind];
         VehicleSelectAd = true;
         LevelSelectAd = true;
     }
@@ -159,7 +116,7 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
     // One batch: a run killed while storing them leaves the ids of one answer, never some of each.
     std::vector<engine::Prefs::Entry> ids;
     for (const ConfigKey& k : AdConfig::keys)
-        if (k.is_id()) ids.push_back({std::string(k.stored_key), this->*k.remote});
+        if (k.is_id()) ids.push_back({std::string(k.stored_key), at(remote_ids_, k)});
     engine().prefs().set_all(ids);
 }
 

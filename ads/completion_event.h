@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/compat.h"
+
 namespace limo::ads {
 
 // A list of callbacks without arguments, raised in the order they subscribed. Subscribing and
@@ -30,7 +32,7 @@ class CompletionEvent {
     };
     using List = std::vector<Entry>;
 
-    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    compat::atomic_shared_ptr<const List> list_{std::make_shared<const List>()};
     std::atomic<Token> next_token_{1};
 };
 

@@ -111,9 +111,8 @@ std::vector<ConfigProblem> check_config_values(const adnet::RemoteConfig& config
 }
 
 int run_config_check(const std::string& source, std::ostream& out) {
-    const bool is_address = source.find("://") != std::string::npos;
     adnet::RemoteConfigOptions options;  // the game's own timeouts and size cap, no cache
-    options.url = is_address ? source : adnet::file_url(source);
+    options.url = adnet::config_address(source);
     engine::Log log;
     log.start_capture();
     adnet::RemoteConfig config(

@@ -19,7 +19,7 @@ adnet::VideoAdNetwork& UnityAdLoad::video() const {
 
 void UnityAdLoad::on_created() {
     // Read once: the scene makes the loader after the record has taken its ids from stored settings.
-    video().initialize(ads->UnityId, ads->isTest);
+    video().initialize(ads->UnityId(), ads->isTest);
 }
 
 void UnityAdLoad::ShowUnityAd() {
@@ -53,60 +53,30 @@ void UnityAdLoad::OnUnityRewardedAdsReady(int a) {
 void UnityAdLoad::HandleShowResult(adnet::ShowResult result) {
     if (result != adnet::ShowResult::Finished) return;
     log("in ad show 1");
-    // Each test reads Id afresh: a subscriber that asks for another rewarded video moves it on.
-    if (Id == 0) {
-        log("in ad show2");
-        if (onRewardedVideoAdCompletedEvent.has_subscribers()) {
-            log("in ad show3");
-            onRewardedVideoAdCompletedEvent.raise();
-        }
+    // Each test reads Id afresh: a subscriber that asks for another rewarded video moves it on. Ids 0 and 1
+    // both raise the first event, with lines of their own.
+    for (int id = 0; id <= kLastEvent; ++id) {
+        if (Id != id) continue;
+        CompletionEvent& event = completed_event(id);
+        if (id <= 1) log("in ad show2");
+        if (!event.has_subscribers()) continue;
+        if (id <= 1) log("in ad show3");
+        event.raise();
     }
-    if (Id == 1) {
-        log("in ad show2");
-        if (onRewardedVideoAdCompletedEvent.has_subscribers()) {
-            log("in ad show3");
-            onRewardedVideoAdCompletedEvent.raise();
-        }
-    }
-    if (Id == 2 && onRewardedVideoAdCompletedEvent2.has_subscribers())
-        onRewardedVideoAdCompletedEvent2.raise();
-    if (Id == 3 && onRewardedVideoAdCompletedEvent3.has_subscribers())
-        onRewardedVideoAdCompletedEvent3.raise();
-    if (Id == 4 && onRewardedVideoAdCompletedEvent4.has_subscribers())
-        onRewardedVideoAdCompletedEvent4.raise();
-    if (Id == 5 && onRewardedVideoAdCompletedEvent5.has_subscribers())
-        onRewardedVideoAdCompletedEvent5.raise();
 }
 
-CompletionEvent::Token UnityAdLoad::subscribe_completed(CompletionEvent::Callback callback) {
-    return onRewardedVideoAdCompletedEvent.subscribe(std::move(callback));
+CompletionEvent& UnityAdLoad::completed_event(int number) {
+    CompletionEvent* const events[] = {&onRewardedVideoAdCompletedEvent,  &onRewardedVideoAdCompletedEvent,
+                                       &onRewardedVideoAdCompletedEvent2, &onRewardedVideoAdCompletedEvent3,
+                                       &onRewardedVideoAdCompletedEvent4, &onRewardedVideoAdCompletedEvent5};
+    return *events[number];
 }
-void UnityAdLoad::unsubscribe_completed(CompletionEvent::Token token) {
-    onRewardedVideoAdCompletedEvent.unsubscribe(token);
+
+CompletionEvent::Token UnityAdLoad::subscribe_completed(int number, CompletionEvent::Callback callback) {
+    return completed_event(number).subscribe(std::move(callback));
 }
-CompletionEvent::Token UnityAdLoad::subscribe_completed2(CompletionEvent::Callback callback) {
-    return onRewardedVideoAdCompletedEvent2.subscribe(std::move(callback));
-}
-void UnityAdLoad::unsubscribe_completed2(CompletionEvent::Token token) {
-    onRewardedVideoAdCompletedEvent2.unsubscribe(token);
-}
-CompletionEvent::Token UnityAdLoad::subscribe_completed3(CompletionEvent::Callback callback) {
-    return onRewardedVideoAdCompletedEvent3.subscribe(std::move(callback));
-}
-void UnityAdLoad::unsubscribe_completed3(CompletionEvent::Token token) {
-    onRewardedVideoAdCompletedEvent3.unsubscribe(token);
-}
-CompletionEvent::Token UnityAdLoad::subscribe_completed4(CompletionEvent::Callback callback) {
-    return onRewardedVideoAdCompletedEvent4.subscribe(std::move(callback));
-}
-void UnityAdLoad::unsubscribe_completed4(CompletionEvent::Token token) {
-    onRewardedVideoAdCompletedEvent4.unsubscribe(token);
-}
-CompletionEvent::Token UnityAdLoad::subscribe_completed5(CompletionEvent::Callback callback) {
-    return onRewardedVideoAdCompletedEvent5.subscribe(std::move(callback));
-}
-void UnityAdLoad::unsubscribe_completed5(CompletionEvent::Token token) {
-    onRewardedVideoAdCompletedEvent5.unsubscribe(token);
+void UnityAdLoad::unsubscribe_completed(int number, CompletionEvent::Token token) {
+    completed_event(number).unsubscribe(token);
 }
 
 }  // namespace limo::ads

@@ -48,17 +48,13 @@ class UnityAdLoad : public engine::Component {
     // The same as ShowRewardedVideo.
     void OnUnityRewardedAdsReady(int a);
 
-    // Subscribe/unsubscribe per event; the token from a subscribe unsubscribes it.
-    static CompletionEvent::Token subscribe_completed(CompletionEvent::Callback callback);
-    static void unsubscribe_completed(CompletionEvent::Token token);
-    static CompletionEvent::Token subscribe_completed2(CompletionEvent::Callback callback);
-    static void unsubscribe_completed2(CompletionEvent::Token token);
-    static CompletionEvent::Token subscribe_completed3(CompletionEvent::Callback callback);
-    static void unsubscribe_completed3(CompletionEvent::Token token);
-    static CompletionEvent::Token subscribe_completed4(CompletionEvent::Callback callback);
-    static void unsubscribe_completed4(CompletionEvent::Token token);
-    static CompletionEvent::Token subscribe_completed5(CompletionEvent::Callback callback);
-    static void unsubscribe_completed5(CompletionEvent::Token token);
+    // The completion event a rewarded video shown with `Id` `number` raises (0 to 5: 0 and 1 share the
+    // first).
+    static CompletionEvent& completed_event(int number);
+    static constexpr int kLastEvent = 5;
+    // Subscribe/unsubscribe to event `number`; the token from a subscribe unsubscribes it.
+    static CompletionEvent::Token subscribe_completed(int number, CompletionEvent::Callback callback);
+    static void unsubscribe_completed(int number, CompletionEvent::Token token);
 
   private:
     void HandleShowResult(adnet::ShowResult result);

@@ -10,6 +10,7 @@
 #include "ads/config_check.h"
 #include "app/version.h"
 #include "platform/adnet/impression_log.h"
+#include "platform/adnet/remote_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/files.h"
 #include "platform/render/run_window.h"
@@ -18,6 +19,7 @@
 #include "platform/runner/runner.h"
 #include "scenes/bot.h"
 #include "scenes/build_list.h"
+#include "scenes/mainmenu_scene.h"
 #include "scenes/replay_game.h"
 #include "scenes/runner_commands.h"
 #include "scenes/startup_scene.h"
@@ -55,8 +57,9 @@ int main(int argc, char** argv) {
         "The window's log: $XDG_STATE_HOME/limo/limo.log, else ~/.local/state/limo/limo.log.\n"
         "LIMO_ASSETS=DIR overrides where the game's assets are read from.\n"
         "The runner's commands (frames, wait, click, key, prefs, ...) are listed in limo(6).");
-    app.set_version_flag(
-        "--version", std::string("limo ") + limo::app::version() + " (commit " + limo::app::commit() + ")");
+    // A plain flag, answered once the whole line has parsed: `--version --bogus` is an error like any other.
+    bool version = false;
+    app.add_flag("--version", version, "Print the version and the commit it was built from, and exit");
     bool headless = false, fresh = false, bot = false;
     std::string script_path, data_dir, config_url;
     std::uint64_t seed = 1;
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
     app.add_option("--script", script_path, "Script of runner commands")->check(CLI::ExistingFile);
     app.add_option("--data", data_dir, "Folder for stored settings and caches");
     app.add_flag("--fresh", fresh, "Start from an empty store");
-    app.add_option("--config-url", config_url, "Address of the remote configuration");
+    app.add_option("--config-url", config_url, "Address (or file path) of the remote configuration");
     app.add_option("--seed", seed, "Seed of the simulated ad networks");
     app.add_flag("--bot", bot, "Let the bot play: the whole game when there is no script");
     std::string record_path, replay_path;
@@ -96,11 +99,13 @@ int main(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "limo: " << e.what() << " (limo --help lists the options)\n";
         return 2;
+    }
+    if (version) {
+        std::cout << "limo " << limo::app::version() << " (commit " << limo::app::commit() << ")\n";
+        return 0;
     }
 
     if (config_schema) {
@@ -125,11 +130,7 @@ int main(int argc, char** argv) {
 
     const auto assets = limo::scenes::find_asset_dir(limo::scenes::running_executable());
     if (assets.found.empty()) {
-        std::cerr << "limo: the game's assets are not in ";
-        for (std::size_t i = 0; i < assets.looked.size(); ++i)
-            std::cerr << (i == 0 ? "" : i + 1 == assets.looked.size() ? " or " : ", ") << assets.looked[i];
-        std::cerr << (assets.looked.empty() ? "any folder (the executable's path is unknown)" : "")
-                  << "; set LIMO_ASSETS to the folder that holds gameplay_map.json\n";
+        std::cerr << "limo: " << limo::scenes::missing_assets_message(assets) << "\n";
         return 1;
     }
 
@@ -211,10 +212,13 @@ int main(int argc, char** argv) {
         return result;
     };
 
+    // A plain path names a file, as it does for --check-config.
+    if (!config_url.empty()) config_url = limo::adnet::config_address(config_url);
     limo::scenes::GameSettings settings{assets.found, data, config_url, !headless};
     limo::scenes::register_build_list(engine, settings);
     engine.scenes().load(0);
     limo::render::WindowOptions window_options;
+    window_options.title = limo::scenes::kGameTitle;
     window_options.asset_dir = assets.found;
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";

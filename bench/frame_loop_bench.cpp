@@ -45,7 +45,7 @@ void BM_FrameLoop(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(spinners.front()->angle);
 }
-BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 class Marker : public Component {};
 

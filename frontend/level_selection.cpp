@@ -1,5 +1,6 @@
 #include "frontend/level_selection.h"
 
+#include "frontend/level_records.h"
 #include "frontend/loading.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
@@ -18,6 +19,8 @@ void LevelSelection::on_started() {
         levels[i]->get_component<ui::Button>()->interactable = true;
         levels[i]->get_component<ui::Image>()->sprite = sprite;
     }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i]) records[i]->text = record_line(prefs, static_cast<int>(i));
 }
 
 void LevelSelection::SceneChange(const std::string& name) {

@@ -8,6 +8,9 @@
 namespace limo::engine {
 class GameObject;
 }
+namespace limo::ui {
+class Text;
+}
 
 namespace limo::frontend {
 
@@ -19,6 +22,9 @@ class LevelSelection : public engine::Component {
   public:
     // Replaced when the screen starts by the loading screen on this object.
     Loading* loading = nullptr;
+    // One text per level button, in level order (may be fewer, or none): the stars and best time
+    // earned there, shown when the screen starts.
+    std::vector<ui::Text*> records;
 
     LevelSelection() = default;
     // The scene's level buttons (entry i plays stored level i; each has a button and an image) and the

@@ -1,11 +1,14 @@
 #include "game/checkpoint.h"
 
+#include <cmath>
+
 #include "frontend/app_controller.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
+#include "platform/media/game_events.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/physics/collider.h"
@@ -39,8 +42,14 @@ void Checkpoint::on_started() {
 void Checkpoint::on_trigger_stay(physics::Collider& /*other*/) {
     log("Parking");
     // Single precision on purpose: 200 stays leave the gauge just below full, the 201st fills it.
-    filler->set_fill_amount(filler->fill_amount() + kFillPerStay);
-    if (filler->fill_amount() != 1.0f) return;
+    const float before = filler->fill_amount();
+    filler->set_fill_amount(before + kFillPerStay);
+    if (filler->fill_amount() != 1.0f) {
+        if (std::floor(filler->fill_amount() * 10) > std::floor(before * 10))
+            media::publish(engine(), media::GameEvent::GaugeTick);
+        return;
+    }
+    media::publish(engine(), media::GameEvent::GaugeFull);
     filler->set_fill_amount(0);
     run_stage(engine().prefs().get_int("Level"));
 }
@@ -121,6 +130,7 @@ void Checkpoint::pick_up(const StoredLevel& level, const Stage& stage) {
 void Checkpoint::complete(const Stage& stage) {
     canv->set_active(true);
     panel_of(*canv, Panel::LevelComplete).set_active(true);
+    media::publish(engine(), media::GameEvent::LevelComplete);
     if (stage.hides_up_to != Panel::LevelComplete)
         set_panels_active(*canv, Panel::Refuel, stage.hides_up_to, false);
     if (stage.hides_on_foot_canvas) GameManager::Instance(engine())->canvesTavik->set_active(false);

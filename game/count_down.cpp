@@ -14,7 +14,11 @@ void CountDown::on_frame() {
     if (!timerIsRunning) return;
     if (timeRemaining > 0) {
         timeRemaining -= static_cast<float>(engine().time().delta);
-        if (timeText) timer_display_.show(timeText->text, timeRemaining);
+        if (timeText) {
+            timer_display_.show(timeText->text, timeRemaining);
+            // Its last shown minute (00:59 and under) is an alarm.
+            timeText->alarm = timeRemaining + 1 < 60;
+        }
         return;
     }
     log("Time has run out!");

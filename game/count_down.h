@@ -14,7 +14,7 @@ namespace limo::game {
 // out logs it, stops the count-down and hands over to the owner's time-out panel.
 class CountDown : public engine::Component {
   protected:
-    explicit CountDown(float seconds) : timeRemaining(seconds) {}
+    explicit CountDown(float seconds) : timeRemaining(seconds), start_seconds_(seconds) {}
 
     float timeRemaining;
     TimerDisplay timer_display_;
@@ -27,12 +27,15 @@ class CountDown : public engine::Component {
 
     // Seconds left (zero once timed out).
     float time_remaining() const { return timeRemaining; }
+    // Seconds counted off since the level began (a pause counts none).
+    float time_taken() const { return start_seconds_ - timeRemaining; }
     void time_state(std::vector<double>& out) const override { out.push_back(timeRemaining); }
 
     void on_started() override;
     void on_frame() override;
 
   protected:
+    const float start_seconds_;
     // Runs once the time is out, between zeroing the time and stopping the count-down.
     virtual void show_time_out() = 0;
     // Runs after the count-down has stopped.

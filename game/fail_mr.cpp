@@ -3,6 +3,7 @@
 #include "game/gameplay_layout.h"
 #include "game/layers.h"
 #include "platform/engine/engine.h"
+#include "platform/media/game_events.h"
 #include "platform/physics/collision.h"
 #include "platform/ui/elements.h"
 
@@ -15,6 +16,7 @@ void Fail_MR::show_time_out() {
     panel_of(*cnv, TrackPanel::Complete).set_active(false);
     panel_of(*cnv, TrackPanel::TimeOut).set_active(true);
     panel_of(*cnv, TrackPanel::Crash).set_active(false);
+    media::publish(engine(), media::GameEvent::LevelFailed);
 }
 
 void Fail_MR::on_collision(const physics::Collision& collision) {
@@ -24,6 +26,8 @@ void Fail_MR::on_collision(const physics::Collision& collision) {
     panel_of(*cnv, TrackPanel::Complete).set_active(false);
     panel_of(*cnv, TrackPanel::TimeOut).set_active(false);
     panel_of(*cnv, TrackPanel::Crash).set_active(true);
+    media::publish(engine(), media::GameEvent::Crash);
+    media::publish(engine(), media::GameEvent::LevelFailed);
 }
 
 }  // namespace limo::game

@@ -22,6 +22,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
+#include "platform/media/game_events.h"
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/path_follower.h"
@@ -215,6 +216,11 @@ void GameManager::on_started() {
 // ---- pause and tutorial commands -------------------------------------------------------------------------
 
 void GameManager::Pause() {
+    // A second Pause while paused keeps what the first one covered.
+    if (!pause->active_self()) {
+        covered_ = {canves->active_self(), canvesTavik->active_self(),
+                    levelfail && levelfail->timerIsRunning};
+    }
     if (levelfail) levelfail->timerIsRunning = false;
     canves->set_active(true);
     pause->set_active(true);
@@ -223,11 +229,19 @@ void GameManager::Pause() {
 }
 
 void GameManager::Resume() {
-    if (levelfail) levelfail->timerIsRunning = true;
-    const StoredLevel* row = gameplay_level(engine().prefs().get_int("Level"));
-    if (row && row->starts_on_foot) canvesTavik->set_active(true);
-    canves->set_active(false);
+    // Resume gives back what Pause covered: a mission panel that was open stays open with its buttons, the
+    // on-foot controls come back only if they were up, and a timer that had stopped (the level complete,
+    // timed out) stays stopped.
+    if (!pause->active_self()) {
+        // Nothing was paused: the plain resume of a level in play.
+        covered_ = {};
+        const StoredLevel* row = gameplay_level(engine().prefs().get_int("Level"));
+        covered_.on_foot_controls = row && row->starts_on_foot;
+    }
+    if (levelfail) levelfail->timerIsRunning = covered_.timer_running;
+    canvesTavik->set_active(covered_.on_foot_controls);
     pause->set_active(false);
+    canves->set_active(covered_.mission_canvas);
     engine().set_time_scale(1);
 }
 
@@ -425,6 +439,7 @@ engine::Routine GameManager::WaitForCall() {
             phone->interactable = true;
             phoneAnimator->set_bool("ringing", true);
             ringtone->play();
+            media::publish(engine(), media::GameEvent::PhoneRinging);
             log("INNNN");
             co_await engine::wait_seconds(5);
             phoneAnimator->set_bool("ringing", false);

@@ -180,6 +180,13 @@ class GameManager : public engine::Component {
 
     int stored_level_ = 0;
     engine::RoutineId ringing_ = 0;
+    // What the pause panel covered when it came up, given back by Resume. Before any pause: what a level
+    // in play shows (no panel, the timer counting).
+    struct Covered {
+        bool mission_canvas = false;
+        bool on_foot_controls = false;
+        bool timer_running = true;
+    } covered_;
     // Every mission script of the scene (the level controllers among them), found when started.
     std::vector<PassengerMission*> missions_;
 };

@@ -4,6 +4,7 @@
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "platform/engine/engine.h"
+#include "platform/media/game_events.h"
 #include "platform/physics/collision.h"
 #include "platform/ui/elements.h"
 
@@ -16,6 +17,7 @@ void LevelFail::on_started() {
 
 void LevelFail::show_time_out() {
     show_failure_panel();
+    media::publish(engine(), media::GameEvent::LevelFailed);
 }
 
 void LevelFail::after_time_out() {
@@ -26,6 +28,8 @@ void LevelFail::on_collision(const physics::Collision& collision) {
     if (!collision.object || !collision.object->compare_tag("Player")) return;
     // The count-down carries on behind the panel; running out later shows it again.
     show_failure_panel();
+    media::publish(engine(), media::GameEvent::Crash);
+    media::publish(engine(), media::GameEvent::LevelFailed);
     request_interstitial();
 }
 

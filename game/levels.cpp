@@ -20,6 +20,7 @@ const std::vector<StoredLevel>& rows() {
             .stages = {{.kind = StageKind::Complete,
                         .log_before = "collison  1",
                         .hides_on_foot_canvas = true}},
+            .star_times = {.three = 25, .two = 35},
         },
         {
             .stored_level = 1,
@@ -59,6 +60,7 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_car_spawn = 4,
                                   .drop_zone_spawn = 3,
                                   .drop_hides_up_to = Failure},
+            .star_times = {.three = 55, .two = 80},
         },
         {
             .stored_level = 2,
@@ -91,10 +93,12 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_relay = "_DropPassenger3",
                                   .drop_zone_spawn = 5,
                                   .drop_hides_up_to = Failure},
+            .star_times = {.three = 55, .two = 80},
         },
         {
             .stored_level = 3,
             .scene = "Track",
+            .star_times = {.three = 20, .two = 30},
         },
         {
             .stored_level = 4,
@@ -104,6 +108,7 @@ const std::vector<StoredLevel>& rows() {
             .zone_spawn = 6,
             .offer = Offer{"Wife", "It's late please come back home"},
             .stages = {{.kind = StageKind::Complete}},
+            .star_times = {.three = 30, .two = 40},
         },
         {
             .stored_level = 5,
@@ -134,6 +139,7 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_car_spawn = 5,
                                   .drop_zone_spawn = 8,
                                   .drop_hides_up_to = Failure},
+            .star_times = {.three = 50, .two = 70},
         },
         {
             .stored_level = 6,
@@ -163,6 +169,7 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_zone_spawn = 10,
                                   .drop_hides_up_to = Call,
                                   .relay_shows_guide_again = true},
+            .star_times = {.three = 75, .two = 100},
         },
         {
             .stored_level = 7,
@@ -193,6 +200,7 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_zone_spawn = 12,
                                   .drop_hides_up_to = Welcome7,
                                   .relay_shows_guide_again = true},
+            .star_times = {.three = 80, .two = 110},
         },
         {
             .stored_level = 8,
@@ -222,6 +230,7 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_zone_spawn = 14,
                                   .drop_hides_up_to = Welcome8,
                                   .relay_shows_guide_again = true},
+            .star_times = {.three = 70, .two = 100},
         },
         {
             .stored_level = 9,
@@ -231,6 +240,7 @@ const std::vector<StoredLevel>& rows() {
             .zone_spawn = 15,
             .stages = {{.kind = StageKind::Complete, .hides_up_to = Welcome8, .hides_zone = false}},
             .has_next_level = false,
+            .star_times = {.three = 20, .two = 30},
         },
     };
     return levels;
@@ -246,6 +256,14 @@ const StoredLevel* level_row(int level) {
     for (const StoredLevel& row : rows())
         if (row.stored_level == level) return &row;
     return nullptr;
+}
+
+int stars_for(int level, double seconds) {
+    const StoredLevel* row = level_row(level);
+    if (!row) return 0;
+    if (seconds <= row->star_times.three) return 3;
+    if (seconds <= row->star_times.two) return 2;
+    return 1;
 }
 
 const StoredLevel* level_welcoming_on(Panel panel) {

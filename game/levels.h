@@ -108,6 +108,14 @@ struct RefuelStop {
     std::size_t zone_spawn;
 };
 
+// The times that earn stars on the complete panel, in seconds of the count-down: three stars at or under
+// `three`, two at or under `two`, one for any completion. Set from the bot's times: it drives well and
+// reacts to every panel at once, so three stars ask for a clean, quick run.
+struct StarTimes {
+    float three = 0;
+    float two = 0;
+};
+
 struct StoredLevel {
     int stored_level;
     // The scene that plays it.
@@ -134,12 +142,15 @@ struct StoredLevel {
     std::optional<PassengerRide> ride{};
     // Whether the level complete panel offers the next level.
     bool has_next_level = true;
+    StarTimes star_times{};
 };
 
 // Every stored level, in order.
 std::span<const StoredLevel> stored_levels();
 // The row of a stored level, or null when there is none (a value out of range).
 const StoredLevel* level_row(int level);
+// The stars a completion of `level` in `seconds` earns: 1 to 3 (0 for a level out of range).
+int stars_for(int level, double seconds);
 // The row whose ride welcomes on `panel`, or null.
 const StoredLevel* level_welcoming_on(Panel panel);
 

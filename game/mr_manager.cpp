@@ -6,6 +6,7 @@
 #include "game/layers.h"
 #include "game/progress.h"
 #include "platform/engine/engine.h"
+#include "platform/media/game_events.h"
 #include "platform/physics/collider.h"
 
 namespace limo::game {
@@ -27,6 +28,7 @@ void MR_Manager::on_trigger_enter(physics::Collider& other) {
     panel_of(*canv, TrackPanel::Complete).set_active(true);
     panel_of(*canv, TrackPanel::TimeOut).set_active(false);
     panel_of(*canv, TrackPanel::Crash).set_active(false);
+    media::publish(engine(), media::GameEvent::LevelComplete);
 }
 
 void MR_Manager::_retry(const std::string& n) {
@@ -46,6 +48,9 @@ void MR_Manager::_levelComplete(const std::string& nam) {
 }
 
 void MR_Manager::Pause() {
+    // A second Pause while paused keeps what the first one covered.
+    if (!panel_of(*canv, TrackPanel::Pause).active_self())
+        covered_ = {canv->active_self(), player->active_self()};
     player->set_active(false);
     log("halalu");
     canv->set_active(true);
@@ -54,11 +59,17 @@ void MR_Manager::Pause() {
 }
 
 void MR_Manager::Resume() {
+    const bool paused = panel_of(*canv, TrackPanel::Pause).active_self();
     engine().set_time_scale(1);
-    player->set_active(true);
-    canv->set_active(false);
-    // The crash panel goes; the pause panel stays on inside the hidden canvas.
+    // The pause panel goes with the crash panel, and what Pause covered comes back: the finish or the
+    // time-out panel stays up over a hidden car, a drive in play goes on.
+    panel_of(*canv, TrackPanel::Pause).set_active(false);
     panel_of(*canv, TrackPanel::Crash).set_active(false);
+    bool panel_left = false;
+    for (TrackPanel p : {TrackPanel::Welcome, TrackPanel::Complete, TrackPanel::TimeOut})
+        panel_left = panel_left || panel_of(*canv, p).active_self();
+    player->set_active(paused ? covered_.player : true);
+    canv->set_active(paused && covered_.canvas && panel_left);
 }
 
 void MR_Manager::WelcomeMessgaeCancel() {

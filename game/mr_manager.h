@@ -43,6 +43,13 @@ class MR_Manager : public engine::Component {
     void Pause();
     void Resume();
     void WelcomeMessgaeCancel();
+
+  private:
+    // What the pause panel covered when it came up, given back by Resume.
+    struct Covered {
+        bool canvas = false;
+        bool player = true;
+    } covered_;
 };
 
 }  // namespace limo::game

@@ -9,6 +9,7 @@
 #include "game/mission_steps.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
+#include "platform/media/game_events.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_controller.h"
 
@@ -29,6 +30,7 @@ void PassengerMission::on_started() {
 void PassengerMission::welcome() {
     GameManager& manager = *GameManager::Instance(engine());
     const PassengerRide& ride = *level_->ride;
+    media::publish(engine(), media::GameEvent::PassengerIn);
     if (ride.welcome_log_before) log(ride.welcome_log_before);
     canv->set_active(true);
     if (ride.leave == WalkersLeave::AtWelcome) {

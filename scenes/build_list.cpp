@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/engine/engine.h"
 #include "scenes/backdrop.h"
@@ -39,7 +40,7 @@ AssetSearch find_asset_dir(const std::filesystem::path& executable) {
     std::error_code ec;
     std::filesystem::path bin = std::filesystem::weakly_canonical(executable, ec).parent_path();
     if (ec || bin.empty()) bin = executable.parent_path();
-    if (consider((bin.parent_path() / "share" / "limo").lexically_normal())) return search;
+    if (consider((bin.parent_path() / "share" / "games" / "limo").lexically_normal())) return search;
     for (std::filesystem::path dir = bin;; dir = dir.parent_path()) {
         if (consider(dir / "assets")) return search;
         if (dir == dir.parent_path()) break;
@@ -53,8 +54,19 @@ std::filesystem::path running_executable() {
     return ec ? std::filesystem::path{} : self;
 }
 
+std::string missing_assets_message(const AssetSearch& search) {
+    std::string where;
+    for (std::size_t i = 0; i < search.looked.size(); ++i)
+        where += (i == 0 ? "" : i + 1 == search.looked.size() ? " or " : ", ") + search.looked[i].string();
+    return "the game's assets are not in " +
+           (where.empty() ? std::string("any folder (the executable's path is unknown)") : where) +
+           "; set LIMO_ASSETS to the folder that holds gameplay_map.json";
+}
+
 std::filesystem::path default_asset_dir() {
-    return find_asset_dir(running_executable()).found;
+    const AssetSearch search = find_asset_dir(running_executable());
+    if (search.found.empty()) throw std::runtime_error(missing_assets_message(search));
+    return search.found;
 }
 
 void register_build_list(engine::Engine& engine, const GameSettings& settings) {

@@ -24,12 +24,17 @@ struct AssetSearch {
     std::vector<std::filesystem::path> looked;
 };
 
-// Finds the assets folder: LIMO_ASSETS when set (and nothing else then), else `../share/limo` beside the
-// executable (an installed game), else `assets/` in the executable's folder or any folder above it (a build
-// inside the source tree). Nothing about the source tree is compiled in, so an installed prefix can be moved.
+// Finds the assets folder: LIMO_ASSETS when set (and nothing else then), else `../share/games/limo` beside
+// the executable (an installed game), else `assets/` in the executable's folder or any folder above it (a
+// build inside the source tree, or one elsewhere, which links `assets` to the source tree's when it is
+// configured). Nothing about the source tree is compiled in, so an installed prefix can be moved.
 AssetSearch find_asset_dir(const std::filesystem::path& executable);
 
-// find_asset_dir for the running program; empty when no folder holds the assets.
+// One line for a search that found nothing: where it looked, and what to set.
+std::string missing_assets_message(const AssetSearch& search);
+
+// find_asset_dir for the running program. Throws std::runtime_error with missing_assets_message when no
+// folder holds the assets, so a test that needs them fails with the reason.
 std::filesystem::path default_asset_dir();
 
 // The running program's own path (from /proc/self/exe), or empty when the system does not say.

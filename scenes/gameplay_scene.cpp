@@ -20,6 +20,7 @@
 #include "game/level8_controller.h"
 #include "game/level9_controller.h"
 #include "game/level_fail.h"
+#include "game/level_result.h"
 #include "game/levels.h"
 #include "game/tavik_ui_interaction_button.h"
 #include "platform/engine/engine.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
 #include "scenes/gameplay_scenery.h"
+#include "scenes/level_result_view.h"
 #include "scenes/loading_screen.h"
 #include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
@@ -94,6 +96,7 @@ GameObject& welcome_panel(GameObject& mission, std::string name, Panel which, Ga
     auto& p = panel(mission, std::move(name), {340, 180, 600, 300}, true);
     auto& line = text(p, "Text", {370, 210, 540, 150});
     button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton)
+        .look(ui::ButtonRole::Action)
         .bind(level.ride->drop_relay, [&manager, n = level.stored_level] { manager.drop_passengers(n); });
     p.set_active(false);
     game::expect_built(mission, p, which);
@@ -268,6 +271,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& hub = scene.create("GameManager");
     auto& gm = hub.add_component<GameManager>();
     auto& dialough = hub.add_component<game::Dialough>();
+    auto& odometer = hub.add_component<game::Odometer>();
 
     auto& camera = scene.create("Main Camera");
     camera.set_tag("MainCamera");
@@ -360,16 +364,20 @@ void build_gameplay_scene(engine::Scene& scene) {
     // Every control stays clear of the places a banner can take: the top 50 units of the screen and its
     // bottom 50.
     auto& controls = ui_object(hud, "Controls", {0, 500, 1280, 170});
-    for (auto [name, x] :
-         {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Brake", 900.0f}, {"Accelerate", 1080.0f}})
-        button(controls, name, {x, kControlsTop, 140, 140}, name);
+    for (auto [name, x, icon] : {std::tuple{"Left", 40.0f, ui::Icon::Left},
+                                 {"Right", 200.0f, ui::Icon::Right},
+                                 {"Brake", 900.0f, ui::Icon::Brake},
+                                 {"Accelerate", 1080.0f, ui::Icon::Accelerate}})
+        button(controls, name, {x, kControlsTop, 140, 140}, name).look(ui::ButtonRole::Normal, icon);
     controls.add_component<ui::TouchControls>();
     auto& gauge = ui_object(hud, "Filler", {540, 62, 200, 24});
-    auto& filler = gauge.add_component<ui::Image>("gauge_fill");
+    auto& filler = gauge.add_component<ui::Image>("gauge_fill", ui::Color{}, ui::ImageKind::Gauge);
     filler.filled = true;
     filler.set_fill_amount(0);
     crash.timeText = &text(hud, "Timer", {590, 92, 100, 40}, "10:00");
+    crash.timeText->style = ui::TextStyle::CountDown;
     auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "Pause");
+    pause_button.look(ui::ButtonRole::Normal, ui::Icon::Pause);
     pause_button.bind("Pause", [&gm] { gm.Pause(); });
     auto& phone_object = ui_object(hud, "Phone", {1175, 200, 90, 90});
     phone_object.add_component<ui::Image>("phone");
@@ -377,15 +385,17 @@ void build_gameplay_scene(engine::Scene& scene) {
     ringtone.clip = "ringtone";
     ringtone.loop = true;
     phone_object.add_component<media::Animator>();
-    auto& phone = phone_object.add_component<ui::Button>();
+    auto& phone = phone_object.add_component<ui::Button>().look(ui::ButtonRole::Normal, ui::Icon::Phone);
     phone.bind("_PickCall", [&gm] { gm._PickCall(); });
     phone_object.set_active(false);
     auto& instruction = panel(hud, "Instruction", {290, 160, 700, 400}, true);
     text(instruction, "Text", {320, 190, 640, 250}, "Walk to the limousine and get in with the enter button");
-    button(instruction, "Ok", {540, 470, 200, 70}, "Ok").bind("_Intrect", [&gm] { gm._Intrect(); });
+    button(instruction, "Ok", {540, 470, 200, 70}, "Ok").look(ui::ButtonRole::Action).bind("_Intrect", [&gm] {
+        gm._Intrect();
+    });
     instruction.set_active(false);
     auto& hint = ui_object(hud, "InteractionHint", {540, 440, 200, 60});
-    hint.add_component<ui::Text>("Get in");
+    hint.add_component<ui::Text>("Get in", 24, ui::TextStyle::Hint);
     hint.add_component<media::Animator>();
     hint.set_active(false);
 
@@ -393,15 +403,17 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
     on_foot.add_component<packages::OnFootControlCanvas>();
     on_foot.add_component<ui::TouchControls>();
-    for (auto [name, x] : {std::pair{"WalkLeft", 40.0f}, {"WalkRight", 200.0f}, {"Walk", 1080.0f}})
-        button(on_foot, name, {x, kControlsTop, 140, 140}, name);
+    for (auto [name, x, icon] : {std::tuple{"WalkLeft", 40.0f, ui::Icon::Left},
+                                 {"WalkRight", 200.0f, ui::Icon::Right},
+                                 {"Walk", 1080.0f, ui::Icon::Walk}})
+        button(on_foot, name, {x, kControlsTop, 140, 140}, name).look(ui::ButtonRole::Normal, icon);
 
     // ---- the mission canvas: its children in the order of game/gameplay_layout.h ----
     auto& mission = canvas(scene, "MissionCanvas", kMissionOrder);
     auto built = [&mission](GameObject& child, Panel which) { game::expect_built(mission, child, which); };
     auto& intro = panel(mission, "Intro", {290, 160, 700, 400}, true);
     auto& intro_text = text(intro, "Text", {320, 190, 640, 250});
-    auto& go = button(intro, "Go", {540, 470, 200, 70}, "Go");
+    auto& go = button(intro, "Go", {540, 470, 200, 70}, "Go").look(ui::ButtonRole::Action);
     go.bind("_canbeControllable", [&gm] { gm._canbeControllable(); });
     go.object().set_active(false);
     intro.add_component<media::Animator>();
@@ -412,20 +424,25 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     auto& complete = panel(mission, "LevelComplete", ui::Rect::full_screen(), true);
     auto& box = panel(complete, "Box", {340, 120, 600, 480}, false);
-    text(box, "Title", {390, 150, 500, 80}, "Level Complete", 44);
-    text(box, "Message", {390, 250, 500, 120}, "Well driven!");
+    title(box, "Title", {390, 150, 500, 80}, "Level Complete");
+    text(box, "Message", {390, 220, 500, 50}, "Well driven!");
     button(box, "Home", {390, 460, 220, 90}, "Home")
+        .look(ui::ButtonRole::Back, ui::Icon::Home)
         .bind("_levelcomplete", kLevelSelectionScene, [&gm](const std::string& n) { gm._levelcomplete(n); });
     // The next-level button, which the last level switches off.
-    auto& next = button(box, "Next", {670, 460, 220, 90}, "Next");
+    auto& next =
+        button(box, "Next", {670, 460, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
     next.bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
+    // The run's result after the buttons, which the code finds by position.
+    add_level_result(complete, box, {390, 270, 500, 180}, crash, odometer);
     complete.set_active(false);
     built(complete, Panel::LevelComplete);
     expect_addressed(&game::next_level_button(mission), &next.object(), "the next-level button");
 
     auto& refuel = panel(mission, "Refuel", {340, 180, 600, 300}, true);
     auto& refuel_text = text(refuel, "Text", {370, 210, 540, 150});
-    auto& refuel_button = button(refuel, "Refuel", {540, 390, 200, 70}, "Refuel");
+    auto& refuel_button =
+        button(refuel, "Refuel", {540, 390, 200, 70}, "Refuel").look(ui::ButtonRole::Action);
     refuel_button.bind("_Refuel", [&gm] { gm._Refuel(); });
     refuel_button.object().set_active(false);
     refuel.set_active(false);
@@ -438,11 +455,13 @@ void build_gameplay_scene(engine::Scene& scene) {
 
     auto& failed = panel(mission, "LevelFailed", ui::Rect::full_screen(), true);
     auto& failed_box = panel(failed, "Box", {340, 120, 600, 480}, false);
-    text(failed_box, "Title", {390, 150, 500, 80}, "Level Failed", 44);
+    title(failed_box, "Title", {390, 150, 500, 80}, "Level Failed");
     // Leaving or retrying keeps no progress: the same stored level is played again.
     button(failed_box, "Retry", {390, 460, 220, 90}, "Retry")
+        .look(ui::ButtonRole::Normal, ui::Icon::Retry)
         .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
     button(failed_box, "Home", {670, 460, 220, 90}, "Home")
+        .look(ui::ButtonRole::Back, ui::Icon::Home)
         .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
     failed.set_active(false);
     built(failed, Panel::Failure);
@@ -457,12 +476,12 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& call_box = panel(call, "Box", {340, 140, 600, 440}, false);
     auto& message = text(call_box, "Message", {370, 230, 540, 180});
     auto& caller = text(call_box, "Caller", {370, 160, 540, 60}, {}, 36);
-    button(call_box, "Accept", {390, 470, 220, 80}, "Accept").bind("_ConfirmCall", [&gm] {
-        gm._ConfirmCall();
-    });
-    button(call_box, "Decline", {670, 470, 220, 80}, "Decline").bind("_CancelCall", [&gm] {
-        gm._CancelCall();
-    });
+    button(call_box, "Accept", {390, 470, 220, 80}, "Accept")
+        .look(ui::ButtonRole::Action)
+        .bind("_ConfirmCall", [&gm] { gm._ConfirmCall(); });
+    button(call_box, "Decline", {670, 470, 220, 80}, "Decline")
+        .look(ui::ButtonRole::Close)
+        .bind("_CancelCall", [&gm] { gm._CancelCall(); });
     call.set_active(false);
     built(call, Panel::Call);
     expect_addressed(game::call_message(mission), &message, "the call's message");
@@ -473,11 +492,15 @@ void build_gameplay_scene(engine::Scene& scene) {
     welcome_panel(mission, "Welcome9", Panel::Welcome8, gm);
 
     auto& pause = panel(mission, "Pause", ui::Rect::full_screen(), true);
-    text(pause, "Title", {490, 200, 300, 80}, "Paused", 44);
-    button(pause, "Resume", {540, 300, 200, 80}, "Resume").bind("Resume", [&gm] { gm.Resume(); });
+    title(pause, "Title", {490, 200, 300, 80}, "Paused");
+    button(pause, "Resume", {540, 300, 200, 80}, "Resume")
+        .look(ui::ButtonRole::Action, ui::Icon::Resume)
+        .bind("Resume", [&gm] { gm.Resume(); });
     button(pause, "Retry", {540, 400, 200, 80}, "Retry")
+        .look(ui::ButtonRole::Normal, ui::Icon::Retry)
         .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "Home", {540, 500, 200, 80}, "Home")
+        .look(ui::ButtonRole::Back, ui::Icon::Home)
         .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "RateUs", {540, 600, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
     pause.set_active(false);

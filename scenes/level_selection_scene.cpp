@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "frontend/full_screen_option.h"
@@ -49,13 +50,15 @@ void build_level_selection_scene(engine::Scene& scene) {
     auto& screen = scene.create("LevelSelection");
 
     auto& canvas = scenes::canvas(scene, "Canvas", 0);
-    ui_object(canvas, "Background", ui::Rect::full_screen()).add_component<ui::Image>("bg_levels");
-    text(canvas, "Title", {390, 30, 500, 80}, "Select Level", 44);
+    ui_object(canvas, "Background", ui::Rect::full_screen())
+        .add_component<ui::Image>("bg_levels", ui::Color{}, ui::ImageKind::Background);
+    title(canvas, "Title", {390, 30, 500, 80}, "Select Level");
 
     // Two rows of five; every button starts locked and unclickable until the unlock pass says otherwise.
     auto& grid = canvas.create_child("Levels");
     std::vector<engine::GameObject*> levels;
     std::vector<ui::Button*> buttons;
+    std::vector<ui::Text*> records;
     for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
         float x = 110 + static_cast<float>(i % 5) * 220;
         float y = 170 + static_cast<float>(i / 5) * 210;
@@ -64,16 +67,25 @@ void build_level_selection_scene(engine::Scene& scene) {
         b.interactable = false;
         levels.push_back(&b.object());
         buttons.push_back(&b);
+        // Below the button: the stars and best time earned in the level.
+        auto& record =
+            text(grid, fmt::format("Record{}", i + 1), {x, y + kButtonHeight + 4, kButtonWidth, 40}, "", 26);
+        record.color = {1.0f, 0.84f, 0.25f, 1};
+        records.push_back(&record);
     }
 
-    auto& back_button = button(canvas, "Back", {40, 620, 180, 80}, "Back", "btn_back");
+    auto& back_button =
+        button(canvas, "Back", {40, 620, 180, 80}, "Back", "btn_back").look(ui::ButtonRole::Back);
 
     auto& selection = screen.add_component<LevelSelection>(std::move(levels), "level_unlocked");
+    selection.records = std::move(records);
     screen.add_component<frontend::FullScreenOption>();
     auto& loading = add_loading_screen(scene, screen);
 
     for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
         const LevelButton& row = kLevelButtons[i];
+        // The free track day says so under its number.
+        if (std::string_view(row.scene) == "Track") buttons[i]->caption = "Track Day";
         buttons[i]->bind(row.command, row.scene,
                          [&selection, run = row.run](const std::string& name) { (selection.*run)(name); });
     }

@@ -28,17 +28,19 @@ void build_mainmenu_scene(engine::Scene& scene) {
 
     auto& background = ui_object(canvas, "Background", ui::Rect::full_screen());
     // See-through, so the city drawn behind the menu shows.
-    auto& bg = background.add_component<ui::Image>("bg_menu", ui::Color{1, 1, 1, 0.35f});
+    auto& bg =
+        background.add_component<ui::Image>("bg_menu", ui::Color{1, 1, 1, 0.35f}, ui::ImageKind::Background);
 
     // The top bar carries the click sound of every menu button.
     auto& top_bar = ui_object(canvas, "TopBar", {0, 0, 1280, 90});
-    top_bar.add_component<ui::Text>("Limousine", 48);
+    top_bar.add_component<ui::Text>(kGameTitle, 48, ui::TextStyle::Title);
     auto& click = top_bar.add_component<media::AudioSource>();
     click.clip = "click";
     click.clip_length = 0.2f;
 
     auto& bottom_buttons = ui_object(canvas, "BottomButtons", {0, 560, 1280, 140});
-    auto& play = button(bottom_buttons, "Play", {540, 570, 200, 120}, "Play", "btn_play");
+    auto& play =
+        button(bottom_buttons, "Play", {540, 570, 200, 120}, "Play", "btn_play").look(ui::ButtonRole::Action);
     auto& settings = button(bottom_buttons, "Settings", {300, 590, 200, 90}, "Settings", "btn_settings");
     auto& quit = button(bottom_buttons, "Quit", {780, 590, 200, 90}, "Quit", "btn_quit");
     // Up in the top-left, opposite the privacy button: the bottom-left corner is where the native panel's
@@ -50,14 +52,16 @@ void build_mainmenu_scene(engine::Scene& scene) {
     auto& panels = ui_object(canvas, "Panels", {240, 120, 800, 440});
     auto& quit_panel = panel(panels, "QuitPanel", {340, 180, 600, 360}, false);
     text(quit_panel, "Question", {390, 220, 500, 100}, "Do you want to quit?", 36);
-    auto& quit_yes = button(quit_panel, "Yes", {400, 420, 200, 90}, "Yes", "btn_yes");
-    auto& quit_no = button(quit_panel, "No", {680, 420, 200, 90}, "No", "btn_no");
+    auto& quit_yes =
+        button(quit_panel, "Yes", {400, 420, 200, 90}, "Yes", "btn_yes").look(ui::ButtonRole::Action);
+    auto& quit_no = button(quit_panel, "No", {680, 420, 200, 90}, "No", "btn_no").look(ui::ButtonRole::Close);
 
     auto& settings_panel = panel(panels, "SettingsPanel", {340, 180, 600, 360}, false);
-    text(settings_panel, "Title", {390, 200, 500, 70}, "Settings", 36);
+    title(settings_panel, "Title", {390, 200, 500, 70}, "Settings", 36);
     auto& music_button = button(settings_panel, "Music", {420, 300, 180, 110}, "Music", "music_on");
     auto& sound_button = button(settings_panel, "Sound", {680, 300, 180, 110}, "Sound", "sound_on");
-    auto& settings_back = button(settings_panel, "Back", {540, 440, 200, 80}, "Back", "btn_back");
+    auto& settings_back =
+        button(settings_panel, "Back", {540, 440, 200, 80}, "Back", "btn_back").look(ui::ButtonRole::Back);
     // Shown only while the ad layer asks the player about personalised ads.
     auto& consent =
         button(settings_panel, "PersonalisedAds", {360, 440, 170, 80}, "Personal ads", "btn_back");

@@ -32,44 +32,21 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
     ads.remote_config_options.connect_timeout = settings.connect_timeout;
     ads.remote_config_options.total_timeout = settings.total_timeout;
 
-    const auto& ids = ads::built_in_ad_ids().first_start;
-    ads.MainAppId = ids.MainAppId;
-    ads.MainBannerId = ids.MainBannerId;
-    ads.MainBannerId01 = ids.MainBannerId01;
-    ads.MainBannerId02 = ids.MainBannerId02;
-    ads.MainInterstitialID = ids.MainInterstitialID;
-    ads.MainInterstitialID01 = ids.MainInterstitialID01;
-    ads.MainInterstitialID02 = ids.MainInterstitialID02;
-    ads.MainNativeId = ids.MainNativeId;
-    ads.UnityId = ids.UnityId;
-    ads.FbMainLeftBannerId = ids.FbMainLeftBannerId;
-    ads.FbMainLeftBannerId01 = ids.FbMainLeftBannerId01;
-    ads.FbMainLeftBannerId02 = ids.FbMainLeftBannerId02;
-    ads.FbMainRightBannerId = ids.FbMainRightBannerId;
-    ads.FbMainRightBannerId01 = ids.FbMainRightBannerId01;
-    ads.FbMainRightBannerId02 = ids.FbMainRightBannerId02;
-    ads.FbMainLeftLargeBannerId = ids.FbMainLeftLargeBannerId;
-    ads.FbMainLeftLargeBannerId01 = ids.FbMainLeftLargeBannerId01;
-    ads.FbMainLeftLargeBannerId02 = ids.FbMainLeftLargeBannerId02;
-    ads.FbMainRightLargeBannerId = ids.FbMainRightLargeBannerId;
-    ads.FbMainRightLargeBannerId01 = ids.FbMainRightLargeBannerId01;
-    ads.FbMainRightLargeBannerId02 = ids.FbMainRightLargeBannerId02;
-    ads.FbMainInterstitialID = ids.FbMainInterstitialID;
-    ads.FbMainInterstitialID01 = ids.FbMainInterstitialID01;
-    ads.FbMainInterstitialID02 = ids.FbMainInterstitialID02;
-    ads.FbMainRewardedId = ids.FbMainRewardedId;
+    const ads::AdIdTable& ids = ads::built_in_ad_ids();
+    ads.MainAppId = ids.first_start_app;
+    for (const auto& [stored_key, id] : ids.first_start) ads.stored_id(stored_key) = id;
 
     // Asked only when the publisher wants consent and the player has not chosen yet; above every screen.
     auto& consent = canvas(scene, "ConsentCanvas", 100);
     auto& consent_panel = panel(consent, "ConsentPanel", {290, 160, 700, 400}, true);
     text(consent_panel, "Question", {320, 190, 640, 150},
          "May the ads you see be chosen by what you like? You can change this in the settings.");
-    button(consent_panel, "Yes", {340, 440, 180, 90}, "Yes", "btn_yes").bind("_PersonalisedAds", [&ads] {
-        ads._PersonalisedAds();
-    });
-    button(consent_panel, "No", {560, 440, 180, 90}, "No", "btn_no").bind("_NonPersonalisedAds", [&ads] {
-        ads._NonPersonalisedAds();
-    });
+    button(consent_panel, "Yes", {340, 440, 180, 90}, "Yes", "btn_yes")
+        .look(ui::ButtonRole::Action)
+        .bind("_PersonalisedAds", [&ads] { ads._PersonalisedAds(); });
+    button(consent_panel, "No", {560, 440, 180, 90}, "No", "btn_no")
+        .look(ui::ButtonRole::Close)
+        .bind("_NonPersonalisedAds", [&ads] { ads._NonPersonalisedAds(); });
     button(consent_panel, "Privacy", {780, 460, 180, 50}, "Privacy", "btn_privacy").bind("PP", [&scene] {
         scene.engine().service<media::Application>().open_url(game::kOutsidePages.privacy);
     });

@@ -9,6 +9,7 @@
 #include "game/fail_mr.h"
 #include "game/gameplay_layout.h"
 #include "game/layers.h"
+#include "game/level_result.h"
 #include "game/mr_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
@@ -19,6 +20,7 @@
 #include "platform/scenery/mesh_hint.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
+#include "scenes/level_result_view.h"
 #include "scenes/loading_screen.h"
 #include "scenes/road_maps.h"
 #include "scenes/ui_kit.h"
@@ -52,10 +54,10 @@ constexpr float kPi = 3.14159265f;
 // ---- UI helpers ----
 
 // An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
-// pause panel left on inside the hidden canvas never covers an outcome's buttons.
+// pause over an outcome never covers its buttons.
 GameObject& outcome_panel(GameObject& canvas, std::string name, std::string title) {
     auto& p = panel(canvas, std::move(name), {200, 120, 700, 480}, true);
-    text(p, "Title", {250, 150, 600, 80}, std::move(title), 44);
+    scenes::title(p, "Title", {250, 150, 600, 80}, std::move(title));
     p.set_active(false);
     return p;
 }
@@ -190,34 +192,43 @@ void build_track_scene(engine::Scene& scene) {
     // ---- the HUD: timer and pause button ----
     auto& hud = canvas(scene, "HUD", kTrackHudOrder);
     auto& timer = text(hud, "Timer", {590, 92, 100, 40}, "05:00");
+    timer.style = ui::TextStyle::CountDown;
     // Below the top 50 units of the screen, where banners go.
-    auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "PauseButton");
+    auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "PauseButton")
+                             .look(ui::ButtonRole::Normal, ui::Icon::Pause);
 
     // ---- the track-day canvas: its children in the order of game/gameplay_layout.h ----
     auto& canvas = scenes::canvas(scene, "TrackCanvas", kTrackCanvasOrder);
     auto built = [&canvas](GameObject& child, TrackPanel which) { game::expect_built(canvas, child, which); };
     auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400}, true);
     auto& welcome_text = text(welcome, "Text", {320, 190, 640, 250});
-    auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70}, "Ok");
+    auto& welcome_ok = button(welcome, "Ok", {540, 470, 200, 70}, "Ok").look(ui::ButtonRole::Action);
     welcome.set_active(false);
     built(welcome, TrackPanel::Welcome);
 
     auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
     built(complete, TrackPanel::Complete);
-    auto& next = button(complete, "Next", {580, 480, 220, 90}, "Next");
-    auto& complete_retry = button(complete, "Retry", {300, 480, 220, 90}, "Retry");
+    auto& next =
+        button(complete, "Next", {580, 480, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
+    auto& complete_retry =
+        button(complete, "Retry", {300, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
+    add_level_result(complete, complete, {250, 235, 600, 230}, fail, finish.add_component<game::Odometer>());
     auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
     built(time_out, TrackPanel::TimeOut);
-    auto& time_out_retry = button(time_out, "Retry", {440, 480, 220, 90}, "Retry");
+    auto& time_out_retry =
+        button(time_out, "Retry", {440, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
     auto& crashed = outcome_panel(canvas, "Crashed", "Crashed");
     built(crashed, TrackPanel::Crash);
-    auto& crash_retry = button(crashed, "Retry", {440, 480, 220, 90}, "Retry");
+    auto& crash_retry =
+        button(crashed, "Retry", {440, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
 
     // The pause column on the right covers the pause button while it is up.
     auto& pause = panel(canvas, "Pause", {960, 0, 320, 720}, true);
-    text(pause, "Title", {990, 200, 260, 80}, "Paused", 44);
-    auto& resume = button(pause, "Resume", {1020, 320, 200, 80}, "Resume");
-    auto& pause_retry = button(pause, "Retry", {1020, 440, 200, 80}, "Retry");
+    title(pause, "Title", {990, 200, 260, 80}, "Paused");
+    auto& resume = button(pause, "Resume", {1020, 320, 200, 80}, "Resume")
+                       .look(ui::ButtonRole::Action, ui::Icon::Resume);
+    auto& pause_retry =
+        button(pause, "Retry", {1020, 440, 200, 80}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
     pause.set_active(false);
     built(pause, TrackPanel::Pause);
 

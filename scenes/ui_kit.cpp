@@ -1,5 +1,7 @@
 #include "scenes/ui_kit.h"
 
+#include <cctype>
+
 #include "platform/engine/scene.h"
 #include "platform/ui/elements.h"
 
@@ -23,12 +25,36 @@ ui::Text& text(GameObject& parent, std::string name, ui::Rect rect, std::string 
     return ui_object(parent, std::move(name), rect).add_component<ui::Text>(std::move(words), size);
 }
 
+ui::Text& title(GameObject& parent, std::string name, ui::Rect rect, std::string words, float size) {
+    auto& t = text(parent, std::move(name), rect, std::move(words), size);
+    t.style = ui::TextStyle::Title;
+    return t;
+}
+
+namespace {
+
+// "RateUs" reads "Rate Us": a space before each capital that follows a small letter.
+std::string spaced_words(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        bool capital = std::isupper(static_cast<unsigned char>(name[i]));
+        if (i > 0 && capital && std::islower(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+        out += name[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 ui::Button& button(GameObject& parent, std::string name, ui::Rect rect, std::string label, std::string sprite,
                    float label_size) {
+    const bool named_label = label == name;
     auto& o = ui_object(parent, std::move(name), rect);
     o.add_component<ui::Image>(std::move(sprite));
-    o.add_component<ui::Text>(std::move(label), label_size);
-    return o.add_component<ui::Button>();
+    auto& words = o.add_component<ui::Text>(std::move(label), label_size);
+    auto& b = o.add_component<ui::Button>();
+    if (named_label) b.label = spaced_words(words.text);
+    return b;
 }
 
 ui::Button& button(GameObject& parent, std::string name, ui::Rect rect, std::string label) {

@@ -26,7 +26,10 @@ engine::GameObject& ui_object(engine::GameObject& parent, std::string name, ui::
 engine::GameObject& panel(engine::GameObject& parent, std::string name, ui::Rect rect, bool blocking);
 ui::Text& text(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words = {},
                float size = kTextSize);
-// A button showing `sprite` with `label` written on the button itself.
+// A panel's or a screen's heading.
+ui::Text& title(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words, float size = 44);
+// A button showing `sprite` with `label` written on the button itself; a label that is a joined-up name
+// ("RateUs") is written as words ("Rate Us").
 ui::Button& button(engine::GameObject& parent, std::string name, ui::Rect rect, std::string label,
                    std::string sprite, float label_size = kLabelSize);
 // A button whose sprite is named after its label: "btn_" + label.

@@ -17,16 +17,14 @@ std::optional<render::GameHooks::Failure> level_failure(engine::Engine& engine) 
     if (!game::panel_of(*manager->canves, game::Panel::Failure).active_in_hierarchy()) return std::nullopt;
     // Between the failure panel's title and its buttons.
     const ui::Rect where{390, 270, 500, 90};
-    if (count_down->time_remaining() <= 0)
-        return render::GameHooks::Failure{"The time ran out", where, false};
-    return render::GameHooks::Failure{"You crashed the limousine", where, true};
+    if (count_down->time_remaining() <= 0) return render::GameHooks::Failure{"The time ran out", where};
+    return render::GameHooks::Failure{"You crashed the limousine", where};
 }
 
 }  // namespace
 
 render::GameHooks game_window_hooks() {
     render::GameHooks hooks;
-    hooks.gauge = "Filler";
     hooks.gauge_label = "Zone";
     hooks.sound_on = [] { return frontend::AppController::isSound; };
     hooks.failure = level_failure;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the tests that cross threads under ThreadSanitizer, each fuzz target for 30 s,
-# and last the normal build with warnings as errors, so the closing line is CTest's summary of the suite.
+# the browser build (WebAssembly) with its tests, and last the normal build with warnings as errors, so the
+# closing line is CTest's summary of the suite.
 # Any sanitizer report stops the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh window
+scripts/deps.sh window web
 jobs=$(nproc)
 
 # The tree stays in one format; a file that differs from .clang-format fails the run here.
@@ -30,6 +31,27 @@ cmake --build --preset tsan -j "$jobs" --target engine_tests ads_tests adnet_tes
 
 scripts/fuzz.sh 30
 
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+# The browser build: every scenario played by the WebAssembly build under node, byte for byte.
+LIMO_JOBS=$jobs scripts/web.sh --test
+
+# The headless game built without the window: none of the window's headers is read and none of its libraries
+# linked, and the demo script plays through it as scripts/play.sh plays it on a machine without a display.
+headless=build/headless
+cmake -S . -B "$headless" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DLIMO_WINDOW=OFF -DLIMO_BUILD_TESTS=OFF -DLIMO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$headless" -j "$jobs" --target limo
+window_parts='/(SDL2|glm|epoxy|imgui|tinygltf|stb)/|lib(SDL2|epoxy|imgui|tinygltf|stb)'
+if ninja -C "$headless" -t deps | grep -E "$window_parts" | head -3 | grep . ||
+   readelf -d "$headless/app/limo" | grep NEEDED | grep -E "$window_parts"; then
+    echo "the build without the window still reads or links the window's packages"; exit 1
+fi
+tests/scenarios/run_scenario.sh "$headless/app/limo" assets/demo.script tests/scenarios/demo.expected
+out=$(DISPLAY=:99 "$headless/app/limo" 2>&1) && { echo "the build without the window opened one"; exit 1; }
+[[ $(wc -l <<<"$out") -eq 1 && $out == "limo: no display tried: "* ]] || { echo "no window, but: $out"; exit 1; }
+
+# The normal build is configured outside the source tree, as any folder may be, and finds the assets all the
+# same; it keeps one folder per checkout so a second run builds only what changed.
+ci=${TMPDIR:-/tmp}/limo-ci-$(id -u)-$(pwd | md5sum | cut -c1-12)
+cmake --preset ci -B "$ci" >/dev/null
+cmake --build "$ci" -j "$jobs"
+ctest --preset ci --test-dir "$ci" -j "$jobs"

@@ -3,9 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/adnet/ad_screen.h"
-#include "platform/adnet/primary_ad_network.h"
-#include "platform/adnet/secondary_ad_network.h"
-#include "platform/adnet/video_ad_network.h"
+#include "platform/adnet/simulated_ad_network.h"
 #include "platform/engine/engine.h"
 #include "platform/runner/runner.h"
 
@@ -16,21 +14,6 @@ namespace {
 using runner::CommandError;
 using runner::Runner;
 
-void set_inventory(Runner& r, const std::string& network, const std::string& what, double value) {
-    auto& engine = r.engine();
-    const bool fill = what == "fill";
-    if (network == "primary") {
-        auto& n = engine.service<PrimaryAdNetwork>();
-        fill ? n.set_fill_rate(value) : n.set_load_delay(value);
-    } else if (network == "secondary") {
-        auto& n = engine.service<SecondaryAdNetwork>();
-        fill ? n.set_fill_rate(value) : n.set_load_delay(value);
-    } else {
-        auto& n = engine.service<VideoAdNetwork>();
-        fill ? n.set_fill_rate(value) : n.set_load_delay(value);
-    }
-}
-
 void ads(Runner& r, const Runner::Args&) {
     auto& screen = r.engine().service<AdScreen>();
     for (auto& line : screen.describe()) r.say("ads " + line);
@@ -38,13 +21,8 @@ void ads(Runner& r, const Runner::Args&) {
     const std::string consent = screen.consent_state();
     if (consent.empty()) return;
     r.say("ads consent " + consent);
-    auto& engine = r.engine();
-    const auto handed = [&](const char* name, AdConsent c) {
-        r.say(fmt::format("ads consent {} {}", name, consent_name(c)));
-    };
-    handed("primary", engine.service<PrimaryAdNetwork>().consent());
-    handed("secondary", engine.service<SecondaryAdNetwork>().consent());
-    handed("video", engine.service<VideoAdNetwork>().consent());
+    for (const auto& [name, network] : simulated_networks(r.engine()))
+        r.say(fmt::format("ads consent {} {}", name, consent_name(network->consent())));
 }
 
 void close_ad(Runner& r, const Runner::Args&) {
@@ -64,8 +42,10 @@ void close_ad(Runner& r, const Runner::Args&) {
 
 void network(Runner& r, const Runner::Args& a) {
     const std::string& name = a[0];
-    if (name != "primary" && name != "secondary" && name != "video")
-        throw CommandError(fmt::format("unknown network '{}'", name));
+    SimulatedAdNetwork* network = nullptr;
+    for (const auto& named : simulated_networks(r.engine()))
+        if (named.name == name) network = named.network;
+    if (!network) throw CommandError(fmt::format("unknown network '{}'", name));
     const std::string& what = a[1];
     double value = 0;
     if (what == "fill") {
@@ -76,7 +56,7 @@ void network(Runner& r, const Runner::Args& a) {
     } else {
         throw CommandError(fmt::format("unknown setting '{}'", what));
     }
-    set_inventory(r, name, what, value);
+    what == "fill" ? network->set_fill_rate(value) : network->set_load_delay(value);
     r.say(fmt::format("network {} {} {}", name, what, value));
 }
 

@@ -2,26 +2,17 @@
 
 #include "platform/adnet/ad_screen.h"
 #include "platform/adnet/published_test_ids.h"
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 
 namespace limo::adnet {
 
 namespace {
-// Keeps the three networks' fill draws apart when they share the engine's seed.
-constexpr std::uint64_t kPrimarySeedSalt = 0x5052494d41525931ULL;
-
-AdInventory primary_inventory(const engine::Engine& engine) {
-    AdInventory inventory;
-    inventory.load_delay = 1.0;
-    inventory.no_fill_error = "No fill";
-    inventory.default_value = 0.004;  // reported per impression
-    inventory.seed = engine.options().seed ^ kPrimarySeedSalt;
-    return inventory;
-}
+constexpr std::uint64_t kPrimarySeedSalt = 0x5052494d41525931ULL;  // see SimulatedAdNetwork
 }  // namespace
 
 PrimaryAdNetwork::PrimaryAdNetwork(engine::Engine& engine)
-    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(primary_inventory(engine)) {
+    : SimulatedAdNetwork(engine, 1.0, 0.004, kPrimarySeedSalt) {
     frame_end_ = engine_.add_frame_end_listener([this] { on_frame_end(); });
 }
 
@@ -60,7 +51,7 @@ NativeAdContent PrimaryAdNetwork::native_content() const {
 
 void PrimaryAdNetwork::schedule_load(const std::string& unit_id,
                                      std::function<void(const LoadOutcome&)> deliver) {
-    loads_.schedule(unit_id, is_primary_test_id(unit_id), engine_.time().unscaled_time, std::move(deliver));
+    loads_.schedule(unit_id, is_primary_test_id(unit_id), now(), std::move(deliver));
 }
 
 void PrimaryAdNetwork::post(std::function<void()> fn) {
@@ -72,6 +63,11 @@ void PrimaryAdNetwork::post(std::function<void()> fn) {
 void PrimaryAdNetwork::raise_native_loaded(std::shared_ptr<NativeAdLoader> loader,
                                            std::shared_ptr<NativeAd> ad) {
     native_ads_.push_back(ad);
+    if (!LIMO_THREADS) {
+        // No threads: raised here, at once, as a joined thread would have.
+        loader->on_unified_native_ad_loaded.raise(*loader, NativeAdEventArgs{ad});
+        return;
+    }
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([loader, ad, done] {
         loader->on_unified_native_ad_loaded.raise(*loader, NativeAdEventArgs{ad});
@@ -96,7 +92,7 @@ void PrimaryAdNetwork::join_native_threads() {
 }
 
 void PrimaryAdNetwork::on_frame_end() {
-    loads_.run_due(engine_.time().unscaled_time);
+    loads_.run_due(now());
     {
         // Reap event threads that have finished, so a long run does not collect them.
         std::lock_guard lock(threads_mutex_);
@@ -112,10 +108,6 @@ void PrimaryAdNetwork::on_frame_end() {
         ad->track_impression();
         return ad->impression_recorded();
     });
-}
-
-void PrimaryAdNetwork::hold_requests(bool on) {
-    loads_.hold(on, engine_.time().unscaled_time);
 }
 
 }  // namespace limo::adnet

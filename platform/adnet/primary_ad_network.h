@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/adnet/ad_load_queue.h"
 #include "platform/adnet/ad_types.h"
 #include "platform/adnet/native_ad.h"
 #include "platform/adnet/native_ad_loader.h"
 #include "platform/adnet/primary_banner.h"
 #include "platform/adnet/primary_interstitial.h"
+#include "platform/adnet/simulated_ad_network.h"
 #include "platform/engine/subscription.h"
 
 namespace limo::engine {
@@ -29,7 +29,7 @@ class AdScreen;
 // main-thread queue, except the native ad's loaded event, which comes on a thread of the network's own.
 // Loads take the inventory's delay in unscaled engine time and are settled at the end of a frame; their
 // events arrive during the next frame.
-class PrimaryAdNetwork {
+class PrimaryAdNetwork : public SimulatedAdNetwork {
   public:
     // When the main thread waits for a native ad's event thread.
     enum class NativeThreading {
@@ -43,28 +43,14 @@ class PrimaryAdNetwork {
 
     explicit PrimaryAdNetwork(engine::Engine& engine);
     ~PrimaryAdNetwork();
-    PrimaryAdNetwork(const PrimaryAdNetwork&) = delete;
-    PrimaryAdNetwork& operator=(const PrimaryAdNetwork&) = delete;
 
     // Starts the network; `on_complete` runs on the main thread during the next frame. Loads work without it.
     void initialize(std::function<void(const InitializationStatus&)> on_complete = {});
-    bool initialized() const { return initialized_; }
 
     std::shared_ptr<PrimaryBanner> create_banner(std::string unit_id, AdSize size, AdPosition position);
     std::shared_ptr<PrimaryInterstitial> create_interstitial(std::string unit_id);
     std::shared_ptr<NativeAdLoader> create_native_ad_loader(std::string unit_id);
 
-    const AdInventory& inventory() const { return loads_.inventory(); }
-    void set_inventory(AdInventory inventory) { loads_.set_inventory(std::move(inventory)); }
-    void set_fill_rate(double rate) { loads_.set_fill_rate(rate); }
-    void set_load_delay(double seconds) { loads_.set_load_delay(seconds); }
-    // The player's consent about personalised ads, sent with every request from now on.
-    void set_consent(AdConsent consent) { loads_.set_consent(consent); }
-    AdConsent consent() const { return loads_.consent(); }
-    // How many requests carried `consent`.
-    int requests_with(AdConsent consent) const { return loads_.requests_with(consent); }
-    // Holds every request until the player has chosen; letting go sends the held ones.
-    void hold_requests(bool on);
     // What the next native ads carry.
     void set_native_content(NativeAdContent content);
 
@@ -73,9 +59,6 @@ class PrimaryAdNetwork {
     void join_native_threads();
 
     // For the network's ad objects.
-    engine::Engine& engine() { return engine_; }
-    AdScreen& screen() { return screen_; }
-    std::weak_ptr<void> alive() const { return alive_; }
     void schedule_load(const std::string& unit_id, std::function<void(const LoadOutcome&)> deliver);
     // Runs `fn` on the main thread during the next frame.
     void post(std::function<void()> fn);
@@ -89,11 +72,6 @@ class PrimaryAdNetwork {
     };
     void on_frame_end();
 
-    engine::Engine& engine_;
-    AdScreen& screen_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    AdLoadQueue loads_;
-    bool initialized_ = false;
     NativeThreading threading_ = NativeThreading::Joined;
     mutable std::mutex native_mutex_;
     NativeAdContent native_content_;

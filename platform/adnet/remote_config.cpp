@@ -8,21 +8,19 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <stop_token>
+#include <stdexcept>
 #include <utility>
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/adnet/remote_config_transport.h"
 #include "platform/engine/files.h"
 
 namespace limo::adnet {
 
-namespace {
-
-using nlohmann::json;
+namespace remote_config_detail {
 
 std::string seconds_text(std::chrono::milliseconds duration) {
     char buffer[32];
@@ -30,20 +28,84 @@ std::string seconds_text(std::chrono::milliseconds duration) {
     return buffer;
 }
 
-// A body that is a JSON object, or nothing.
-std::optional<json> parse_object(const std::string& body) {
-    json parsed = json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed;
-}
-
-// Whether `text` starts with the lower-case `prefix`, in any case: schemes and header names are
-// case-insensitive ("HTTPS://", "Etag:").
 bool starts_with_any_case(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     return true;
+}
+
+std::optional<std::string> etag_header_value(std::string_view line) {
+    if (!starts_with_any_case(line, "etag:")) return std::nullopt;
+    line.remove_prefix(5);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+    return std::string(line);
+}
+
+std::string address_with_query(const std::string& url, const std::string& query) {
+    if (starts_with_any_case(url, "file://") || query.empty()) return url;
+    std::string address = url.substr(0, url.find('#'));
+    return address + (address.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a file:// address ("file:///x" or "file://localhost/x", percent-decoded); empty when it names
+// another host or does not decode.
+std::string file_address_path(std::string_view url) {
+    url.remove_prefix(7);
+    if (starts_with_any_case(url, "localhost/")) url.remove_prefix(9);
+    if (url.empty() || url.front() != '/') return {};
+    url = url.substr(0, url.find_first_of("?#"));
+    std::string path;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] != '%') {
+            path += url[i];
+            continue;
+        }
+        const int high = i + 2 < url.size() ? hex_value(url[i + 1]) : -1;
+        const int low = i + 2 < url.size() ? hex_value(url[i + 2]) : -1;
+        if (high < 0 || low < 0 || (high == 0 && low == 0)) return {};
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string read_file_address(const std::string& url, std::size_t cap, compat::stop_token stop,
+                              std::string& body) {
+    const std::string path = file_address_path(url);
+    if (path.empty()) return "unsupported address \"" + url + "\"";
+    engine::FileRead file = engine::read_regular_file(path, cap, stop);
+    if (file.absent) return "Couldn't open file " + path;
+    if (file.too_large) return "response " + file.damage;
+    if (!file.ok()) return "cannot read " + path + ": " + file.damage;
+    body = std::move(file.text);
+    return {};
+}
+
+}  // namespace remote_config_detail
+
+namespace {
+
+using nlohmann::json;
+using namespace remote_config_detail;
+
+// A body that is a JSON object, or nothing.
+std::optional<json> parse_object(const std::string& body) {
+    json parsed = json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
 }
 
 // Where the validator of the cached response is kept, beside the cache.
@@ -61,7 +123,7 @@ std::filesystem::path temp_file(const std::filesystem::path& path) {
 
 // The cached response, when there is one that can be used; a cache file that is there but cannot be used
 // gets one log line.
-std::optional<json> read_cache(const std::filesystem::path& path, std::size_t cap, std::stop_token stop,
+std::optional<json> read_cache(const std::filesystem::path& path, std::size_t cap, compat::stop_token stop,
                                engine::Log& log) {
     if (path.empty()) return std::nullopt;
     engine::FileRead file = engine::read_regular_file(path, cap, stop);
@@ -77,7 +139,7 @@ std::optional<json> read_cache(const std::filesystem::path& path, std::size_t ca
 
 // The validator kept with the cached response; nothing when it is missing or not a plain header value
 // (it goes into a request header as it is).
-std::string read_etag(const std::filesystem::path& cache_file, std::stop_token stop) {
+std::string read_etag(const std::filesystem::path& cache_file, compat::stop_token stop) {
     constexpr std::size_t kMaxEtag = 256;
     engine::FileRead file = engine::read_regular_file(etag_file(cache_file), kMaxEtag, stop);
     if (!file.damage.empty() || file.text.empty()) return {};
@@ -122,206 +184,53 @@ std::string write_atomically(const std::filesystem::path& path, const std::strin
     return {};
 }
 
-struct Transfer {
-    std::string body;
-    std::size_t cap = 0;
-    bool over_cap = false;
-    std::string etag;  // of the last response (a redirect's headers are dropped)
-};
-
-size_t on_header(char* data, size_t size, size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    const std::size_t n = size * count;
-    std::string_view line(data, n);
-    if (starts_with_any_case(line, "http/")) transfer.etag.clear();  // a new response begins
-    if (starts_with_any_case(line, "etag:")) {
-        line.remove_prefix(5);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-        transfer.etag = std::string(line);
-    }
-    return n;
+// The leftovers of a write killed before its rename, beside the cache.
+void remove_temp_files(const std::filesystem::path& cache_file) {
+    if (cache_file.empty()) return;
+    // Left by a write that was killed before its rename; the cache itself is whole either way.
+    std::error_code ec;
+    std::filesystem::remove(temp_file(cache_file), ec);
+    std::filesystem::remove(temp_file(etag_file(cache_file)), ec);
 }
 
-size_t on_body(char* data, size_t size, size_t count, void* user) {
-    auto& transfer = *static_cast<Transfer*>(user);
-    std::size_t n = size * count;
-    if (transfer.body.size() + n > transfer.cap) {
-        transfer.over_cap = true;
-        return 0;  // anything but n makes libcurl abort the transfer
-    }
-    transfer.body.append(data, n);
-    return n;
-}
-
-struct Download {
-    std::string body;
-    std::string etag;
-    bool not_modified = false;  // 304: the cached response is still the current one
-    std::string failure;        // empty on success
-    bool cancelled = false;
-};
-
-// A file:// address is read here rather than by libcurl, which would open a pipe and wait on it for good.
-Download read_file_address(const RemoteConfigOptions& options, std::stop_token stop) {
-    Download result;
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
-    char* host = nullptr;
-    char* path = nullptr;
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, options.url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(url.get(), CURLUPART_PATH, &path, CURLU_URLDECODE) != CURLUE_OK) {
-        result.failure = "not a file address \"" + options.url + "\"";
-    } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0' &&
-               std::string_view(host) != "localhost") {
-        result.failure = "a file on another machine \"" + options.url + "\"";
-    } else {
-        engine::FileRead file = engine::read_regular_file(path, options.max_body_bytes, stop);
-        result.cancelled = stop.stop_requested();
-        if (file.too_large)
-            result.failure = "response " + file.damage;
-        else if (!file.ok())
-            result.failure = std::string("cannot read ") + path + ": " + file.damage;
-        else
-            result.body = std::move(file.text);
-    }
-    curl_free(host);
-    curl_free(path);
-    return result;
-}
-
-// One GET through a multi handle, so that a stop request can wake the wait and end it at once. `query`
-// (already encoded) is added to an http(s) address; `etag`, when there is one, asks the server to answer
-// 304 if the response has not changed since. A file:// address is read as a file.
-Download download(const RemoteConfigOptions& options, const std::string& query, const std::string& etag,
-                  std::stop_token stop) {
-    Download result;
-    if (starts_with_any_case(options.url, "file://")) return read_file_address(options, stop);
-    if (!starts_with_any_case(options.url, "http://") && !starts_with_any_case(options.url, "https://")) {
-        result.failure = "unsupported address \"" + options.url + "\"";
-        return result;
-    }
-    std::string url = options.url;
-    if (!query.empty()) {
-        const std::size_t fragment = url.find('#');
-        if (fragment != std::string::npos) url.erase(fragment);
-        url += (url.find('?') == std::string::npos ? "?" : "&") + query;
-    }
-
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
-    if (!easy || !multi) {
-        result.failure = "could not start a transfer";
-        return result;
-    }
-    Transfer transfer;
-    transfer.cap = options.max_body_bytes;
-    char error_text[CURL_ERROR_SIZE] = {};
-
-    CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
-    // Refuses early when the server announces a larger body; the write callback covers the rest.
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    headers.reset(curl_slist_append(nullptr, "Accept: application/json"));
-    if (!etag.empty())
-        headers.reset(curl_slist_append(headers.release(), ("If-None-Match: " + etag).c_str()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-
-    curl_multi_add_handle(multi.get(), h);
-    CURLcode code = CURLE_OK;
-    {
-        std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
-        int running = 1;
-        while (running > 0) {
-            if (stop.stop_requested()) {
-                result.cancelled = true;
-                break;
-            }
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
-            if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+// Every byte but ASCII letters, digits and those of `plain` as %XX.
+std::string percent_encoded(std::string_view text, const char* plain) {
+    std::string encoded;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || std::strchr(plain, c) != nullptr) {
+            encoded += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            encoded += escaped;
         }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
-            if (message->msg == CURLMSG_DONE) code = message->data.result;
     }
-    long status = 0;
-    double connect_seconds = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME, &connect_seconds);
-    curl_multi_remove_handle(multi.get(), h);
-    if (result.cancelled) return result;
-
-    if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
-        result.failure = "response larger than " + engine::size_text(options.max_body_bytes);
-    } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        result.failure = connect_seconds == 0
-                             ? "no connection within " + seconds_text(options.connect_timeout)
-                             : "timeout after " + seconds_text(options.total_timeout);
-    } else if (code != CURLE_OK) {
-        result.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
-    } else if (status == 304 && !etag.empty()) {
-        result.not_modified = true;
-    } else if (status < 200 || status > 299) {
-        result.failure = "HTTP status " + std::to_string(status);
-    } else {
-        result.body = std::move(transfer.body);
-        result.etag = std::move(transfer.etag);
-    }
-    return result;
+    return encoded;
 }
 
 }  // namespace
 
+std::string config_address(const std::string& source) {
+    return source.find("://") != std::string::npos ? source : file_url(source);
+}
+
 std::string file_url(const std::filesystem::path& file) {
-    std::string path = std::filesystem::absolute(file).lexically_normal().string();
-    // Percent-encode everything but the plain path characters, so a folder with spaces still makes an
-    // address.
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
-            url += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            url += escaped;
-        }
-    }
-    return url;
+    // Everything but the plain path characters is encoded, so a folder with spaces still makes an address.
+    return "file://" + percent_encoded(std::filesystem::absolute(file).lexically_normal().string(), "/-._~");
 }
 
 std::string default_config_url(const std::filesystem::path& assets_dir) {
     return file_url(assets_dir / "remote-config.json");
 }
 
-namespace {
-
-// The attributes as query parameters: user.NAME=VALUE and app.NAME=VALUE, percent-encoded.
-std::string attribute_query(const RemoteConfig::Attributes& user, const RemoteConfig::Attributes& app) {
+std::string remote_config_detail::attribute_query(const RemoteConfig::Attributes& user,
+                                                  const RemoteConfig::Attributes& app) {
     std::string query;
     const auto add = [&query](const char* group, const RemoteConfig::Attributes& attributes) {
         for (const auto& [name, value] : attributes) {
             const std::string key = std::string(group) + "." + name;
-            char* encoded_key = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
-            char* encoded_value = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
-            if (encoded_key && encoded_value)
-                query += (query.empty() ? "" : "&") + std::string(encoded_key) + "=" + encoded_value;
-            curl_free(encoded_key);
-            curl_free(encoded_value);
+            query += (query.empty() ? "" : "&") + percent_encoded(key, "-._~") + "=" +
+                     percent_encoded(value, "-._~");
         }
     };
     add("user", user);
@@ -329,60 +238,45 @@ std::string attribute_query(const RemoteConfig::Attributes& user, const RemoteCo
     return query;
 }
 
-}  // namespace
-
-struct RemoteConfig::Outcome {
-    ConfigOrigin origin = ConfigOrigin::Default;
-    json values = json::object();
-    bool cancelled = false;
-};
-
 RemoteConfig::RemoteConfig(RemoteConfigOptions options, PostToMain post, engine::Log& log)
     : options_(std::move(options)), post_(std::move(post)), log_(log), state_(std::make_shared<State>()) {
     assert(post_ && "RemoteConfig needs a function that posts work to the main thread");
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (!options_.cache_file.empty()) {
-        // Left by a write that was killed before its rename; the cache itself is whole either way.
-        std::error_code ec;
-        std::filesystem::remove(temp_file(options_.cache_file), ec);
-        std::filesystem::remove(temp_file(etag_file(options_.cache_file)), ec);
-    }
+    remove_temp_files(options_.cache_file);
+    transport_ = make_transport(*this);
 }
 
 RemoteConfig::~RemoteConfig() {
-    if (worker_.joinable()) {
-        worker_.request_stop();
-        worker_.join();
-    }
+    // Cancels the fetch in flight (the desktop's worker is joined) before the state goes: an outcome not
+    // yet handed over is never delivered.
+    transport_.reset();
     state_.reset();
-    curl_global_cleanup();
 }
 
-RemoteConfig::Outcome RemoteConfig::run(const std::string& query, std::stop_token stop) const {
+RemoteConfig::Request RemoteConfig::prepare(compat::stop_token stop) const {
+    // A cache kept with its validator is read first: the server may answer that it still holds.
+    Request request;
+    if (options_.cache_file.empty()) return request;
+    request.etag = read_etag(options_.cache_file, stop);
+    if (!request.etag.empty()) {
+        request.cached = read_cache(options_.cache_file, options_.max_body_bytes, stop, log_);
+        request.cache_read = true;
+        if (!request.cached) request.etag.clear();
+    }
+    return request;
+}
+
+RemoteConfig::Outcome RemoteConfig::conclude(Request request, Download got, compat::stop_token stop) const {
     Outcome outcome;
-    std::string failure;
+    if (got.cancelled) {
+        outcome.cancelled = true;
+        return outcome;
+    }
+    std::string failure = got.failure;
     try {
-        // A cache kept with its validator is read first: the server may answer that it still holds.
-        std::optional<json> cached;
-        bool cache_read = false;
-        std::string etag;
-        if (!options_.cache_file.empty()) {
-            etag = read_etag(options_.cache_file, stop);
-            if (!etag.empty()) {
-                cached = read_cache(options_.cache_file, options_.max_body_bytes, stop, log_);
-                cache_read = true;
-                if (!cached) etag.clear();
-            }
-        }
-        Download got = download(options_, query, etag, stop);
-        if (got.cancelled) {
-            outcome.cancelled = true;
-            return outcome;
-        }
-        failure = got.failure;
+        if (got.internal_error) throw std::runtime_error(failure);
         if (failure.empty() && got.not_modified) {
             outcome.origin = ConfigOrigin::Remote;
-            outcome.values = std::move(*cached);
+            outcome.values = std::move(*request.cached);
             return outcome;
         }
         if (failure.empty()) {
@@ -395,10 +289,11 @@ RemoteConfig::Outcome RemoteConfig::run(const std::string& query, std::stop_toke
             json parsed = json::parse(got.body, nullptr, false);
             failure = parsed.is_discarded() ? "response is not JSON" : "response is not a JSON object";
         }
-        if (!cache_read) cached = read_cache(options_.cache_file, options_.max_body_bytes, stop, log_);
-        if (cached) {
+        if (!request.cache_read)
+            request.cached = read_cache(options_.cache_file, options_.max_body_bytes, stop, log_);
+        if (request.cached) {
             outcome.origin = ConfigOrigin::Cached;
-            outcome.values = std::move(*cached);
+            outcome.values = std::move(*request.cached);
         }
     } catch (const std::exception& error) {
         failure = std::string("internal error: ") + error.what();
@@ -407,6 +302,20 @@ RemoteConfig::Outcome RemoteConfig::run(const std::string& query, std::stop_toke
     log_.write("Remote config: fetch failed (" + failure + "); using " +
                (outcome.origin == ConfigOrigin::Cached ? "cached" : "default") + " values");
     return outcome;
+}
+
+RemoteConfig::Outcome RemoteConfig::run(const std::string& query, compat::stop_token stop) const {
+    Request request;
+    Download got;
+    try {
+        request = prepare(stop);
+        got = download(query, request.etag, stop);
+    } catch (const std::exception& error) {
+        got = Download{};
+        got.failure = error.what();
+        got.internal_error = true;
+    }
+    return conclude(std::move(request), std::move(got), stop);
 }
 
 void RemoteConfig::save_cache(const std::string& body, const std::string& etag) const {
@@ -425,39 +334,27 @@ void RemoteConfig::save_cache(const std::string& body, const std::string& etag) 
                    error + ")");
 }
 
-bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& app_attributes,
-                         CompletedHandler on_completed) {
-    if (state_->in_flight.exchange(true)) {
-        log_.write("Remote config: a fetch is already in flight; the new one is ignored");
-        return false;
+void RemoteConfig::hand_over(Outcome outcome, CompletedHandler on_completed) const {
+    try {
+        post_([weak = std::weak_ptr<State>(state_), outcome = std::move(outcome),
+               on_completed = std::move(on_completed)]() mutable {
+            auto state = weak.lock();
+            if (!state) return;  // the client is gone: nobody is waiting for this outcome
+            state->origin = outcome.origin;
+            state->values = std::move(outcome.values);
+            state->in_flight = false;
+            if (on_completed) on_completed(ConfigResponse{state->origin});
+        });
+    } catch (const std::exception& error) {
+        state_->in_flight = false;
+        log_.write(std::string("Remote config: could not hand the outcome to the main thread (") +
+                   error.what() + ")");
     }
-    std::string query = attribute_query(user_attributes, app_attributes);
-    // Assigning joins the previous worker, which has already handed over its outcome.
-    worker_ = std::jthread([this, query = std::move(query), on_completed = std::move(on_completed),
-                            weak = std::weak_ptr<State>(state_)](std::stop_token stop) mutable {
-        Outcome outcome = run(query, stop);
-        if (outcome.cancelled || stop.stop_requested()) return;
-        try {
-            post_([weak, outcome = std::move(outcome), on_completed = std::move(on_completed)]() mutable {
-                auto state = weak.lock();
-                if (!state) return;  // the client is gone: nobody is waiting for this outcome
-                state->origin = outcome.origin;
-                state->values = std::move(outcome.values);
-                state->in_flight = false;
-                if (on_completed) on_completed(ConfigResponse{state->origin});
-            });
-        } catch (const std::exception& error) {
-            state_->in_flight = false;
-            log_.write(std::string("Remote config: could not hand the outcome to the main thread (") +
-                       error.what() + ")");
-        }
-    });
-    return true;
 }
 
 ConfigResponse RemoteConfig::fetch_now(const Attributes& user_attributes, const Attributes& app_attributes) {
     assert(!fetch_in_flight() && "fetch_now while a fetch is in flight");
-    Outcome outcome = run(attribute_query(user_attributes, app_attributes), std::stop_token{});
+    Outcome outcome = run(attribute_query(user_attributes, app_attributes), compat::stop_token{});
     state_->origin = outcome.origin;
     state_->values = std::move(outcome.values);
     return ConfigResponse{state_->origin};

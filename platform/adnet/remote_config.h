@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/compat.h"
 #include "platform/engine/log.h"
 
 namespace limo::adnet {
@@ -40,12 +40,17 @@ struct RemoteConfigOptions {
 // The file:// address of a file (made absolute, with anything but plain path characters percent-encoded).
 std::string file_url(const std::filesystem::path& file);
 
+// An address as a player or publisher writes it: one with a scheme (`https://`, `file://`, ...) as it is,
+// anything else a file's path, made its file:// address.
+std::string config_address(const std::string& source);
+
 // The file:// address of the bundled default configuration in `assets_dir`.
 std::string default_config_url(const std::filesystem::path& assets_dir);
 
 // Fetches the app's key -> value configuration over HTTP(S) or from a file, keeps the last good response on
-// disk and offers typed reads. fetch() works on a worker thread and hands the outcome to the main thread
-// through the post function; values, origin() and the reads belong to the main thread.
+// disk and offers typed reads. fetch() works on a worker thread (in the browser, through the browser's own
+// fetch) and hands the outcome to the main thread through the post function; values, origin() and the
+// reads belong to the main thread.
 class RemoteConfig {
   public:
     using Attributes = std::map<std::string, std::string>;
@@ -87,8 +92,21 @@ class RemoteConfig {
         std::atomic<bool> in_flight{false};
     };
     struct Outcome;
+    // What a fetch starts from: the cached response and its validator (remote_config_transport.h).
+    struct Request;
+    struct Download;
+    // The fetch in flight, of the desktop's or the browser's transport.
+    struct Transport;
+    static std::shared_ptr<Transport> make_transport(RemoteConfig& client);
 
-    Outcome run(const std::string& query, std::stop_token stop) const;
+    Request prepare(compat::stop_token stop) const;
+    // The download's answer, the cache or nothing: the outcome, with its one log line when it failed.
+    Outcome conclude(Request request, Download got, compat::stop_token stop) const;
+    // prepare, the transport's download on this thread, conclude.
+    Outcome run(const std::string& query, compat::stop_token stop) const;
+    Download download(const std::string& query, const std::string& etag, compat::stop_token stop) const;
+    // Posts the outcome to the main thread, where it is applied and `on_completed` called.
+    void hand_over(Outcome outcome, CompletedHandler on_completed) const;
     void save_cache(const std::string& body, const std::string& etag) const;
     const nlohmann::json* find(std::string_view key) const;
 
@@ -98,7 +116,7 @@ class RemoteConfig {
     // Shared with posted closures through a weak pointer, so a closure that outlives this object does
     // nothing.
     std::shared_ptr<State> state_;
-    std::jthread worker_;
+    std::shared_ptr<Transport> transport_;
 };
 
 }  // namespace limo::adnet

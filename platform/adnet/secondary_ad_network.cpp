@@ -7,20 +7,11 @@
 namespace limo::adnet {
 
 namespace {
-constexpr std::uint64_t kSecondarySeedSalt = 0x5345434f4e444152ULL;
-
-AdInventory secondary_inventory(const engine::Engine& engine) {
-    AdInventory inventory;
-    inventory.load_delay = 1.5;
-    inventory.no_fill_error = "No fill";
-    inventory.default_value = 0.003;  // reported per impression
-    inventory.seed = engine.options().seed ^ kSecondarySeedSalt;
-    return inventory;
-}
+constexpr std::uint64_t kSecondarySeedSalt = 0x5345434f4e444152ULL;  // see SimulatedAdNetwork
 }  // namespace
 
 SecondaryAdNetwork::SecondaryAdNetwork(engine::Engine& engine)
-    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(secondary_inventory(engine)) {
+    : SimulatedAdNetwork(engine, 1.5, 0.003, kSecondarySeedSalt) {
     frame_end_ = engine_.add_frame_end_listener([this] { loads_.run_due(now()); });
 }
 
@@ -60,17 +51,9 @@ bool SecondaryAdNetwork::destroy_activity() {
     return true;
 }
 
-double SecondaryAdNetwork::now() const {
-    return engine_.time().unscaled_time;
-}
-
 void SecondaryAdNetwork::schedule_load(const std::string& unit_id,
                                        std::function<void(const LoadOutcome&)> deliver) {
     loads_.schedule(unit_id, is_secondary_test_id(unit_id), now(), std::move(deliver));
-}
-
-void SecondaryAdNetwork::hold_requests(bool on) {
-    loads_.hold(on, now());
 }
 
 }  // namespace limo::adnet

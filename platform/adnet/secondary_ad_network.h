@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/adnet/ad_load_queue.h"
 #include "platform/adnet/secondary_banner_view.h"
 #include "platform/adnet/secondary_interstitial.h"
 #include "platform/adnet/secondary_rewarded_video.h"
@@ -22,15 +21,12 @@ class AdScreen;
 // rewarded videos. An engine service (engine.service<SecondaryAdNetwork>()). Every event runs through the
 // callback dispatcher the game attaches to its ads (AdCallbackDispatcher), in that component's frame tick.
 // Loads take the inventory's delay in unscaled engine time and are settled at the end of a frame.
-class SecondaryAdNetwork {
+class SecondaryAdNetwork : public SimulatedAdNetwork {
   public:
     explicit SecondaryAdNetwork(engine::Engine& engine);
     ~SecondaryAdNetwork();
-    SecondaryAdNetwork(const SecondaryAdNetwork&) = delete;
-    SecondaryAdNetwork& operator=(const SecondaryAdNetwork&) = delete;
 
     void initialize() { initialized_ = true; }
-    bool initialized() const { return initialized_; }
 
     // The screen in the network's layout units: 1280 x 720, one unit a reference pixel, so its 320 x 50
     // banner is as large on screen as the primary network's and its 300 x 250 rectangle leaves the menus
@@ -47,18 +43,6 @@ class SecondaryAdNetwork {
     std::shared_ptr<SecondaryInterstitial> create_interstitial(std::string placement_id);
     std::shared_ptr<SecondaryRewardedVideo> create_rewarded_video(std::string placement_id);
 
-    const AdInventory& inventory() const { return loads_.inventory(); }
-    void set_inventory(AdInventory inventory) { loads_.set_inventory(std::move(inventory)); }
-    void set_fill_rate(double rate) { loads_.set_fill_rate(rate); }
-    void set_load_delay(double seconds) { loads_.set_load_delay(seconds); }
-    // The player's consent about personalised ads, sent with every request from now on.
-    void set_consent(AdConsent consent) { loads_.set_consent(consent); }
-    AdConsent consent() const { return loads_.consent(); }
-    // How many requests carried `consent`.
-    int requests_with(AdConsent consent) const { return loads_.requests_with(consent); }
-    // Holds every request until the player has chosen; letting go sends the held ones.
-    void hold_requests(bool on);
-
     // Seconds of unscaled time a rewarded video runs; closed earlier with its close button, it is not
     // watched.
     double video_length() const { return video_length_; }
@@ -72,20 +56,11 @@ class SecondaryAdNetwork {
     bool destroy_activity();
 
     // For the network's ad objects.
-    engine::Engine& engine() { return engine_; }
-    AdScreen& screen() { return screen_; }
-    std::weak_ptr<void> alive() const { return alive_; }
-    double now() const;
     void schedule_load(const std::string& unit_id, std::function<void(const LoadOutcome&)> deliver);
     void set_showing(SecondaryFullScreenAd* ad) { showing_ = ad; }
     SecondaryFullScreenAd* showing() const { return showing_; }
 
   private:
-    engine::Engine& engine_;
-    AdScreen& screen_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    AdLoadQueue loads_;
-    bool initialized_ = false;
     double layout_width_ = 1280;
     double layout_height_ = 720;
     double video_length_ = 30;

@@ -7,20 +7,11 @@
 namespace limo::adnet {
 
 namespace {
-constexpr std::uint64_t kVideoSeedSalt = 0x564944454f4e4554ULL;
-
-AdInventory video_inventory(const engine::Engine& engine) {
-    AdInventory inventory;
-    inventory.load_delay = 2.0;
-    inventory.no_fill_error = "No fill";
-    inventory.default_value = 0.012;  // reported per impression
-    inventory.seed = engine.options().seed ^ kVideoSeedSalt;
-    return inventory;
-}
+constexpr std::uint64_t kVideoSeedSalt = 0x564944454f4e4554ULL;  // see SimulatedAdNetwork
 }  // namespace
 
 VideoAdNetwork::VideoAdNetwork(engine::Engine& engine)
-    : engine_(engine), screen_(engine.service<AdScreen>()), loads_(video_inventory(engine)) {
+    : SimulatedAdNetwork(engine, 2.0, 0.012, kVideoSeedSalt) {
     placements_[video_placements::kDefault];
     placements_[video_placements::kRewardedVideo];
     frame_end_ = engine_.add_frame_end_listener([this] { loads_.run_due(now()); });
@@ -102,14 +93,6 @@ void VideoAdNetwork::load_placement(const std::string& name) {
         // Like a real video network, it keeps trying to fill a placement it could not fill.
         if (!outcome.filled) load_placement(name);
     });
-}
-
-double VideoAdNetwork::now() const {
-    return engine_.time().unscaled_time;
-}
-
-void VideoAdNetwork::hold_requests(bool on) {
-    loads_.hold(on, now());
 }
 
 }  // namespace limo::adnet

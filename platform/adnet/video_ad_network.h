@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/adnet/ad_load_queue.h"
 #include "platform/adnet/ad_types.h"
+#include "platform/adnet/simulated_ad_network.h"
 #include "platform/engine/subscription.h"
 
 namespace limo::engine {
@@ -29,17 +29,14 @@ struct ShowOptions {
 // A video stays on screen until closed: with the runner's close-ad, or with its close button (which only
 // shows once it has run its length), it is Finished; left earlier with the back key it is Skipped; a show
 // of a placement that is not ready is Failed at once.
-class VideoAdNetwork {
+class VideoAdNetwork : public SimulatedAdNetwork {
   public:
     explicit VideoAdNetwork(engine::Engine& engine);
     ~VideoAdNetwork();
-    VideoAdNetwork(const VideoAdNetwork&) = delete;
-    VideoAdNetwork& operator=(const VideoAdNetwork&) = delete;
 
     // Starts the network; an empty game id is refused (nothing ever becomes ready). Only the first call
     // counts.
     void initialize(std::string game_id, bool test_mode);
-    bool initialized() const { return initialized_; }
     const std::string& game_id() const { return game_id_; }
     bool test_mode() const { return test_mode_; }
 
@@ -55,17 +52,6 @@ class VideoAdNetwork {
     // Makes the network load `placement` too.
     void add_placement(const std::string& placement);
 
-    const AdInventory& inventory() const { return loads_.inventory(); }
-    void set_inventory(AdInventory inventory) { loads_.set_inventory(std::move(inventory)); }
-    void set_fill_rate(double rate) { loads_.set_fill_rate(rate); }
-    void set_load_delay(double seconds) { loads_.set_load_delay(seconds); }
-    // The player's consent about personalised ads, sent with every request from now on.
-    void set_consent(AdConsent consent) { loads_.set_consent(consent); }
-    AdConsent consent() const { return loads_.consent(); }
-    // How many requests carried `consent`.
-    int requests_with(AdConsent consent) const { return loads_.requests_with(consent); }
-    // Holds every request until the player has chosen; letting go sends the held ones.
-    void hold_requests(bool on);
     double video_length() const { return video_length_; }
     void set_video_length(double seconds) { video_length_ = seconds; }
 
@@ -83,13 +69,7 @@ class VideoAdNetwork {
     };
     void load_placement(const std::string& name);
     void close(bool by_command);
-    double now() const;
 
-    engine::Engine& engine_;
-    AdScreen& screen_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    AdLoadQueue loads_;
-    bool initialized_ = false;
     std::string game_id_;
     bool test_mode_ = false;
     std::map<std::string, Placement> placements_;

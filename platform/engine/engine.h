@@ -145,7 +145,16 @@ class Engine {
     void deactivate_subtree(GameObject& root);
     void component_enabled_changed(Component& c);
     // What find_first can see has changed: an object shown, hidden or moved under another parent.
-    void findable_changed() { ++findable_version_; }
+    void findable_changed() {
+        ++findable_version_;
+        ++hierarchy_version_;
+    }
+    // The scenes' objects changed without changing what find_first sees: an object made, or moved into the
+    // kept-alive scene.
+    void hierarchy_changed() { ++hierarchy_version_; }
+    // Grows whenever an object is made, shown, hidden, moved, kept alive or destroyed, or a component is
+    // created: what depends only on the scenes' trees (the UI's draw order) holds while it stands still.
+    std::uint64_t hierarchy_version() const { return hierarchy_version_; }
     void awaken_scene(Scene& scene);
     void unload_scene(Scene& scene);
     void schedule_delayed(Component& owner, std::string name, double seconds, std::function<void()> fn);
@@ -228,6 +237,7 @@ class Engine {
         void* found = nullptr;
     };
     std::uint64_t findable_version_ = 1;
+    std::uint64_t hierarchy_version_ = 1;
     mutable std::unordered_map<TypeKey, FirstFound> first_found_;
 
     std::mutex queue_mutex_;

@@ -11,7 +11,7 @@
 
 namespace limo::engine {
 
-FileRead read_regular_file(const std::filesystem::path& path, std::size_t cap, std::stop_token stop) {
+FileRead read_regular_file(const std::filesystem::path& path, std::size_t cap, compat::stop_token stop) {
     FileRead result;
     // Non-blocking, so even opening a pipe with no writer returns at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

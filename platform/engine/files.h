@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <stop_token>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/compat.h"
 
 namespace limo::engine {
 
@@ -20,7 +21,7 @@ struct FileRead {
 // Reads a regular file of at most `cap` bytes. Anything else (a pipe, a device, a folder, a larger file) is
 // not read at all, or only up to the cap, so no file can stall the reader or fill its memory. A stop request
 // ends the reading.
-FileRead read_regular_file(const std::filesystem::path& path, std::size_t cap, std::stop_token stop = {});
+FileRead read_regular_file(const std::filesystem::path& path, std::size_t cap, compat::stop_token stop = {});
 
 // True when `path` names something other than a regular file (a pipe, a device, a folder), which opening
 // could stall on; false when it names a regular file or nothing.

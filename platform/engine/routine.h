@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "platform/engine/compat.h"
 
 namespace limo::engine {
 
@@ -19,14 +20,14 @@ class Routine {
         RoutineId id = 0;
 
         Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Routine{compat::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        compat::suspend_always initial_suspend() noexcept { return {}; }
+        compat::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = compat::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&&) = delete;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 
 namespace limo::engine {
@@ -27,10 +28,12 @@ GameObject& Scene::make(std::string name, GameObject* parent, bool is_template) 
         obj.parent_ = parent;
         parent->children_.push_back(&obj);
     }
-    if (is_template)
+    if (is_template) {
         templates_.push_back(std::move(owned));
-    else
+    } else {
         objects_.push_back(std::move(owned));
+        engine_.hierarchy_changed();
+    }
     return obj;
 }
 
@@ -109,7 +112,7 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
     }
     op->index_ = *index;
     if (auto& prepare = definitions_[*index].prepare)
-        op->future_ = std::async(std::launch::async, prepare);
+        op->future_ = std::async(LIMO_THREADS ? std::launch::async : std::launch::deferred, prepare);
     else
         op->prepared_ = true;
     async_loads_.push_back(op);
@@ -140,7 +143,8 @@ void SceneManager::activate_pending() {
 
     for (auto& op : async_loads_) {
         if (op->prepared_ || !op->future_.valid()) continue;
-        if (engine_.options().deterministic_loads) op->future_.wait();
+        // Without threads the preparation runs here, on the frame loop.
+        if (engine_.options().deterministic_loads || !LIMO_THREADS) op->future_.wait();
         if (op->future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
         try {
             op->data_ = op->future_.get();
@@ -203,6 +207,7 @@ void SceneManager::keep_alive(GameObject& root) {
         persistent_->objects_.push_back(from.objects_.take(*o));
         o->scene_ = persistent_.get();
     }
+    engine_.hierarchy_changed();
 }
 
 void SceneManager::unload_all() {

@@ -1,7 +1,12 @@
 #include "platform/media/application.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -11,7 +16,17 @@
 
 #include "platform/engine/engine.h"
 
+#if defined(__EMSCRIPTEN__)
+// In the browser the address opens in a new tab, with no hold on this page; a page with no window (node)
+// opens nothing.
+EM_JS(int, open_in_new_tab, (const char* url), {
+    if (typeof window == 'undefined') return 0;
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+    return 1;
+});
+#else
 extern char** environ;
+#endif
 
 namespace limo::media {
 
@@ -23,6 +38,11 @@ struct Application::Finished {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+bool spawn_detached(const std::vector<std::string>& argv, std::function<void(const std::string&)>) {
+    return open_in_new_tab(argv.back().c_str()) != 0;
+}
+#else
 // Starts the opener and returns at once; a thread of its own waits for it to end, so no zombie stays
 // behind and no frame waits on a slow desktop. `failed` is called on that thread when the opener fails.
 bool spawn_detached(const std::vector<std::string>& argv, std::function<void(const std::string&)> failed) {
@@ -39,6 +59,7 @@ bool spawn_detached(const std::vector<std::string>& argv, std::function<void(con
     }).detach();
     return true;
 }
+#endif
 
 bool starts_with_ci(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;

@@ -1,6 +1,7 @@
 #include "platform/packages/enter_exit_manager.h"
 
 #include "platform/engine/engine.h"
+#include "platform/media/game_events.h"
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/vehicle_controller.h"
 #include "platform/packages/vehicle_scene_manager.h"
@@ -42,6 +43,7 @@ bool EnterExitManager::request_get_in(VehicleController& vehicle) {
     target_vehicle.reset();
     get_in_hint = false;
     switch_timer = 0;
+    media::publish(engine(), media::GameEvent::DoorClosed);
     return true;
 }
 
@@ -59,6 +61,7 @@ bool EnterExitManager::request_get_out() {
     if (auto* canvas = on_foot_canvas_.get()) canvas->set_active(true);
     record->vehicle.reset();
     switch_timer = 0;
+    media::publish(engine(), media::GameEvent::DoorOpened);
     return true;
 }
 

@@ -158,10 +158,6 @@ std::vector<double> pick_up() {
     return v;
 }
 
-bool contains(const std::string& haystack, std::string_view needle) {
-    return haystack.find(needle) != std::string::npos;
-}
-
 }  // namespace
 
 std::vector<std::int16_t> synthesise(ClipKind kind) {
@@ -204,14 +200,15 @@ std::vector<std::int16_t> synthesise(ClipKind kind) {
 }
 
 std::optional<ClipKind> clip_kind_for(std::string_view clip_name) {
-    std::string name(clip_name);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (contains(name, "ring") || contains(name, "phone") || contains(name, "call"))
-        return ClipKind::Ringtone;
-    if (contains(name, "engine") || contains(name, "motor")) return ClipKind::EngineHum;
-    if (contains(name, "music") || contains(name, "menu") || contains(name, "theme"))
-        return ClipKind::MenuMusic;
-    if (contains(name, "click") || contains(name, "button") || contains(name, "tap")) return ClipKind::Click;
+    // The clips we make, by the names audio sources give them (as files would be named).
+    static constexpr std::pair<std::string_view, ClipKind> kClips[] = {
+        {"ringtone", ClipKind::Ringtone},
+        {"click", ClipKind::Click},
+        {"menu_music", ClipKind::MenuMusic},
+        {"engine", ClipKind::EngineHum},
+    };
+    for (auto [name, kind] : kClips)
+        if (name == clip_name) return kind;
     return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ inline constexpr int kSampleRate = 44100;
 // seamlessly.
 std::vector<std::int16_t> synthesise(ClipKind kind);
 
-// Which of our clips plays for an audio source's clip name ("ringtone", "PhoneRing", "ButtonClick",
-// "menu_music", "engine", ...); empty for a name we have no sound for.
+// Which of our clips plays for an audio source's clip name ("ringtone", "click", "menu_music", "engine");
+// empty for a name we have no sound for.
 std::optional<ClipKind> clip_kind_for(std::string_view clip_name);
 
 // The hum's playback rate for a car speed in units per second: 1 at rest, rising with speed.

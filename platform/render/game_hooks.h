@@ -12,21 +12,19 @@ class Engine;
 
 namespace limo::render {
 
-// What the window reads of the game beyond its UI model, handed in by the game (the window knows no game
-// names): each hook is optional. Where the objective lies the scene's road map says (platform/nav).
+// What the window reads of the game beyond its UI model and the events it publishes, handed in by the
+// game (the window knows no game names): each hook is optional. Where the objective lies the scene's road
+// map says (platform/nav).
 struct GameHooks {
-    // The checkpoint gauge: the name of its filled image (it ticks while it fills and chimes when full)
-    // and the word the window writes beside it.
-    std::string gauge;
+    // The word the window writes beside the gauge (the image of kind Gauge) while one shows.
     std::string gauge_label;
     // The game's sound switch: while it reads false the ringtone stays silent.
     std::function<bool()> sound_on;
     // Why the level on screen has failed, while its failure panel shows: a line to add to the panel and
-    // where on the reference screen it goes, and whether the cause was a crash.
+    // where on the reference screen it goes.
     struct Failure {
         std::string line;
         ui::Rect where;
-        bool crash = false;
     };
     std::function<std::optional<Failure>(engine::Engine&)> failure;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/engine/compat.h"
+
 namespace limo::render {
 
 namespace {
@@ -46,7 +48,7 @@ std::vector<TextLine> parse_rich_text(std::string_view text, float base_size) {
                 if (tag.starts_with("size=")) {
                     std::string_view number = tag.substr(5);
                     float size = 0;
-                    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), size);
+                    auto [end, ec] = compat::from_chars(number.data(), number.data() + number.size(), size);
                     if (ec == std::errc{} && end == number.data() + number.size() && size > 0) {
                         sizes.push_back(size);
                         i = close + 1;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/window.h"
 #include "platform/runner/runner.h"
 
 namespace limo::render {

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "platform/render/window.h"
+#include "platform/render/window_options.h"
 
 namespace limo::engine {
 class Engine;
@@ -12,6 +12,8 @@ class Runner;
 }
 
 namespace limo::render {
+
+class Window;
 
 // Plays the game in a window until it is closed or the game quits. With a runner and a script, the
 // script's lines run first at real speed, their clicks and keys sent as input events, and its screenshots

@@ -32,10 +32,17 @@ Vec3 scaled(Vec3 a, Vec3 s) {
     return {a.x * s.x, a.y * s.y, a.z * s.z};
 }
 
-// Colliders carry no colour: pick one from what the object is, so the same object keeps its colour.
-ui::Color collider_color(const engine::GameObject& o, bool trigger) {
+// Colliders carry no colour: pick one from the shape's size, so the same object keeps its colour as it
+// moves and objects of different sizes differ.
+ui::Color collider_color(Vec3 size, bool trigger) {
     if (trigger) return {1.0f, 0.85f, 0.2f, 0.35f};
-    std::size_t h = std::hash<std::string>{}(o.name());
+    std::uint64_t h = 1469598103934665603ull;
+    for (float f : {size.x, size.y, size.z}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    h ^= h >> 29;
     auto channel = [&](int shift) { return 0.45f + 0.4f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
     return {channel(0), channel(8), channel(16), 1};
 }
@@ -46,7 +53,6 @@ void add_collider(const physics::Collider& c, std::vector<DrawItem>& out) {
     DrawItem item;
     item.rotation = o.rotation();
     item.position = o.position() + item.rotation.rotate(scaled(c.center, scale));
-    item.color = collider_color(o, c.is_trigger);
     item.translucent = c.is_trigger;
     switch (c.kind()) {
         case physics::Collider::Kind::Box:
@@ -66,6 +72,7 @@ void add_collider(const physics::Collider& c, std::vector<DrawItem>& out) {
             break;
         }
     }
+    item.color = collider_color(item.size, c.is_trigger);
     out.push_back(item);
 }
 
@@ -155,24 +162,25 @@ void add_car(const packages::VehicleController& car, float turn, std::vector<Dra
     out.push_back(std::move(item));
 }
 
-// Clothing colours of the walkers, picked by name so a walker keeps its colour.
-ui::Color clothing(const engine::GameObject& o) {
+// Clothing colours of the walkers, by their place among the scene's walkers, so a walker keeps its
+// colour.
+ui::Color clothing(std::size_t walker) {
     static constexpr ui::Color kClothes[] = {{0.22f, 0.36f, 0.85f, 1}, {0.80f, 0.22f, 0.20f, 1},
                                              {0.20f, 0.62f, 0.36f, 1}, {0.90f, 0.70f, 0.20f, 1},
                                              {0.55f, 0.30f, 0.65f, 1}, {0.92f, 0.92f, 0.90f, 1}};
-    return kClothes[std::hash<std::string>{}(o.name()) % std::size(kClothes)];
+    return kClothes[walker % std::size(kClothes)];
 }
 
 // A person: the walker model, its limbs swinging with the stride; a body and a head when the model is
 // missing.
-void add_person(const engine::GameObject& o, const SnapshotMemory::Stride* stride,
+void add_person(const engine::GameObject& o, std::size_t walker, const SnapshotMemory::Stride* stride,
                 std::vector<DrawItem>& out) {
     DrawItem item;
     item.shape = Shape::Capsule;
     item.rotation = o.rotation();
     item.position = o.position() + Vec3{0, 0.85f, 0};
     item.size = {0.6f, 1.8f, 0.6f};
-    item.color = clothing(o);
+    item.color = clothing(walker);
     item.model = "walker";
     item.model_position = o.position();
     item.model_rotation = o.rotation();
@@ -309,12 +317,16 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         add_car(*car, turn, snap.items);
     }
     if (memory) memory->time = now;
-    for (auto* walker : engine.find_all<packages::PathFollower>())
-        if (walker->enabled() && !walker->object().get_component<MeshHint>())
-            add_person(walker->object(), step_stride(walker->object(), memory, dt), snap.items);
-    for (auto* walker : engine.find_all<packages::WalkingCharacter>())
-        if (walker->enabled() && !walker->object().get_component<MeshHint>())
-            add_person(walker->object(), step_stride(walker->object(), memory, dt), snap.items);
+    // Every walker counts for the places, drawn or not, so one switching on changes no other's colour.
+    std::size_t walkers = 0;
+    auto person = [&](const engine::Component& walker) {
+        const std::size_t place = walkers++;
+        const engine::GameObject& o = walker.object();
+        if (walker.enabled() && !o.get_component<MeshHint>())
+            add_person(o, place, step_stride(o, memory, dt), snap.items);
+    };
+    for (auto* walker : engine.find_all<packages::PathFollower>()) person(*walker);
+    for (auto* walker : engine.find_all<packages::WalkingCharacter>()) person(*walker);
     for (auto* hint : engine.find_all<MeshHint>()) {
         if (!hint->enabled()) continue;
         const engine::GameObject& o = hint->object();

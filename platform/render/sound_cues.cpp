@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 namespace limo::render {
 
@@ -15,6 +17,28 @@ float turned(float from, float to) {
     while (d > kPi) d -= 2 * kPi;
     while (d < -kPi) d += 2 * kPi;
     return d;
+}
+
+// The added sound of what the game says happened, when it has one of its own here (a crash has its own
+// rule; the ringtone is the game's clip; the level's end has its panel).
+std::optional<Cue> cue_for(media::GameEvent event) {
+    switch (event) {
+        case media::GameEvent::GaugeTick:
+            return Cue::GaugeTick;
+        case media::GameEvent::GaugeFull:
+            return Cue::GaugeFull;
+        case media::GameEvent::DoorOpened:
+        case media::GameEvent::DoorClosed:
+            return Cue::Door;
+        case media::GameEvent::PassengerIn:
+            return Cue::PickUp;
+        case media::GameEvent::Crash:
+        case media::GameEvent::PhoneRinging:
+        case media::GameEvent::LevelComplete:
+        case media::GameEvent::LevelFailed:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -40,9 +64,24 @@ void SoundCues::reset() {
     speeds_.clear();
 }
 
+void SoundCues::crash(EffectsOut& out) {
+    // A crash the game reports just after the bump that was one is the same crash.
+    if (time_ - last_crash_ <= 1.0) return;
+    last_crash_ = time_;
+    speeds_.clear();
+    out.cue(Cue::Crash);
+}
+
 void SoundCues::update(const CueInput& in, float dt, EffectsOut& out) {
     time_ += std::max(dt, 0.0f);
     out.engine(in.driving && !in.quiet, in.speed, in.throttle);
+    const auto heard = std::exchange(heard_, {});
+    for (media::GameEvent e : heard) {
+        if (e == media::GameEvent::Crash)
+            crash(out);
+        else if (auto c = cue_for(e))
+            out.cue(*c);
+    }
     if (!started_) {
         started_ = true;
         last_ = in;
@@ -59,32 +98,11 @@ void SoundCues::update(const CueInput& in, float dt, EffectsOut& out) {
         const float fastest = std::max_element(speeds_.begin(), speeds_.end(), [](auto& a, auto& b) {
                                   return a.second < b.second;
                               })->second;
-        if (fastest - std::abs(in.speed) > kCrashSpeedLoss && time_ - last_crash_ > 1.0) {
-            last_crash_ = time_;
-            speeds_.clear();
-            out.cue(Cue::Crash);
-        }
+        if (fastest - std::abs(in.speed) > kCrashSpeedLoss) crash(out);
     } else {
         speeds_.clear();
     }
-    if (in.crashed && !last_.crashed && time_ - last_crash_ > 1.0) {
-        last_crash_ = time_;
-        out.cue(Cue::Crash);
-    }
     out.squeal(in.quiet ? 0 : squeal);
-
-    // Getting in or out: the player changes from walking to driving or back.
-    if ((in.driving && last_.on_foot) || (in.on_foot && last_.driving)) out.cue(Cue::Door);
-
-    if (in.gauge && last_.gauge && *in.gauge > *last_.gauge) {
-        if (*in.gauge >= 0.999f && *last_.gauge < 0.999f)
-            out.cue(Cue::GaugeFull);
-        else if (std::floor(*in.gauge * 10) > std::floor(*last_.gauge * 10))
-            out.cue(Cue::GaugeTick);
-    }
-
-    // A passenger who walked up to the car is gone into it.
-    if (in.walkers < last_.walkers && in.driving) out.cue(Cue::PickUp);
     last_ = in;
 }
 

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "platform/media/game_events.h"
 
 namespace limo::render {
 
@@ -24,25 +27,23 @@ class EffectsOut {
     virtual void source_played(const std::string& /*clip*/) {}
 };
 
-// What the cues follow each frame, read from the game by the window.
+// What the cues follow each frame, read from what the camera follows.
 struct CueInput {
-    bool driving = false;        // the camera follows a car the player drives
-    bool on_foot = false;        // it follows a walking character
-    float speed = 0;             // the car's speed, m/s
-    float heading = 0;           // the car's heading, radians
-    float throttle = 0;          // 0..1
-    std::optional<float> gauge;  // the checkpoint gauge's fill, while one shows
-    int walkers = 0;             // passengers on their way
-    bool quiet = false;          // the game stands still (paused, an ad over it): no engine, no squeal
-    bool crashed = false;        // the game says the car has crashed (its level failed on a crash)
+    bool driving = false;  // the camera follows a car the player drives
+    float speed = 0;       // the car's speed, m/s
+    float heading = 0;     // the car's heading, radians
+    float throttle = 0;    // 0..1
+    bool quiet = false;    // the game stands still (paused, an ad over it): no engine, no squeal
 };
 
-// Turns the game's state, frame by frame, into added sounds: a crash is a sudden loss of speed or the game
-// saying so, squeal is
-// hard cornering (speed times turning rate), the gauge ticks each tenth it fills and chimes when full, a
-// door sounds when the player gets in or out, a chime when a passenger who was walking up gets in.
+// Turns what the game says happened, and the driven car's motion, into added sounds: a crash is the game
+// saying so or a sudden loss of speed, squeal is hard cornering (speed times turning rate), the gauge
+// ticks and chimes as the game says, a door sounds when the player gets in or out, a chime when the
+// passengers get in.
 class SoundCues {
   public:
+    // An event the game published; its sound plays at the next update.
+    void hear(media::GameEvent event) { heard_.push_back(event); }
     void update(const CueInput& in, float dt, EffectsOut& out);
     // Forgets the last frame (a new scene).
     void reset();
@@ -59,6 +60,8 @@ class SoundCues {
     double time_ = 0;
     double last_crash_ = -1e9;
     std::deque<std::pair<double, float>> speeds_;  // recent (time, speed) while driving
+    std::vector<media::GameEvent> heard_;          // since the last update
+    void crash(EffectsOut& out);
 };
 
 }  // namespace limo::render

@@ -25,10 +25,12 @@ ui::Color mix(ui::Color a, ui::Color b, float t) {
 // A font drawn large and scaled down stays sharp at every window size; the system's DejaVu Sans when it
 // is there, else ImGui's own.
 ImFont* load_font(ImGuiIO& io) {
+    // Latin, and the filled and hollow stars of the level records.
+    static const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2605, 0x2606, 0};
     for (const char* path :
          {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"})
         if (std::filesystem::exists(path))
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, 48.0f)) return f;
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, 48.0f, nullptr, kGlyphs)) return f;
     return io.Fonts->AddFontDefault();
 }
 

@@ -1,7 +1,6 @@
 #include "platform/render/ui_snapshot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "platform/adnet/ad_screen.h"
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
 
@@ -64,15 +64,22 @@ bool untinted(ui::Color c) {
     return c.r == 1 && c.g == 1 && c.b == 1;
 }
 
-// Sprites are names, not pictures. A tinted sprite shows its tint; the game's own backgrounds and gauge
-// take the palette's colours; any other sprite gets a colour of its own from its name, dark enough for the
-// white texts laid over it.
-ui::Color sprite_color(const std::string& sprite, ui::Color tint) {
-    if (sprite.empty() || !untinted(tint)) return tint;
-    if (sprite.starts_with("bg_"))
-        return {palette::kMenuBackground.r, palette::kMenuBackground.g, palette::kMenuBackground.b, tint.a};
-    if (sprite.starts_with("gauge")) return palette::kGauge;
-    std::size_t h = std::hash<std::string>{}(sprite);
+// Sprites are names, not pictures. A tinted sprite shows its tint; backgrounds and gauges take the
+// palette's colours; any other sprite gets a colour of its own from its name, dark enough for the white
+// texts laid over it.
+ui::Color sprite_color(const ui::Image& image) {
+    const ui::Color tint = image.color;
+    if (image.sprite.empty() || !untinted(tint)) return tint;
+    switch (image.kind) {
+        case ui::ImageKind::Background:
+            return {palette::kMenuBackground.r, palette::kMenuBackground.g, palette::kMenuBackground.b,
+                    tint.a};
+        case ui::ImageKind::Gauge:
+            return palette::kGauge;
+        case ui::ImageKind::Picture:
+            break;
+    }
+    std::size_t h = std::hash<std::string>{}(image.sprite);
     auto ch = [&](int shift) { return 0.18f + 0.4f * static_cast<float>((h >> shift) & 0xff) / 255.0f; };
     return {ch(0), ch(8), ch(16), tint.a};
 }
@@ -83,38 +90,24 @@ bool takes_clicks(const GameObject& o) {
     return false;
 }
 
-// The seconds a count-down clock shows ("09:54"), or none for any other text.
-std::optional<int> clock_seconds(const std::string& t) {
-    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(t[i])) != 0; };
-    if (t.size() != 5 || t[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4)) return std::nullopt;
-    return ((t[0] - '0') * 10 + (t[1] - '0')) * 60 + (t[3] - '0') * 10 + (t[4] - '0');
-}
-
 bool in_touch_controls(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
         if (p->get_component<ui::TouchControls>()) return true;
     return false;
 }
 
-// The icon a button carries, from its sprite first, then its object's name.
+// The icon a button carries: the one its scene gave it, else the picture of its sprite (the skin has no
+// image files: the sprites it knows are drawn as its icons).
 Icon icon_of(const GameObject& o) {
+    if (auto* b = o.get_component<ui::Button>(); b && b->icon != Icon::None) return b->icon;
     if (auto* img = o.get_component<ui::Image>()) {
-        const std::string& sprite = img->sprite;
-        if (sprite == "level_locked") return Icon::Lock;
-        if (sprite == "music_on") return Icon::MusicOn;
-        if (sprite == "music_off") return Icon::MusicOff;
-        if (sprite == "sound_on") return Icon::SoundOn;
-        if (sprite == "sound_off") return Icon::SoundOff;
-        if (sprite == "phone") return Icon::Phone;
+        static const std::pair<std::string_view, Icon> kBySprite[] = {
+            {"level_locked", Icon::Lock}, {"music_on", Icon::MusicOn},   {"music_off", Icon::MusicOff},
+            {"sound_on", Icon::SoundOn},  {"sound_off", Icon::SoundOff}, {"phone", Icon::Phone},
+        };
+        for (auto [sprite, which] : kBySprite)
+            if (img->sprite == sprite) return which;
     }
-    static const std::pair<std::string_view, Icon> kByName[] = {
-        {"PauseButton", Icon::Pause}, {"Resume", Icon::Resume},         {"Left", Icon::Left},
-        {"WalkLeft", Icon::Left},     {"Right", Icon::Right},           {"WalkRight", Icon::Right},
-        {"Brake", Icon::Brake},       {"Accelerate", Icon::Accelerate}, {"Walk", Icon::Walk},
-        {"Home", Icon::Home},         {"Retry", Icon::Retry},           {"Next", Icon::Next},
-    };
-    for (auto [name, which] : kByName)
-        if (o.name() == name) return which;
     return Icon::None;
 }
 
@@ -132,17 +125,6 @@ bool icon_alone(Icon i) {
         default:
             return false;
     }
-}
-
-// "RateUs" reads "Rate Us": a space before each capital that follows a small letter.
-std::string spaced_words(const std::string& name) {
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        bool capital = std::isupper(static_cast<unsigned char>(name[i]));
-        if (i > 0 && capital && std::islower(static_cast<unsigned char>(name[i - 1]))) out += ' ';
-        out += name[i];
-    }
-    return out;
 }
 
 // The colour of a button's face: the way-on buttons in the action colour, the driving buttons see-through
@@ -163,17 +145,8 @@ ui::Color face_color(const GameObject& o, Icon which) {
         default:
             break;
     }
-    static constexpr std::string_view kWayOn[] = {"Play", "Accept", "Next", "Go",    "Ok",
-                                                  "Drop", "Refuel", "Yes",  "Resume"};
-    for (auto name : kWayOn)
-        if (o.name() == name) return palette::kAction;
-    return palette::kButton;
-}
-
-bool is_track_day_button(const ui::Button& b) {
-    for (auto& c : b.commands)
-        if (c.argument == "Track") return true;
-    return false;
+    auto* b = o.get_component<ui::Button>();
+    return b && b->role == ui::ButtonRole::Action ? palette::kAction : palette::kButton;
 }
 
 // A button's face: its rounded face, then its icon and its word laid out inside it.
@@ -291,7 +264,7 @@ bool solid(const GameObject& o) {
 std::uint64_t UiSnapshot::signature() const {
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    auto mixf = [&](float f) { mix(std::bit_cast<std::uint32_t>(f)); };
+    auto mixf = [&](float f) { mix(compat::bit_cast<std::uint32_t>(f)); };
     for (auto& c : commands) {
         mix(static_cast<std::uint64_t>(c.kind));
         mix(static_cast<std::uint64_t>(c.style) | static_cast<std::uint64_t>(c.icon) << 8 |
@@ -330,11 +303,11 @@ ButtonFace button_face(const GameObject& o) {
     ButtonFace face;
     face.icon = icon_of(o);
     auto* t = o.get_component<ui::Text>();
-    std::string words = t && t->enabled() ? t->text : std::string();
-    if (words == o.name()) words = spaced_words(words);
-    if (!icon_alone(face.icon)) face.label = words;
     auto* b = o.get_component<ui::Button>();
-    if (b && is_track_day_button(*b) && !face.label.empty()) face.label += "\n<size=22>Track Day</size>";
+    std::string words = t && t->enabled() ? t->text : std::string();
+    if (b && !b->label.empty() && !words.empty()) words = b->label;
+    if (!icon_alone(face.icon)) face.label = words;
+    if (b && !b->caption.empty() && !face.label.empty()) face.label += "\n<size=22>" + b->caption + "</size>";
     return face;
 }
 
@@ -377,14 +350,14 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, const UiPointer& pointer) {
             ui::Rect shown = r;
             // A gauge fills from its left edge.
             if (img->filled) shown.w = r.w * img->fill_amount();
-            quad(s, shown, sprite_color(img->sprite, img->color), a);
+            quad(s, shown, sprite_color(*img), a);
         }
         if (auto* raw = o->get_component<ui::RawImage>(); raw && raw->enabled())
             picture(s, r, raw->texture, raw->color, a);
         if (auto* t = o->get_component<ui::Text>(); t && t->enabled()) {
             ui::Color colour = t->color;
             float size = t->font_size;
-            if (auto left = clock_seconds(t->text); left && *left < 60) {
+            if (t->style == ui::TextStyle::CountDown && t->alarm) {
                 // The last minute: red, swelling and fading twice a second.
                 const float pulse =
                     0.5f + 0.5f * static_cast<float>(std::sin(pointer.clock * 2 * 3.14159265 * 2));

@@ -7,6 +7,7 @@
 
 #include "platform/render/rich_text.h"
 #include "platform/render/screen_layout.h"
+#include "platform/ui/elements.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
@@ -17,25 +18,7 @@ class GameObject;
 namespace limo::render {
 
 // The pictures the skin draws on buttons (drawn as shapes by the painter, no image files).
-enum class Icon : unsigned char {
-    None,
-    Pause,
-    Resume,
-    Left,
-    Right,
-    Brake,
-    Accelerate,
-    Walk,
-    Phone,
-    Lock,
-    SoundOn,
-    SoundOff,
-    MusicOn,
-    MusicOff,
-    Home,
-    Retry,
-    Next,
-};
+using ui::Icon;
 
 // How a filled rectangle is drawn: flat (pictures, backgrounds, ads, gauges), a panel (rounded, with a soft
 // shadow), or a button's face (rounded, lighter under the pointer, darker while pressed, ringed when it
@@ -91,7 +74,7 @@ struct UiPointer {
     const engine::GameObject* focused = nullptr;
     // The on-screen driving buttons are not drawn (a keyboard or controller drives, or the player's setting).
     bool hide_touch_controls = false;
-    // Seconds of real time: a count-down clock ("01:30") in its last minute turns red and pulses with it.
+    // Seconds of real time: a count-down in alarm turns red and pulses with it.
     double clock = 0;
 };
 
@@ -103,8 +86,8 @@ UiSnapshot take_ui_snapshot(engine::Engine& engine, std::optional<Point> pointer
 // so a panel's buttons move with the panel; what sits on a full-screen panel stays in the middle with it.
 Anchors ui_anchors(const engine::GameObject& object);
 
-// What a button shows instead of its text: its icon (from its sprite, object name or command), and the
-// word a player reads when its text is only its object's name ("RateUs" reads "Rate Us").
+// What a button shows: its icon (the one its scene gave it, else its sprite's), and its word (its label,
+// else its text) with its caption under it.
 struct ButtonFace {
     Icon icon = Icon::None;
     std::string label;  // the text to draw; empty for an icon alone

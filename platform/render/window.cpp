@@ -16,8 +16,8 @@
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
 #include "platform/media/display.h"
+#include "platform/media/game_events.h"
 #include "platform/nav/road_map.h"
-#include "platform/packages/path_follower.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/input_mapper.h"
 #include "platform/render/scene_snapshot.h"
@@ -163,11 +163,15 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
         return v && *v;
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        error = "no display to open a window on";
+        error = "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set";
         return nullptr;
     }
+    // The display tried, named as the player set it.
+    std::string tried;
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "SDL_VIDEODRIVER"})
+        if (set(name)) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + SDL_getenv(name);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        error = "cannot open the display (" + tried + "): " + SDL_GetError();
         SDL_Quit();
         return nullptr;
     }
@@ -175,7 +179,8 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
-        error = "no display to open a window on";
+        error = "cannot open the display (" + tried + "): SDL found no display there, only its " + driver +
+                " driver";
         SDL_Quit();
         return nullptr;
     }
@@ -200,8 +205,8 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attempt.depth);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt.samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt.samples > 1 ? attempt.samples : 0);
-        sdl = SDL_CreateWindow("limo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height,
+        sdl = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl) continue;
         context = SDL_GL_CreateContext(sdl);
@@ -256,6 +261,9 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     }
     w->audio_link_ = link.get();
     engine.service<media::Audio>().set_backend(std::move(link));
+    // The added sounds follow what the game says happened.
+    w->events_subscription_ =
+        engine.service<media::GameEvents>().subscribe([self](media::GameEvent e) { self->cues_.hear(e); });
     w->settings_ = PlayerSettings::load(engine.prefs(), &engine.log());
     w->apply_settings(true);
     wait_until_exposed(sdl, std::chrono::seconds(2));
@@ -281,6 +289,7 @@ Window::Window(engine::Engine& engine, const WindowOptions& options)
 
 Window::~Window() {
     engine_.service<media::Display>().on_change({});
+    engine_.service<media::GameEvents>().unsubscribe(events_subscription_);
     if (audio_link_) audio_link_->target = nullptr, audio_link_->window = nullptr;
     audio_.reset();
     for (auto* pad : pads_) SDL_GameControllerClose(pad);
@@ -651,10 +660,10 @@ class Window::EffectsTee final : public EffectsOut {
 };
 
 const ui::Image* Window::gauge() const {
-    if (options_.hooks.gauge.empty()) return nullptr;
     for (engine::GameObject* o : engine_.service<ui::UiSystem>().draw_order())
-        if (o->name() == options_.hooks.gauge)
-            if (auto* img = o->get_component<ui::Image>(); img && img->enabled() && img->filled) return img;
+        if (auto* img = o->get_component<ui::Image>();
+            img && img->enabled() && img->kind == ui::ImageKind::Gauge)
+            return img;
     return nullptr;
 }
 
@@ -666,22 +675,16 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     CueInput in;
     if (scene.target) {
         in.driving = scene.target->driven;
-        in.on_foot = !scene.target->vehicle;
         in.speed = scene.target->speed;
         const Vec3 ahead = scene.target->rotation.forward();
         in.heading = std::atan2(ahead.x, ahead.z);
     }
     auto& keys = engine_.service<media::Keyboard>();
     in.throttle = keys.held(media::Key::W) || keys.held(media::Key::Up) ? 1.0f : 0.0f;
-    if (const ui::Image* g = gauge()) in.gauge = g->fill_amount();
-    // Passengers on their way to the car; one that arrives gets in.
-    for (auto* walker : engine_.find_all<packages::PathFollower>())
-        if (walker->object().active_in_hierarchy() && walker->running() && !walker->finished()) ++in.walkers;
     // Paused (time stands still) or under a full-screen ad, the engine is quiet.
     in.quiet = engine_.time().time_scale <= 0 || ad_covers_screen(engine_);
     failure_.reset();
     if (options_.hooks.failure) failure_ = options_.hooks.failure(engine_);
-    in.crashed = failure_ && failure_->crash;
     EffectsTee out;
     out.a = audio_.get();
     out.b = listener_;

@@ -22,6 +22,7 @@
 #include "platform/render/ui_navigator.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
+#include "platform/render/window_options.h"
 #include "platform/ui/ui_system.h"
 
 struct SDL_Window;
@@ -35,33 +36,6 @@ namespace limo::render {
 
 class InputMapper;
 class SdlAudioBackend;
-
-struct WindowOptions {
-    int width = 1280;
-    int height = 720;
-    bool sound = true;
-    // Losing the focus in the scene named `pause_scene` clicks the button bound to `pause_command`, as the
-    // player would; empty names pause nothing.
-    std::string pause_scene;
-    std::string pause_command;
-    // Escape, P and the controller's start button click the button bound to `pause_command` when the
-    // player could reach it, else the one bound to `resume_command`.
-    std::string resume_command;
-    // What the window reads of the game beyond its UI (gauge, sound switch, failure cause, objective).
-    GameHooks hooks;
-    // Frame cap when the driver cannot wait for the display (frames per second).
-    int frame_cap = 60;
-    // Frame rate of an idle menu: the engine still ticks (timers, typing), the picture is not redrawn.
-    int idle_rate = 30;
-    // Where the models and textures are (`models/`, `textures/`); empty: none, every model is drawn as
-    // its plain shape.
-    std::filesystem::path asset_dir;
-    // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).
-    int multisample = 4;
-    // The part of the window's size the 3D view is drawn at (the text and the HUD always at full size);
-    // 0: chosen by the driver, 0.4 on a software renderer (a sixth of the pixels to shade), else all.
-    float resolution_scale = 0;
-};
 
 // The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
 // one engine frame and draws what the engine holds (3D view, UI, ads). One window at a time.
@@ -192,6 +166,7 @@ class Window {
     HudState last_hud_;
     SoundCues cues_;
     const void* cue_scene_ = nullptr;
+    int events_subscription_ = 0;
     EffectsOut* listener_ = nullptr;
     float shake_left_ = 0;                       // seconds of camera shake after a crash
     std::optional<GameHooks::Failure> failure_;  // why the level failed, as of the last frame

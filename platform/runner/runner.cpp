@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/files.h"
 #include "platform/media/application.h"
@@ -95,8 +96,10 @@ void prefs(Runner& r, const Runner::Args& a) {
     bool stored = false;
     if (whole) {
         stored = prefs.set_int(a[0], Runner::to_int(value, "VALUE"));
-    } else if (value.find('.') != std::string::npos &&
+    } else if (value.find_first_of(".eE") != std::string::npos &&
+               value.find_first_of("0123456789") != std::string::npos &&
                value.find_first_not_of("+-.0123456789eE") == std::string::npos) {
+        // A point or an exponent makes a float; one it cannot hold (1e400) is an error, not a text.
         stored = prefs.set_float(a[0], Runner::to_float(value, "VALUE"));
     } else {
         stored = prefs.set_string(a[0], value);
@@ -239,7 +242,7 @@ double Runner::to_number(const std::string& text, std::string_view what, double 
     std::string_view digits = text;
     if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-') digits.remove_prefix(1);
     double value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    auto [end, ec] = compat::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec == std::errc::invalid_argument || end != digits.data() + digits.size())
         throw CommandError(fmt::format("{} must be a number, not '{}'", what, text));
     if (ec == std::errc::result_out_of_range || !std::isfinite(value))

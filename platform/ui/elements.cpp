@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine.h"
+#include "platform/ui/ui_system.h"
+
 namespace limo::ui {
+
+void Canvas::on_created() {
+    engine().service<UiSystem>().add_canvas(*this);
+}
+
+void Canvas::on_destroyed() {
+    if (auto* ui = engine().find_service<UiSystem>()) ui->remove_canvas(*this);
+}
 
 Button& Button::bind(std::string name, std::function<void()> action) {
     commands.push_back({std::move(name), {}, [fn = std::move(action)](const std::string&) { fn(); }});

@@ -23,54 +23,72 @@ bool takes_clicks(const GameObject& o) {
     return false;
 }
 
-const Rect* rect_of(const GameObject& o) {
-    auto* r = o.get_component<RectTransform>();
-    return r ? &r->rect : nullptr;
-}
-
 }  // namespace
 
-std::vector<GameObject*> UiSystem::draw_order() const {
-    struct Root {
+void UiSystem::add_canvas(Canvas& canvas) {
+    canvases_.push_back(&canvas);
+}
+
+void UiSystem::remove_canvas(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+}
+
+const std::vector<UiSystem::Drawn>& UiSystem::drawn() const {
+    auto& scenes = engine_.scenes();
+    const bool same = drawn_version_ == engine_.hierarchy_version() && drawn_scene_ == scenes.active() &&
+                      std::all_of(roots_.begin(), roots_.end(),
+                                  [](const Root& r) { return r.canvas->sort_order == r.sort_order; });
+    if (same) return drawn_;
+    drawn_version_ = engine_.hierarchy_version();
+    drawn_scene_ = scenes.active();
+
+    struct Ranked {
         int order;
         int scene_rank;
         std::size_t position;
-        GameObject* object;
+        Canvas* canvas;
     };
-    std::vector<Root> roots;
-    auto& scenes = engine_.scenes();
-    engine::Scene* list[] = {scenes.active(), &scenes.persistent()};
-    for (int rank = 0; rank < 2; ++rank) {
-        if (!list[rank]) continue;
-        std::size_t i = 0;
-        for (const auto& owned : list[rank]->objects()) {
-            GameObject* o = owned.get();
-            ++i;
-            auto* canvas = o->get_component<Canvas>();
-            if (!canvas || !o->active_in_hierarchy() || o->destroy_pending()) continue;
-            // A canvas inside another canvas draws as part of its parent.
-            if (o->parent() && o->parent()->get_component_in_parent<Canvas>()) continue;
-            roots.push_back({canvas->sort_order, rank, i, o});
-        }
+    std::vector<Ranked> ranked;
+    for (Canvas* canvas : canvases_) {
+        GameObject& o = canvas->object();
+        const int rank = &o.scene() == scenes.active() ? 0 : &o.scene() == &scenes.persistent() ? 1 : -1;
+        if (rank < 0 || !o.active_in_hierarchy() || o.destroy_pending()) continue;
+        // An object draws by its first canvas; a canvas inside another canvas draws as part of its parent.
+        if (o.get_component<Canvas>() != canvas) continue;
+        if (o.parent() && o.parent()->get_component_in_parent<Canvas>()) continue;
+        ranked.push_back({canvas->sort_order, rank, engine::ScenePlace::of(o), canvas});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         return std::tie(a.order, a.scene_rank, a.position) < std::tie(b.order, b.scene_rank, b.position);
     });
+    roots_.clear();
+    std::vector<GameObject*> order;
+    for (auto& r : ranked) {
+        roots_.push_back({r.canvas, r.order});
+        collect_active(r.canvas->object(), order);
+    }
+    drawn_.clear();
+    for (GameObject* o : order)
+        drawn_.push_back({o, o->get_component<Button>(), o->get_component<Panel>(),
+                          o->get_component<RectTransform>(), takes_clicks(*o)});
+    return drawn_;
+}
+
+std::vector<GameObject*> UiSystem::draw_order() const {
     std::vector<GameObject*> out;
-    for (auto& r : roots) collect_active(*r.object, out);
+    out.reserve(drawn().size());
+    for (const Drawn& d : drawn()) out.push_back(d.object);
     return out;
 }
 
 UiSystem::ClickResult UiSystem::hit_test(float x, float y) const {
-    auto order = draw_order();
+    const auto& order = drawn();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject* o = *it;
-        const Rect* r = rect_of(*o);
-        if (!r || !r->contains(x, y)) continue;
-        if (auto* b = o->get_component<Button>(); b && b->enabled()) return {Hit::Button, o, false};
-        if (takes_clicks(*o)) return {Hit::Receiver, o, false};
-        if (auto* p = o->get_component<Panel>(); p && p->enabled() && p->blocking)
-            return {Hit::Blocked, o, false};
+        if (!it->rect || !it->rect->rect.contains(x, y)) continue;
+        if (it->button && it->button->enabled()) return {Hit::Button, it->object, false};
+        if (it->receiver) return {Hit::Receiver, it->object, false};
+        if (it->panel && it->panel->enabled() && it->panel->blocking)
+            return {Hit::Blocked, it->object, false};
     }
     return {};
 }
@@ -95,10 +113,10 @@ UiSystem::ClickResult UiSystem::click(float x, float y) {
 }
 
 Button* UiSystem::find_button(const std::string& command, const std::string* argument) const {
-    auto order = draw_order();
+    const auto& order = drawn();
     Button* fallback = nullptr;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        auto* b = (*it)->get_component<Button>();
+        Button* b = it->button;
         if (!b || !b->enabled()) continue;
         bool match = argument ? b->has_command(command, *argument) : b->has_command(command);
         if (!match) continue;
@@ -109,9 +127,9 @@ Button* UiSystem::find_button(const std::string& command, const std::string* arg
 }
 
 GameObject* UiSystem::find_receiver(const std::string& name) const {
-    auto order = draw_order();
+    const auto& order = drawn();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->name() == name && takes_clicks(**it)) return *it;
+        if (it->receiver && it->object->name() == name) return it->object;
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 namespace limo::engine {
 class Engine;
 class GameObject;
+class Scene;
 }  // namespace limo::engine
 
 namespace limo::ui {
@@ -51,8 +53,34 @@ class UiSystem {
     // One line per active panel, text, image and button, by path, for the runner's `ui` command.
     std::vector<std::string> describe() const;
 
+    // Canvases tell the UI they exist from their creation to their destruction.
+    void add_canvas(Canvas& canvas);
+    void remove_canvas(Canvas& canvas);
+
   private:
+    // An object of the draw order with the components the look-ups ask for (a component, once created,
+    // stays on its object until the object goes).
+    struct Drawn {
+        engine::GameObject* object;
+        Button* button;
+        Panel* panel;
+        const RectTransform* rect;
+        bool receiver;  // it has a pointer-click handler
+    };
+    // The draw order, made again only when the scenes' trees, the active scene or a root canvas's sort
+    // order changed since it was last made.
+    const std::vector<Drawn>& drawn() const;
+
     engine::Engine& engine_;
+    std::vector<Canvas*> canvases_;  // in the order they were created
+    struct Root {
+        const Canvas* canvas;
+        int sort_order;
+    };
+    mutable std::vector<Root> roots_;
+    mutable std::vector<Drawn> drawn_;
+    mutable std::uint64_t drawn_version_ = 0;
+    mutable const engine::Scene* drawn_scene_ = nullptr;
     std::vector<std::function<bool(float, float)>> filters_;
     std::function<void(float, float)> click_observer_;
 };

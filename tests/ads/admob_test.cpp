@@ -65,7 +65,7 @@ TEST_F(AdmobTest, NativeAdsOffBottomLeftCornerShowsAndTakesDownTheLargeBanner) {
 
     panel.owner->set_active(false);
     EXPECT_EQ(visible_banners(ads()), Strings{});
-    EXPECT_FALSE(ads().FLLBanner);
+    EXPECT_FALSE(ads().fb_banners[Family::LeftLarge][0].loaded);
 }
 
 TEST_F(AdmobTest, NativeAdsOnCornerFlagsDoNothingAndTheAdFillsThePanel) {
@@ -159,8 +159,9 @@ TEST_P(AdmobInGameplay, RearrangesTheTopBanners) {
 
     ASSERT_TRUE(world.frames_until(
         [&] {
-            return ads().FbLeftBanner->is_loaded() && ads().FbRightBanner->is_loaded() && ads().FLBanner &&
-                   ads().FRBanner;
+            return ads().fb_banners[Family::Left][0].ad->is_loaded() &&
+                   ads().fb_banners[Family::Right][0].ad->is_loaded() &&
+                   ads().fb_banners[Family::Left][0].loaded && ads().fb_banners[Family::Right][0].loaded;
         },
         200));
     panel.owner->set_active(false);

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,15 +18,12 @@
 
 namespace limo::ads {
 
-// Reads the record's private ids.
+// Reaches the record's private parts: the remote set, the working application id, the rewarded video.
 struct AdsScriptInspector {
-    static const std::string& BannerId(const AdsScript& a) { return a.BannerId; }
-    static const std::string& BannerId1(const AdsScript& a) { return a.BannerId1; }
-    static const std::string& InterstitialID(const AdsScript& a) { return a.InterstitialID; }
-    static const std::string& FbLeftBannerId2(const AdsScript& a) { return a.FbLeftBannerId2; }
-    static const std::string& FbRewardedId(const AdsScript& a) { return a.FbRewardedId; }
+    static const std::string& remote_id(const AdsScript& a, IdKind kind, int slot = 0) {
+        return a.remote_ids_[kind][slot];
+    }
     static const std::string& AppId(const AdsScript& a) { return a.AppId; }
-    static const std::string& MainBannerId1(const AdsScript& a) { return a.MainBannerId1; }
     static void request_fb_rewarded(AdsScript& a) { a.RequestFbRewardedVideo(); }
 };
 
@@ -33,68 +32,27 @@ namespace testing {
 // What the ads script logs when this session's settings came from the configuration server.
 inline constexpr const char* kRemoteLine = "New settings loaded this session; update values accordingly.";
 
-// Ids of every banner object of the record by the name of its field, for "what is on screen" checks.
-struct BannerField {
-    const char* name;
-    PrimaryBanner AdsScript::*primary;
-    SecondaryBanner AdsScript::*secondary;
-};
-inline const std::vector<BannerField>& banner_fields() {
-    using A = AdsScript;
-    static const std::vector<BannerField> fields{
-        {"SmartBanner", &A::SmartBanner, nullptr},
-        {"TopLeftBanner", &A::TopLeftBanner, nullptr},
-        {"TopLeftBanner1", &A::TopLeftBanner1, nullptr},
-        {"TopLeftBanner2", &A::TopLeftBanner2, nullptr},
-        {"TopRightBanner", &A::TopRightBanner, nullptr},
-        {"TopRightBanner1", &A::TopRightBanner1, nullptr},
-        {"TopRightBanner2", &A::TopRightBanner2, nullptr},
-        {"TopCenterBanner", &A::TopCenterBanner, nullptr},
-        {"BottomLeftBanner", &A::BottomLeftBanner, nullptr},
-        {"BottomRightBanner", &A::BottomRightBanner, nullptr},
-        {"BottomCenterBanner", &A::BottomCenterBanner, nullptr},
-        {"TopLeftLargeBanner", &A::TopLeftLargeBanner, nullptr},
-        {"TopRightLargeBanner", &A::TopRightLargeBanner, nullptr},
-        {"BottomLeftLargeBanner", &A::BottomLeftLargeBanner, nullptr},
-        {"BottomLeftLargeBanner1", &A::BottomLeftLargeBanner1, nullptr},
-        {"BottomLeftLargeBanner2", &A::BottomLeftLargeBanner2, nullptr},
-        {"BottomRightLargeBanner", &A::BottomRightLargeBanner, nullptr},
-        {"BottomRightLargeBanner1", &A::BottomRightLargeBanner1, nullptr},
-        {"BottomRightLargeBanner2", &A::BottomRightLargeBanner2, nullptr},
-        {"FbLeftBanner", nullptr, &A::FbLeftBanner},
-        {"FbLeftBanner1", nullptr, &A::FbLeftBanner1},
-        {"FbLeftBanner2", nullptr, &A::FbLeftBanner2},
-        {"FbRightBanner", nullptr, &A::FbRightBanner},
-        {"FbRightBanner1", nullptr, &A::FbRightBanner1},
-        {"FbRightBanner2", nullptr, &A::FbRightBanner2},
-        {"FbLeftLargeBanner", nullptr, &A::FbLeftLargeBanner},
-        {"FbLeftLargeBanner1", nullptr, &A::FbLeftLargeBanner1},
-        {"FbLeftLargeBanner2", nullptr, &A::FbLeftLargeBanner2},
-        {"FbRightLargeBanner", nullptr, &A::FbRightLargeBanner},
-        {"FbRightLargeBanner1", nullptr, &A::FbRightLargeBanner1},
-        {"FbRightLargeBanner2", nullptr, &A::FbRightLargeBanner2},
-    };
-    return fields;
-}
-
 inline std::string layout_of(const SecondaryBanner& view) {
     const ui::Rect r = view->layout_rect();
     return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
            std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
 }
 
-// What the player sees: the fields of the visible banners; a secondary view with its layout rectangle.
+// What the player sees: the designed names of the visible banners' slots, in the order of the placements;
+// a secondary view with its layout rectangle.
 inline std::vector<std::string> visible_banners(const AdsScript& ads) {
     std::vector<std::string> out;
-    for (const auto& f : banner_fields()) {
-        if (f.primary) {
-            const auto& b = ads.*f.primary;
-            if (b && b->on_screen()) out.push_back(f.name);
-        } else {
-            const auto& v = ads.*f.secondary;
-            if (v && v->on_screen()) out.push_back(std::string(f.name) + " @" + layout_of(v));
+    for (std::size_t p = 0; p < kPositions; ++p)
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const auto& b = ads.banners[static_cast<Position>(p)][slot].ad;
+            if (b && b->on_screen()) out.push_back(AdsScript::slot_name(static_cast<Position>(p), slot));
         }
-    }
+    for (std::size_t f = 0; f < kFamilies; ++f)
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const auto& v = ads.fb_banners[static_cast<Family>(f)][slot].ad;
+            if (v && v->on_screen())
+                out.push_back(AdsScript::slot_name(static_cast<Family>(f), slot) + " @" + layout_of(v));
+        }
     return out;
 }
 
@@ -167,30 +125,33 @@ class AdsWorld {
         ads->remote_config_options.cache_file = options.cache_file;
         ads->remote_config_options.total_timeout = options.total_timeout;
         ads->MainAppId = "app-0";
-        ads->MainBannerId = "banner-0";
-        ads->MainBannerId01 = "banner-1";
-        ads->MainBannerId02 = "banner-2";
-        ads->MainInterstitialID = "interstitial-0";
-        ads->MainInterstitialID01 = "interstitial-1";
-        ads->MainInterstitialID02 = "interstitial-2";
-        ads->MainNativeId = "native-0";
-        ads->UnityId = "video-game";
-        ads->FbMainLeftBannerId = "left-0";
-        ads->FbMainLeftBannerId01 = "left-1";
-        ads->FbMainLeftBannerId02 = "left-2";
-        ads->FbMainRightBannerId = "right-0";
-        ads->FbMainRightBannerId01 = "right-1";
-        ads->FbMainRightBannerId02 = "right-2";
-        ads->FbMainLeftLargeBannerId = "left-large-0";
-        ads->FbMainLeftLargeBannerId01 = "left-large-1";
-        ads->FbMainLeftLargeBannerId02 = "left-large-2";
-        ads->FbMainRightLargeBannerId = "right-large-0";
-        ads->FbMainRightLargeBannerId01 = "right-large-1";
-        ads->FbMainRightLargeBannerId02 = "right-large-2";
-        ads->FbMainInterstitialID = "fb-interstitial-0";
-        ads->FbMainInterstitialID01 = "fb-interstitial-1";
-        ads->FbMainInterstitialID02 = "fb-interstitial-2";
-        ads->FbMainRewardedId = "fb-rewarded";
+        for (const auto& [key, id] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"MainBannerId", "banner-0"},
+                 {"MainBannerId01", "banner-1"},
+                 {"MainBannerId02", "banner-2"},
+                 {"MainInterstitialID", "interstitial-0"},
+                 {"MainInterstitialID01", "interstitial-1"},
+                 {"MainInterstitialID02", "interstitial-2"},
+                 {"MainNativeId", "native-0"},
+                 {"UnityId", "video-game"},
+                 {"FbMainLeftBannerId", "left-0"},
+                 {"FbMainLeftBannerId01", "left-1"},
+                 {"FbMainLeftBannerId02", "left-2"},
+                 {"FbMainRightBannerId", "right-0"},
+                 {"FbMainRightBannerId01", "right-1"},
+                 {"FbMainRightBannerId02", "right-2"},
+                 {"FbMainLeftLargeBannerId", "left-large-0"},
+                 {"FbMainLeftLargeBannerId01", "left-large-1"},
+                 {"FbMainLeftLargeBannerId02", "left-large-2"},
+                 {"FbMainRightLargeBannerId", "right-large-0"},
+                 {"FbMainRightLargeBannerId01", "right-large-1"},
+                 {"FbMainRightLargeBannerId02", "right-large-2"},
+                 {"FbMainInterstitialID", "fb-interstitial-0"},
+                 {"FbMainInterstitialID01", "fb-interstitial-1"},
+                 {"FbMainInterstitialID02", "fb-interstitial-2"},
+                 {"FbMainRewardedId", "fb-rewarded"},
+             })
+            ads->stored_id(key) = id;
         unity = &root.add_component<UnityAdLoad>();
         unity->ads = ads;
         ads->unity = unity;
@@ -232,7 +193,9 @@ inline void LoadedAdsTest::SetUp() {
     a.AdsOn = a.AdmobOn = a.FacebookOn = true;
     a.LoadAllAds();
     ASSERT_TRUE(world.frames_until([&] {
-        return a.FRLBanner2 && a.isLoaded2 && a.BRLBanner2 && a.Interstitial2 && a.Interstitial2->is_loaded();
+        return a.fb_banners[Family::RightLarge][2].loaded && a.fb_interstitials[2].loaded &&
+               a.banners[Position::BottomRightLarge][2].loaded && a.interstitials[2].ad &&
+               a.interstitials[2].ad->is_loaded();
     })) << "the slots never loaded";
 }
 

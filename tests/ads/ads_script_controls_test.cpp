@@ -87,7 +87,8 @@ TEST_P(Pacing, FullScreenAdsAreSkippedTooSoonOrPastTheCapWithOneLineEach) {
     const PacingCase& c = GetParam();
     AdsWorld& world =
         start(ads_on({{"InterstitialMinIntervalSeconds", c.interval}, {"InterstitialMaxPerSession", c.cap}}));
-    ASSERT_TRUE(world.frames_until([&] { return world.ads->isLoaded && world.ads->isLoaded1; }));
+    ASSERT_TRUE(world.frames_until(
+        [&] { return world.ads->fb_interstitials[0].loaded && world.ads->fb_interstitials[1].loaded; }));
     std::vector<bool> shown;
     auto ask = [&] {
         world.ads->LevelComplete();
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pacing, ::testing::ValuesIn(kPacingCases),
 TEST_F(ControlsTest, ASkippedAskSaysWhy) {
     AdsWorld& world =
         start(ads_on({{"InterstitialMinIntervalSeconds", 60}, {"InterstitialMaxPerSession", 1}}));
-    ASSERT_TRUE(world.frames_until([&] { return world.ads->isLoaded; }));
+    ASSERT_TRUE(world.frames_until([&] { return world.ads->fb_interstitials[0].loaded; }));
     world.ads->LevelComplete();
     screen().close_top(adnet::AdScreen::CloseReason::Command);
     run_seconds(10);
@@ -167,7 +168,8 @@ TEST_F(ControlsTest, AFailingSlotIsAskedAgainAfterOneTwoAndFourSecondsAndStopsAf
         EXPECT_GE(gap, waits[i] - 2 * kFrame) << i;
         EXPECT_LE(gap, waits[i] * 1.1 + 4 * kFrame) << i;
     }
-    EXPECT_TRUE(world.frames_until([&] { return world.ads->FLBanner; }, 120)) << "the last retry fills";
+    EXPECT_TRUE(world.frames_until([&] { return world.ads->fb_banners[Family::Left][0].loaded; }, 120))
+        << "the last retry fills";
     const std::size_t from = world.log_size();
     run_seconds(70);
     for (const auto& line : world.lines_since(from))
@@ -181,7 +183,7 @@ TEST_F(ControlsTest, WithoutTheKeyAFailedSlotStaysFailed) {
     run_seconds(20);
     for (const auto& line : world.lines_since(from))
         EXPECT_EQ(line.rfind("Ad retry: ", 0), std::string::npos);
-    EXPECT_FALSE(world.ads->FLBanner);
+    EXPECT_FALSE(world.ads->fb_banners[Family::Left][0].loaded);
 }
 
 TEST_F(ControlsTest, ARetryWaitsWhileTheSlotIsAskedForMeanwhile) {
@@ -299,7 +301,10 @@ TEST_F(ControlsTest, AStartThatMustAskRequestsNothingBeforeTheChoiceAndTheChoice
     for (AdConsent c : {n.primary.consent(), n.secondary.consent(), n.video.consent()})
         EXPECT_EQ(c, AdConsent::Personalised);
     for (int count : n.requests(AdConsent::Personalised)) EXPECT_GT(count, 0);
-    EXPECT_TRUE(world.frames_until([&] { return world.ads->TLBanner && world.ads->FLBanner; }));
+    EXPECT_TRUE(world.frames_until([&] {
+        return world.ads->banners[Position::TopLeft][0].loaded &&
+               world.ads->fb_banners[Family::Left][0].loaded;
+    }));
 
     // The settings switch it: the requests from then on carry the new choice.
     world.ads->ToggleConsent();

@@ -176,10 +176,10 @@ TEST_F(ConfigServerTest, FullResponseSetsTheSwitchesAndStoresTheIdsForTheNextSta
     EXPECT_TRUE(a.TBannerAdmobeOnly);
     for (const auto& [stored, remote] : kStoredFromRemote)
         EXPECT_EQ(world.engine.prefs().get_string(stored), std::string("r-") + remote) << stored;
-    EXPECT_EQ(AdsScriptInspector::MainBannerId1(a), "r-BannerId");
+    EXPECT_EQ(AdsScriptInspector::remote_id(a, IdKind::Banner), "r-BannerId");
     // The ids act from the next start: this run keeps loading with the ones it started with.
-    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-0");
-    EXPECT_EQ(a.MainBannerId, "banner-0");
+    EXPECT_EQ(a.working_id(IdKind::Banner), "banner-0");
+    EXPECT_EQ(a.stored_id("MainBannerId"), "banner-0");
 }
 
 TEST_F(ConfigServerTest, EmptyObjectSwitchesEverythingOffAndStoresEmptyIds) {
@@ -231,15 +231,15 @@ TEST_F(ConfigServerTest, TestModeKeepsPriority2AndStoresTheBuiltInIds) {
     EXPECT_TRUE(a.LevelSelectAd);
     EXPECT_FALSE(a.FacebookOn) << "the other switches keep what the response gave";
     auto& prefs = world.engine.prefs();
-    EXPECT_EQ(prefs.get_string("MainBannerId"), t.banner);
-    EXPECT_EQ(prefs.get_string("MainBannerId02"), t.banner);
-    EXPECT_EQ(prefs.get_string("MainNativeId"), t.native);
-    EXPECT_EQ(prefs.get_string("MainInterstitialID01"), t.interstitial);
-    EXPECT_EQ(prefs.get_string("FbMainLeftBannerId"), t.left_banner);
-    EXPECT_EQ(prefs.get_string("FbMainRightLargeBannerId02"), t.right_large_banner);
-    EXPECT_EQ(prefs.get_string("FbMainInterstitialID02"), t.fb_interstitial);
-    EXPECT_EQ(prefs.get_string("FbMainRewardedId"), t.fb_rewarded);
-    EXPECT_EQ(prefs.get_string("UnityId"), t.video_game);
+    EXPECT_EQ(prefs.get_string("MainBannerId"), t[IdKind::Banner]);
+    EXPECT_EQ(prefs.get_string("MainBannerId02"), t[IdKind::Banner]);
+    EXPECT_EQ(prefs.get_string("MainNativeId"), t[IdKind::Native]);
+    EXPECT_EQ(prefs.get_string("MainInterstitialID01"), t[IdKind::Interstitial]);
+    EXPECT_EQ(prefs.get_string("FbMainLeftBannerId"), t[IdKind::LeftBanner]);
+    EXPECT_EQ(prefs.get_string("FbMainRightLargeBannerId02"), t[IdKind::RightLargeBanner]);
+    EXPECT_EQ(prefs.get_string("FbMainInterstitialID02"), t[IdKind::FbInterstitial]);
+    EXPECT_EQ(prefs.get_string("FbMainRewardedId"), t[IdKind::FbRewarded]);
+    EXPECT_EQ(prefs.get_string("UnityId"), t[IdKind::VideoGame]);
     for (const auto& [stored, remote] : kStoredFromRemote)
         EXPECT_NE(prefs.get_string(stored), std::string("r-") + remote) << stored;
 }
@@ -325,17 +325,18 @@ TEST_F(ConfigServerTest, SecondaryNetworkSwitchedOffLeavesOnlyPrimarySlotsShown)
     AdsScript& a = *world.ads;
     a.cancel_invoke("LoadScene");
     ASSERT_TRUE(world.frames_until([&] {
-        return a.TLBanner && a.TRBanner && a.FLBanner && a.FRBanner && a.isLoaded &&
-               a.Interstitial->is_loaded();
+        return a.banners[Position::TopLeft][0].loaded && a.banners[Position::TopRight][0].loaded &&
+               a.fb_banners[Family::Left][0].loaded && a.fb_banners[Family::Right][0].loaded &&
+               a.fb_interstitials[0].loaded && a.interstitials[0].ad->is_loaded();
     }));
 
     a.Show_TopRightB();
     a.Show_TopLeftB();
     EXPECT_EQ(visible_banners(a), (Strings{"TopLeftBanner", "TopRightBanner"}));
-    const PrimaryInterstitial primary0 = a.Interstitial;
+    const PrimaryInterstitial primary0 = a.interstitials[0].ad;
     a.LevelComplete();
     EXPECT_TRUE(primary0->is_showing());
-    EXPECT_FALSE(a.interstitialAd->is_showing());
+    EXPECT_FALSE(a.fb_interstitials[0].ad->is_showing());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -354,12 +355,12 @@ TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
     expect_seeds_stored(world);
     EXPECT_EQ(AdsScript::instance.get(), world.ads);
     EXPECT_EQ(AdsScriptInspector::AppId(a), "app-0");
-    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-0");
-    EXPECT_EQ(AdsScriptInspector::BannerId1(a), "banner-1");
-    EXPECT_EQ(AdsScriptInspector::InterstitialID(a), "interstitial-0");
-    EXPECT_EQ(AdsScriptInspector::FbLeftBannerId2(a), "left-2");
-    EXPECT_EQ(AdsScriptInspector::FbRewardedId(a), "fb-rewarded");
-    EXPECT_EQ(a.NativeId, "native-0");
+    EXPECT_EQ(a.working_id(IdKind::Banner), "banner-0");
+    EXPECT_EQ(a.working_id(IdKind::Banner, 1), "banner-1");
+    EXPECT_EQ(a.working_id(IdKind::Interstitial), "interstitial-0");
+    EXPECT_EQ(a.working_id(IdKind::LeftBanner, 2), "left-2");
+    EXPECT_EQ(a.working_id(IdKind::FbRewarded), "fb-rewarded");
+    EXPECT_EQ(a.NativeId(), "native-0");
     EXPECT_EQ(a.width, 640);
     EXPECT_EQ(a.height, 360);
     EXPECT_EQ(a.center, 320);
@@ -374,7 +375,7 @@ TEST_F(ConfigServerTest, FirstStartSeedsTheStoreAndStartsWithTheSceneIds) {
     ASSERT_TRUE(deliver(world));
     EXPECT_TRUE(a.AdsOn);
     EXPECT_EQ(world.engine.prefs().get_string("MainBannerId"), "banner-new");
-    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-0");
+    EXPECT_EQ(a.working_id(IdKind::Banner), "banner-0");
 
     // Three seconds after start-up the top banners are shown on the way to build position 1.
     world.engine.run_frames(178);
@@ -400,11 +401,11 @@ TEST_F(ConfigServerTest, SecondStartTakesTheIdsOfThePreviousResponse) {
     second.start();
     const AdsScript& a = *second.ads;
     EXPECT_EQ(second.engine.log().captured().front(), "1this is playerprefs values");
-    EXPECT_EQ(AdsScriptInspector::BannerId(a), "banner-new");
-    EXPECT_EQ(a.MainBannerId, "banner-new");
+    EXPECT_EQ(a.working_id(IdKind::Banner), "banner-new");
+    EXPECT_EQ(a.stored_id("MainBannerId"), "banner-new");
     // The seeding does not run again: keys the response lacked now hold the empty text.
-    EXPECT_EQ(AdsScriptInspector::BannerId1(a), "");
-    EXPECT_EQ(a.MainInterstitialID01, "interstitial-new");
+    EXPECT_EQ(a.working_id(IdKind::Banner, 1), "");
+    EXPECT_EQ(a.stored_id("MainInterstitialID01"), "interstitial-new");
     EXPECT_EQ(second.engine.prefs().get_int("start"), 1);
     EXPECT_FALSE(a.AdsOn);
 }
@@ -544,8 +545,8 @@ TEST(AdsStartUp, GameTestModeFetchesNothingLoadsNothingAndStillMovesOn) {
     EXPECT_EQ(a.width, 0);
     EXPECT_EQ(a.height, 0);
     EXPECT_EQ(a.center, 0);
-    EXPECT_FALSE(a.TopLeftBanner);
-    EXPECT_FALSE(a.interstitialAd);
+    EXPECT_FALSE(a.banners[Position::TopLeft][0].ad);
+    EXPECT_FALSE(a.fb_interstitials[0].ad);
     EXPECT_TRUE(world.engine.service<adnet::PrimaryAdNetwork>().initialized());
     EXPECT_FALSE(world.engine.service<adnet::SecondaryAdNetwork>().initialized());
     world.engine.run_frames(181);
@@ -562,17 +563,22 @@ TEST(AdsStartUp, TestModeGivesEveryWorkingIdATestIdAndStillSeeds) {
     world.start();
     const AdsScript& a = *world.ads;
     const auto& t = built_in_ad_ids().test_working;
-    EXPECT_EQ(AdsScriptInspector::BannerId(a), t.banner);
-    EXPECT_EQ(AdsScriptInspector::BannerId1(a), t.banner);
-    EXPECT_EQ(AdsScriptInspector::InterstitialID(a), t.interstitial);
-    EXPECT_EQ(AdsScriptInspector::FbLeftBannerId2(a), t.left_banner);
-    EXPECT_EQ(AdsScriptInspector::FbRewardedId(a), t.fb_rewarded);
-    EXPECT_EQ(AdsScriptInspector::AppId(a), t.app);
-    EXPECT_EQ(a.NativeId, t.native);
+    EXPECT_EQ(a.working_id(IdKind::Banner), t[IdKind::Banner]);
+    EXPECT_EQ(a.working_id(IdKind::Banner, 1), t[IdKind::Banner]);
+    EXPECT_EQ(a.working_id(IdKind::Interstitial), t[IdKind::Interstitial]);
+    EXPECT_EQ(a.working_id(IdKind::LeftBanner, 2), t[IdKind::LeftBanner]);
+    EXPECT_EQ(a.working_id(IdKind::FbRewarded), t[IdKind::FbRewarded]);
+    EXPECT_EQ(AdsScriptInspector::AppId(a), built_in_ad_ids().test_working_app);
+    EXPECT_EQ(a.NativeId(), t[IdKind::Native]);
     EXPECT_EQ(world.engine.prefs().get_string("MainBannerId"), "banner-0");
     EXPECT_TRUE(world.engine.service<adnet::VideoAdNetwork>().test_mode());
     // Test ids always fill.
-    EXPECT_TRUE(world.frames_until([&] { return a.TLBanner && a.FLBanner && a.isLoaded; }, 170));
+    EXPECT_TRUE(world.frames_until(
+        [&] {
+            return a.banners[Position::TopLeft][0].loaded && a.fb_banners[Family::Left][0].loaded &&
+                   a.fb_interstitials[0].loaded;
+        },
+        170));
 }
 
 }  // namespace

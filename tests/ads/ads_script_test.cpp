@@ -37,16 +37,13 @@ TEST(AdsScriptRecord, FreshRecordHasTheDefaultsAndNoInstance) {
     EXPECT_EQ(record.width, 0);
     EXPECT_EQ(record.height, 0);
     EXPECT_EQ(record.center, 0);
-    for (bool flag :
-         {record.SBanner,    record.TLBanner,   record.TLBanner1,  record.TLBanner2,  record.TRBanner,
-          record.TRBanner1,  record.TRBanner2,  record.TCBanner,   record.BLBanner,   record.BRBanner,
-          record.BCBanner,   record.TLLBanner,  record.TRLBanner,  record.BLLBanner,  record.BLLBanner1,
-          record.BLLBanner2, record.BRLBanner,  record.BRLBanner1, record.BRLBanner2, record.FLBanner,
-          record.FLBanner1,  record.FLBanner2,  record.FRBanner,   record.FRBanner1,  record.FRBanner2,
-          record.FLLBanner,  record.FLLBanner1, record.FLLBanner2, record.FRLBanner,  record.FRLBanner1,
-          record.FRLBanner2, record.isLoaded,   record.isLoaded1,  record.isLoaded2,  record.didClose,
-          record.didClose1,  record.didClose2})
-        EXPECT_FALSE(flag);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        for (std::size_t p = 0; p < kPositions; ++p)
+            EXPECT_FALSE(record.banners[static_cast<Position>(p)][slot].loaded) << p << " " << slot;
+        for (std::size_t f = 0; f < kFamilies; ++f)
+            EXPECT_FALSE(record.fb_banners[static_cast<Family>(f)][slot].loaded) << f << " " << slot;
+        EXPECT_FALSE(record.fb_interstitials[slot].loaded || record.fb_interstitials[slot].closed) << slot;
+    }
 }
 
 TEST(AdsScriptRecord, InstanceReadsAbsentOnceTheEngineIsGone) {
@@ -158,15 +155,17 @@ TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
     a.FirstAttemptIsOn = c.first;
     a.SecondAttemptIsOn = c.second;
     a.ThirdAttemptIsOn = c.third;
-    a.isLoaded = c.fb[0];
-    a.isLoaded1 = c.fb[1];
-    a.isLoaded2 = c.fb[2];
+    a.fb_interstitials[0].loaded = c.fb[0];
+    a.fb_interstitials[1].loaded = c.fb[1];
+    a.fb_interstitials[2].loaded = c.fb[2];
     // A primary slot that is not loaded is one that was never made.
-    if (!c.primary[0]) a.Interstitial.reset();
-    if (!c.primary[1]) a.Interstitial1.reset();
-    if (!c.primary[2]) a.Interstitial2.reset();
-    const PrimaryInterstitial primary[3] = {a.Interstitial, a.Interstitial1, a.Interstitial2};
-    const SecondaryInterstitial secondary[3] = {a.interstitialAd, a.interstitialAd1, a.interstitialAd2};
+    if (!c.primary[0]) a.interstitials[0].ad.reset();
+    if (!c.primary[1]) a.interstitials[1].ad.reset();
+    if (!c.primary[2]) a.interstitials[2].ad.reset();
+    const PrimaryInterstitial primary[3] = {a.interstitials[0].ad, a.interstitials[1].ad,
+                                            a.interstitials[2].ad};
+    const SecondaryInterstitial secondary[3] = {a.fb_interstitials[0].ad, a.fb_interstitials[1].ad,
+                                                a.fb_interstitials[2].ad};
     const std::size_t before = world.log_size();
 
     a.LevelComplete();
@@ -187,19 +186,19 @@ TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
                       : Strings{};
     EXPECT_EQ(world.lines_since(before), expected_lines);
     if (primary_shown) {
-        for (int i = 0; i < 3; ++i) EXPECT_NE(a.Interstitial, primary[i]);
+        for (int i = 0; i < 3; ++i) EXPECT_NE(a.interstitials[0].ad, primary[i]);
     }
     // Showing a secondary slot leaves its loaded flag alone; its close handler clears it.
-    EXPECT_EQ(a.isLoaded, c.fb[0]);
+    EXPECT_EQ(a.fb_interstitials[0].loaded, c.fb[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InterstitialWaterfall, ::testing::ValuesIn(kInterstitialCases), CaseName{});
 
 TEST_F(LoadedAdsTest, ShownPrimaryInterstitialStaysOnScreenUntilClosedThoughItsSlotIsMadeAnew) {
     AdsScript& a = ads();
-    a.isLoaded = false;
-    a.isLoaded1 = false;
-    a.isLoaded2 = false;
+    a.fb_interstitials[0].loaded = false;
+    a.fb_interstitials[1].loaded = false;
+    a.fb_interstitials[2].loaded = false;
     a.LevelComplete();
     auto& screen = world.engine.service<adnet::AdScreen>();
     ASSERT_TRUE(screen.covered_by(adnet::AdNetworkKind::Primary));
@@ -212,9 +211,9 @@ TEST_F(LoadedAdsTest, ShownPrimaryInterstitialStaysOnScreenUntilClosedThoughItsS
 
 TEST_F(LoadedAdsTest, SecondaryInterstitialSlot1CloseLogsWithoutNumberAndRequestsAgain) {
     AdsScript& a = ads();
-    a.isLoaded = false;
-    a.Interstitial.reset();
-    const SecondaryInterstitial shown = a.interstitialAd1;
+    a.fb_interstitials[0].loaded = false;
+    a.interstitials[0].ad.reset();
+    const SecondaryInterstitial shown = a.fb_interstitials[1].ad;
     a.LevelComplete();
     ASSERT_TRUE(shown->is_showing());
     ASSERT_TRUE(world.frames_until([&] { return world.logged("Interstitial1 ad logged impression."); }, 10));
@@ -222,24 +221,24 @@ TEST_F(LoadedAdsTest, SecondaryInterstitialSlot1CloseLogsWithoutNumberAndRequest
     auto& screen = world.engine.service<adnet::AdScreen>();
     ASSERT_TRUE(screen.close_top(adnet::AdScreen::CloseReason::CloseButton));
     ASSERT_TRUE(world.frames_until([&] { return world.logged("Interstitial ad did close."); }, 10));
-    EXPECT_FALSE(a.isLoaded1);
-    EXPECT_TRUE(a.didClose1);
+    EXPECT_FALSE(a.fb_interstitials[1].loaded);
+    EXPECT_TRUE(a.fb_interstitials[1].closed);
     EXPECT_TRUE(shown->is_disposed());
-    EXPECT_NE(a.interstitialAd1, shown) << "the slot is requested again";
+    EXPECT_NE(a.fb_interstitials[1].ad, shown) << "the slot is requested again";
     // The activity goes after a normal close: nothing more is said about it.
     world.engine.run_frames(3);
     EXPECT_FALSE(world.logged("Interstitial1  activity destroyed without being closed first1."));
     // The fresh request loads again.
-    EXPECT_TRUE(world.frames_until([&] { return a.isLoaded1; }, 200));
-    EXPECT_FALSE(a.didClose1);
+    EXPECT_TRUE(world.frames_until([&] { return a.fb_interstitials[1].loaded; }, 200));
+    EXPECT_FALSE(a.fb_interstitials[1].closed);
 }
 
 TEST_F(LoadedAdsTest, ActivityDestroyedWithoutCloseLogsTheOddSlot1Lines) {
     AdsScript& a = ads();
-    a.isLoaded = false;
-    a.Interstitial.reset();
+    a.fb_interstitials[0].loaded = false;
+    a.interstitials[0].ad.reset();
     a.LevelComplete();
-    ASSERT_TRUE(a.interstitialAd1->is_showing());
+    ASSERT_TRUE(a.fb_interstitials[1].ad->is_showing());
     ASSERT_TRUE(world.engine.service<adnet::SecondaryAdNetwork>().destroy_activity());
     ASSERT_TRUE(world.frames_until([&] { return world.logged("Game should resume.1"); }, 10));
     EXPECT_TRUE(world.logged("Interstitial1  activity destroyed without being closed first1."));
@@ -334,12 +333,12 @@ TEST_P(TopLeftWaterfall, ShowsAtMostOneBanner) {
     a.FirstAttemptIsOn = c.first;
     a.SecondAttemptIsOn = c.second;
     a.ThirdAttemptIsOn = c.third;
-    a.FLBanner = c.fb[0];
-    a.FLBanner1 = c.fb[1];
-    a.FLBanner2 = c.fb[2];
-    a.TLBanner = c.primary[0];
-    a.TLBanner1 = c.primary[1];
-    a.TLBanner2 = c.primary[2];
+    a.fb_banners[Family::Left][0].loaded = c.fb[0];
+    a.fb_banners[Family::Left][1].loaded = c.fb[1];
+    a.fb_banners[Family::Left][2].loaded = c.fb[2];
+    a.banners[Position::TopLeft][0].loaded = c.primary[0];
+    a.banners[Position::TopLeft][1].loaded = c.primary[1];
+    a.banners[Position::TopLeft][2].loaded = c.primary[2];
     ASSERT_EQ(visible_banners(a), Strings{}) << "requests leave every banner hidden";
 
     a.Show_TopLeftB();
@@ -387,13 +386,15 @@ TEST_P(BottomLeftPriority, FollowsPriority) {
     const PriorityCase& c = GetParam();
     AdsScript& a = ads();
     a.Request_BottomLeftB();  // the single-slot position is not loaded at start-up
-    ASSERT_TRUE(
-        world.frames_until([&] { return a.BottomLeftBanner->is_loaded() && a.FbLeftBanner->is_loaded(); }));
+    ASSERT_TRUE(world.frames_until([&] {
+        return a.banners[Position::BottomLeft][0].ad->is_loaded() &&
+               a.fb_banners[Family::Left][0].ad->is_loaded();
+    }));
     a.Priority = c.priority;
     a.FacebookOn = c.facebook_on;
     a.AdmobOn = c.admob_on;
-    a.FLBanner = c.fb_loaded;
-    a.BLBanner = c.primary_loaded;
+    a.fb_banners[Family::Left][0].loaded = c.fb_loaded;
+    a.banners[Position::BottomLeft][0].loaded = c.primary_loaded;
     // The attempt switches play no part here.
     a.FirstAttemptIsOn = a.SecondAttemptIsOn = a.ThirdAttemptIsOn = false;
 
@@ -412,9 +413,14 @@ TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall)
     a.Request_TopLeftLargeB();
     a.Request_TopRightLargeB();
     ASSERT_TRUE(world.frames_until([&] {
-        return a.TCBanner && a.BRBanner && a.BCBanner && a.SBanner && a.TLLBanner && a.TRLBanner &&
-               a.FLBanner && a.FLLBanner && a.FbLeftBanner->is_loaded() && a.FbLeftLargeBanner->is_loaded() &&
-               a.FbRightLargeBanner->is_loaded() && a.FbRightBanner->is_loaded();
+        return a.banners[Position::TopCenter][0].loaded && a.banners[Position::BottomRight][0].loaded &&
+               a.banners[Position::BottomCenter][0].loaded && a.banners[Position::Smart][0].loaded &&
+               a.banners[Position::TopLeftLarge][0].loaded && a.banners[Position::TopRightLarge][0].loaded &&
+               a.fb_banners[Family::Left][0].loaded && a.fb_banners[Family::LeftLarge][0].loaded &&
+               a.fb_banners[Family::Left][0].ad->is_loaded() &&
+               a.fb_banners[Family::LeftLarge][0].ad->is_loaded() &&
+               a.fb_banners[Family::RightLarge][0].ad->is_loaded() &&
+               a.fb_banners[Family::Right][0].ad->is_loaded();
     }));
     a.Priority = 0;
     a.Show_TopCenterB();
@@ -432,7 +438,7 @@ TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall)
 TEST_F(LoadedAdsTest, SmartBannerNeedsPriority1Or2) {
     AdsScript& a = ads();
     a.Request_SmartB();
-    ASSERT_TRUE(world.frames_until([&] { return a.SBanner; }));
+    ASSERT_TRUE(world.frames_until([&] { return a.banners[Position::Smart][0].loaded; }));
     a.Priority = 1;
     a.Show_SmartB();
     EXPECT_EQ(visible_banners(a), Strings{"SmartBanner"});
@@ -473,12 +479,12 @@ TEST_P(AdmobeOnlyTopBoth, HandlesBothCornersFromThePrimaryNetwork) {
     a.FirstAttemptIsOn = c.first;
     a.SecondAttemptIsOn = c.second;
     a.ThirdAttemptIsOn = c.third;
-    a.TRBanner = c.tr[0];
-    a.TRBanner1 = c.tr[1];
-    a.TRBanner2 = c.tr[2];
-    a.TLBanner = c.tl[0];
-    a.TLBanner1 = c.tl[1];
-    a.TLBanner2 = c.tl[2];
+    a.banners[Position::TopRight][0].loaded = c.tr[0];
+    a.banners[Position::TopRight][1].loaded = c.tr[1];
+    a.banners[Position::TopRight][2].loaded = c.tr[2];
+    a.banners[Position::TopLeft][0].loaded = c.tl[0];
+    a.banners[Position::TopLeft][1].loaded = c.tl[1];
+    a.banners[Position::TopLeft][2].loaded = c.tl[2];
     // The secondary network plays no part, however loaded it is.
     a.Show_AdmobeOnlyTopBoth();
     EXPECT_EQ(visible_banners(a), c.shows);
@@ -531,8 +537,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SecondaryRectangles, ::testing::ValuesIn(kRectCa
 
 TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithSlots0And2LoadedRequestsTwice) {
     AdsScript& a = ads();
-    a.FLBanner1 = false;
-    const SecondaryBanner old[3] = {a.FbLeftBanner, a.FbLeftBanner1, a.FbLeftBanner2};
+    a.fb_banners[Family::Left][1].loaded = false;
+    const SecondaryBanner old[3] = {a.fb_banners[Family::Left][0].ad, a.fb_banners[Family::Left][1].ad,
+                                    a.fb_banners[Family::Left][2].ad};
     a.Show_TopLeftB();
     ASSERT_TRUE(old[0]->on_screen());
     const std::size_t before = world.log_size();
@@ -543,18 +550,24 @@ TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithSlots0And2LoadedRequestsTwice) {
     Strings two_requests = one_request;
     two_requests.insert(two_requests.end(), one_request.begin(), one_request.end());
     EXPECT_EQ(world.lines_since(before), two_requests);
-    EXPECT_FALSE(a.FLBanner);
-    EXPECT_FALSE(a.FLBanner1);
-    EXPECT_FALSE(a.FLBanner2);
+    EXPECT_FALSE(a.fb_banners[Family::Left][0].loaded);
+    EXPECT_FALSE(a.fb_banners[Family::Left][1].loaded);
+    EXPECT_FALSE(a.fb_banners[Family::Left][2].loaded);
     for (const auto& view : old) EXPECT_TRUE(view->is_disposed());
     EXPECT_EQ(visible_banners(a), Strings{});
     // The fresh views load and raise their flags again.
-    EXPECT_TRUE(world.frames_until([&] { return a.FLBanner && a.FLBanner1 && a.FLBanner2; }, 200));
+    EXPECT_TRUE(world.frames_until(
+        [&] {
+            return a.fb_banners[Family::Left][0].loaded && a.fb_banners[Family::Left][1].loaded &&
+                   a.fb_banners[Family::Left][2].loaded;
+        },
+        200));
 }
 
 TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithNothingLoadedRequestsOnce) {
     AdsScript& a = ads();
-    a.FLBanner = a.FLBanner1 = a.FLBanner2 = false;
+    a.fb_banners[Family::Left][0].loaded = a.fb_banners[Family::Left][1].loaded =
+        a.fb_banners[Family::Left][2].loaded = false;
     const std::size_t before = world.log_size();
     a.RemoveFbLeftBanner();
     EXPECT_EQ(world.lines_since(before),
@@ -563,38 +576,38 @@ TEST_F(LoadedAdsTest, RemoveFbLeftBannerWithNothingLoadedRequestsOnce) {
 
 TEST_F(LoadedAdsTest, RemoveFbRightLargeBannerLooksAtSlot0Only) {
     AdsScript& a = ads();
-    a.FRLBanner = false;
-    a.FRLBanner1 = true;
-    a.FRLBanner2 = false;
-    const SecondaryBanner old1 = a.FbRightLargeBanner1;
+    a.fb_banners[Family::RightLarge][0].loaded = false;
+    a.fb_banners[Family::RightLarge][1].loaded = true;
+    a.fb_banners[Family::RightLarge][2].loaded = false;
+    const SecondaryBanner old1 = a.fb_banners[Family::RightLarge][1].ad;
 
     a.RemoveFbRightLargeBanner();
 
     // One request (the family logs nothing): every view is fresh, and slot 1's flag is still raised.
     EXPECT_TRUE(old1->is_disposed());
-    EXPECT_NE(a.FbRightLargeBanner1, old1);
-    EXPECT_TRUE(a.FRLBanner1);
-    EXPECT_FALSE(a.FRLBanner);
+    EXPECT_NE(a.fb_banners[Family::RightLarge][1].ad, old1);
+    EXPECT_TRUE(a.fb_banners[Family::RightLarge][1].loaded);
+    EXPECT_FALSE(a.fb_banners[Family::RightLarge][0].loaded);
 }
 
 TEST_F(LoadedAdsTest, RequestingAFamilyAgainKeepsItsFlags) {
     AdsScript& a = ads();
-    a.FLBanner1 = false;
-    const SecondaryBanner old0 = a.FbLeftBanner;
+    a.fb_banners[Family::Left][1].loaded = false;
+    const SecondaryBanner old0 = a.fb_banners[Family::Left][0].ad;
     a.Request_TopLeftB();
     EXPECT_TRUE(old0->is_disposed());
-    EXPECT_TRUE(a.FLBanner);
-    EXPECT_FALSE(a.FLBanner1);
-    EXPECT_TRUE(a.FLBanner2);
+    EXPECT_TRUE(a.fb_banners[Family::Left][0].loaded);
+    EXPECT_FALSE(a.fb_banners[Family::Left][1].loaded);
+    EXPECT_TRUE(a.fb_banners[Family::Left][2].loaded);
     // A primary flag stays raised while its slot holds a new banner that has not loaded yet.
-    EXPECT_TRUE(a.TLBanner);
-    EXPECT_FALSE(a.TopLeftBanner->is_loaded());
+    EXPECT_TRUE(a.banners[Position::TopLeft][0].loaded);
+    EXPECT_FALSE(a.banners[Position::TopLeft][0].ad->is_loaded());
 }
 
 TEST_F(LoadedAdsTest, HideBottomRightLargeHidesWhatTheWaterfallShowed) {
     AdsScript& a = ads();
     a.FacebookOn = false;
-    a.BRLBanner = a.BRLBanner1 = false;
+    a.banners[Position::BottomRightLarge][0].loaded = a.banners[Position::BottomRightLarge][1].loaded = false;
     a.Show_BottomRightLargeB();
     ASSERT_EQ(visible_banners(a), Strings{"BottomRightLargeBanner2"});
     a.Hide_BottomRightLargeB();
@@ -622,13 +635,13 @@ TEST_F(LoadedAdsTest, FacebookOffStopsTheSecondaryShowOperations) {
 
 TEST_F(LoadedAdsTest, RewardedVideoLoadMakesTheWaterfallShowInterstitialSlot0) {
     AdsScript& a = ads();
-    a.isLoaded = false;
-    a.interstitialAd.reset();  // slot 0 has no interstitial of its own loaded
+    a.fb_interstitials[0].loaded = false;
+    a.fb_interstitials[0].ad.reset();  // slot 0 has no interstitial of its own loaded
     a.RequestFbRewardedVideo();
     ASSERT_TRUE(world.frames_until([&] { return world.logged("RewardedVideo ad loaded."); }, 200));
-    EXPECT_TRUE(a.isLoaded);
-    EXPECT_FALSE(a.didClose);
-    const PrimaryInterstitial primary0 = a.Interstitial;
+    EXPECT_TRUE(a.fb_interstitials[0].loaded);
+    EXPECT_FALSE(a.fb_interstitials[0].closed);
+    const PrimaryInterstitial primary0 = a.interstitials[0].ad;
 
     a.LevelComplete();
     // Step 1 is taken on the rewarded video's flag: nothing of the primary network is shown.
@@ -638,18 +651,19 @@ TEST_F(LoadedAdsTest, RewardedVideoLoadMakesTheWaterfallShowInterstitialSlot0) {
 
 TEST_F(LoadedAdsTest, InterstitialFlagLetsTheRewardedVideoShowAndClearsIt) {
     AdsScript& a = ads();
-    ASSERT_TRUE(a.isLoaded);
+    ASSERT_TRUE(a.fb_interstitials[0].loaded);
     a.ShowFbRewardedVideo();
-    EXPECT_TRUE(a.isLoaded) << "no rewarded video was ever requested: nothing shows, the flag stays";
+    EXPECT_TRUE(a.fb_interstitials[0].loaded)
+        << "no rewarded video was ever requested: nothing shows, the flag stays";
 
     a.RequestFbRewardedVideo();
-    a.isLoaded = false;
-    ASSERT_TRUE(world.frames_until([&] { return a.isLoaded; }, 200));
+    a.fb_interstitials[0].loaded = false;
+    ASSERT_TRUE(world.frames_until([&] { return a.fb_interstitials[0].loaded; }, 200));
     a.ShowFbRewardedVideo();
-    EXPECT_FALSE(a.isLoaded);
+    EXPECT_FALSE(a.fb_interstitials[0].loaded);
     EXPECT_TRUE(a.rewardedVideoAd->is_showing());
     // The waterfall no longer sees interstitial slot 0 as loaded.
-    const PrimaryInterstitial primary0 = a.Interstitial;
+    const PrimaryInterstitial primary0 = a.interstitials[0].ad;
     a.LevelComplete();
     EXPECT_TRUE(primary0->is_showing());
 }
@@ -659,9 +673,9 @@ TEST_F(LoadedAdsTest, InterstitialCloseSilencesTheRewardedVideosActivityDestroye
     a.RequestFbRewardedVideo();
     ASSERT_TRUE(world.frames_until([&] { return world.logged("RewardedVideo ad loaded."); }, 200));
     a.LevelComplete();
-    ASSERT_TRUE(a.interstitialAd->is_showing());
+    ASSERT_TRUE(a.fb_interstitials[0].ad->is_showing());
     world.engine.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::CloseButton);
-    ASSERT_TRUE(world.frames_until([&] { return a.didClose; }, 10));
+    ASSERT_TRUE(world.frames_until([&] { return a.fb_interstitials[0].closed; }, 10));
 
     a.rewardedVideoAd->on_activity_destroyed();
     EXPECT_FALSE(world.logged("Rewarded video activity destroyed without being closed first."));
@@ -673,12 +687,12 @@ TEST_F(LoadedAdsTest, RewardedVideoCloseSetsDidCloseKeepsIsLoadedAndDisposes) {
     ASSERT_TRUE(world.frames_until([&] { return world.logged("RewardedVideo ad loaded."); }, 200));
     a.ShowFbRewardedVideo();
     ASSERT_TRUE(a.rewardedVideoAd->is_showing());
-    a.isLoaded = true;  // interstitial slot 0 has loaded meanwhile
+    a.fb_interstitials[0].loaded = true;  // interstitial slot 0 has loaded meanwhile
     world.engine.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::Command);
     ASSERT_TRUE(world.frames_until([&] { return world.logged("Rewarded video ad did close."); }, 10));
     EXPECT_TRUE(world.logged("Rewarded video ad validated by server"));
-    EXPECT_TRUE(a.didClose);
-    EXPECT_TRUE(a.isLoaded);
+    EXPECT_TRUE(a.fb_interstitials[0].closed);
+    EXPECT_TRUE(a.fb_interstitials[0].loaded);
     EXPECT_TRUE(a.rewardedVideoAd->is_disposed());
     // Nothing shows again until a new request has loaded.
     a.ShowFbRewardedVideo();
@@ -737,12 +751,24 @@ const RequestCase kRequestCases[] = {
 
 class RequestCommand : public LoadedAdsTest, public ::testing::WithParamInterface<RequestCase> {};
 
+// Every primary banner slot with its designed name.
+std::vector<std::pair<std::string, PrimaryBanner*>> primary_slots(AdsScript& a) {
+    std::vector<std::pair<std::string, PrimaryBanner*>> slots;
+    for (std::size_t p = 0; p < kPositions; ++p)
+        for (int slot = 0; slot < kSlots; ++slot) {
+            auto& ad = a.banners[static_cast<Position>(p)][slot].ad;
+            if (ad) slots.emplace_back(AdsScript::slot_name(static_cast<Position>(p), slot), &ad);
+        }
+    return slots;
+}
+
 TEST_P(RequestCommand, LogsItsLinesAndMakesItsSlotsHidden) {
     const RequestCase& c = GetParam();
     AdsScript& a = ads();
     std::vector<PrimaryBanner> before_banners;
-    for (const auto& f : banner_fields())
-        if (f.primary) before_banners.push_back(a.*f.primary);
+    for (std::size_t p = 0; p < kPositions; ++p)
+        for (int slot = 0; slot < kSlots; ++slot)
+            before_banners.push_back(a.banners[static_cast<Position>(p)][slot].ad);
     const std::size_t before = world.log_size();
 
     (a.*c.request)();
@@ -750,52 +776,41 @@ TEST_P(RequestCommand, LogsItsLinesAndMakesItsSlotsHidden) {
     EXPECT_EQ(world.lines_since(before), c.lines);
     Strings made;
     std::size_t i = 0;
-    for (const auto& f : banner_fields()) {
-        if (!f.primary) continue;
-        if (a.*f.primary != before_banners[i++]) made.push_back(f.name);
-    }
+    for (std::size_t p = 0; p < kPositions; ++p)
+        for (int slot = 0; slot < kSlots; ++slot)
+            if (a.banners[static_cast<Position>(p)][slot].ad != before_banners[i++])
+                made.push_back(AdsScript::slot_name(static_cast<Position>(p), slot));
     EXPECT_EQ(made, c.made);
-    for (const auto& f : banner_fields()) {
-        if (f.primary && a.*f.primary) {
-            EXPECT_FALSE((a.*f.primary)->is_visible()) << f.name;
-        }
-    }
+    for (const auto& [name, ad] : primary_slots(a)) EXPECT_FALSE((*ad)->is_visible()) << name;
     EXPECT_EQ(visible_banners(a), Strings{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RequestCommand, ::testing::ValuesIn(kRequestCases), CaseName{});
 
-TEST(AdsScriptRecord, EachPrimaryLoadedHandlerRaisesOnlyItsOwnFlag) {
-    using A = AdsScript;
-    const std::pair<const char*, bool A::*> flags[] = {
-        {"SBanner", &A::SBanner},       {"TLBanner", &A::TLBanner},   {"TLBanner1", &A::TLBanner1},
-        {"TLBanner2", &A::TLBanner2},   {"TRBanner", &A::TRBanner},   {"TRBanner1", &A::TRBanner1},
-        {"TRBanner2", &A::TRBanner2},   {"TCBanner", &A::TCBanner},   {"BLBanner", &A::BLBanner},
-        {"BRBanner", &A::BRBanner},     {"BCBanner", &A::BCBanner},   {"TLLBanner", &A::TLLBanner},
-        {"TRLBanner", &A::TRLBanner},   {"BLLBanner", &A::BLLBanner}, {"BLLBanner1", &A::BLLBanner1},
-        {"BLLBanner2", &A::BLLBanner2}, {"BRLBanner", &A::BRLBanner}, {"BRLBanner1", &A::BRLBanner1},
-        {"BRLBanner2", &A::BRLBanner2},
+// A load that fills raises its own slot's flag and no other: slot 1's unit never fills here.
+TEST(AdsScriptRecord, AFilledPrimaryLoadRaisesOnlyItsOwnSlotsFlag) {
+    const std::pair<void (AdsScript::*)(), Strings> cases[] = {
+        {&AdsScript::Request_TopLeftB, {"TLBanner", "TLBanner2"}},
+        {&AdsScript::Request_BottomRightLargeB, {"BRLBanner", "BRLBanner2"}},
+        {&AdsScript::Request_SmartB, {"SBanner"}},
+        {&AdsScript::Request_TopCenterB, {"TCBanner"}},
     };
-    const std::pair<void (A::*)(), const char*> handlers[] = {
-        {&A::HandleSBanner, "SBanner"},       {&A::HandleTLBanner, "TLBanner"},
-        {&A::HandleTLBanner1, "TLBanner1"},   {&A::HandleTLBanner2, "TLBanner2"},
-        {&A::HandleTRBanner, "TRBanner"},     {&A::HandleTRBanner1, "TRBanner1"},
-        {&A::HandleTRBanner2, "TRBanner2"},   {&A::HandleTCBanner, "TCBanner"},
-        {&A::HandleBLBanner, "BLBanner"},     {&A::HandleBRBanner, "BRBanner"},
-        {&A::HandleBCBanner, "BCBanner"},     {&A::HandleTLLBanner, "TLLBanner"},
-        {&A::HandleTRLBanner, "TRLBanner"},   {&A::HandleBLLBanner, "BLLBanner"},
-        {&A::HandleBLLBanner1, "BLLBanner1"}, {&A::HandleBLLBanner2, "BLLBanner2"},
-        {&A::HandleBRLBanner, "BRLBanner"},   {&A::HandleBRLBanner1, "BRLBanner1"},
-        {&A::HandleBRLBanner2, "BRLBanner2"},
-    };
-    for (const auto& [handler, flag] : handlers) {
-        SCOPED_TRACE(flag);
-        AdsScript record;
-        (record.*handler)();
+    for (const auto& [request, expected] : cases) {
+        SCOPED_TRACE(expected.front());
+        AdsWorld::Options o;
+        o.game_test = true;
+        AdsWorld world(o);
+        adnet::AdInventory inventory;
+        inventory.fill_rates["banner-1"] = 0.0;
+        world.engine.service<adnet::PrimaryAdNetwork>().set_inventory(inventory);
+        world.start();
+        (world.ads->*request)();
+        world.frames_until([] { return false; }, 120);
         Strings raised;
-        for (const auto& [name, field] : flags)
-            if (record.*field) raised.push_back(name);
-        EXPECT_EQ(raised, Strings{flag});
+        for (const auto& [name, loaded] : world.engine.service<adnet::AdScreen>().slot_flags())
+            if (loaded && name[0] != 'F' && name.rfind("is", 0) != 0 && name.rfind("Interstitial", 0) != 0)
+                raised.push_back(name);
+        EXPECT_EQ(raised, expected);
     }
 }
 
@@ -827,19 +842,17 @@ class NeverRequestedHide : public LoadedAdsTest,
 TEST_P(NeverRequestedHide, SkipsThePrimarySlotAndStillRemovesTheFamily) {
     const NeverRequestedHideCase& c = GetParam();
     AdsScript& a = ads();
-    for (bool* flag : {&a.FLBanner, &a.FLBanner1, &a.FLBanner2, &a.FRBanner, &a.FRBanner1, &a.FRBanner2,
-                       &a.FLLBanner, &a.FLLBanner1, &a.FLLBanner2})
-        *flag = true;
+    for (Family family : {Family::Left, Family::Right, Family::LeftLarge})
+        for (int slot = 0; slot < kSlots; ++slot) a.fb_banners[family][slot].loaded = true;
     const std::size_t before = world.log_size();
 
     (a.*c.hide)();
 
     EXPECT_EQ(world.lines_since(before), c.lines);
-    for (const auto& f : banner_fields()) {
-        if (f.primary && std::string(f.name) == c.untouched) {
-            EXPECT_FALSE(a.*f.primary);
+    for (std::size_t p = 0; p < kPositions; ++p)
+        if (AdsScript::slot_name(static_cast<Position>(p), 0) == c.untouched) {
+            EXPECT_FALSE(a.banners[static_cast<Position>(p)][0].ad) << c.untouched;
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NeverRequestedHide, ::testing::ValuesIn(kNeverRequestedHides), CaseName{});
@@ -857,9 +870,14 @@ TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
     a.Request_TopLeftLargeB();
     a.Request_TopRightLargeB();
     ASSERT_TRUE(world.frames_until([&] {
-        return a.TCBanner && a.BLBanner && a.BRBanner && a.BCBanner && a.SBanner && a.TLLBanner &&
-               a.TRLBanner && a.FbLeftBanner->is_loaded() && a.FbRightBanner->is_loaded() &&
-               a.FbLeftLargeBanner->is_loaded() && a.FbRightLargeBanner->is_loaded();
+        return a.banners[Position::TopCenter][0].loaded && a.banners[Position::BottomLeft][0].loaded &&
+               a.banners[Position::BottomRight][0].loaded && a.banners[Position::BottomCenter][0].loaded &&
+               a.banners[Position::Smart][0].loaded && a.banners[Position::TopLeftLarge][0].loaded &&
+               a.banners[Position::TopRightLarge][0].loaded &&
+               a.fb_banners[Family::Left][0].ad->is_loaded() &&
+               a.fb_banners[Family::Right][0].ad->is_loaded() &&
+               a.fb_banners[Family::LeftLarge][0].ad->is_loaded() &&
+               a.fb_banners[Family::RightLarge][0].ad->is_loaded();
     }));
     a.AdsOn = false;
     const std::pair<const char*, void (AdsScript::*)()> shows[] = {
@@ -888,9 +906,9 @@ TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
 
 TEST_F(LoadedAdsTest, SecondarySlot0StillOnScreenTakesStep1AgainAtTheNextBreak) {
     AdsScript& a = ads();
-    ASSERT_TRUE(a.isLoaded);
-    const SecondaryInterstitial shown = a.interstitialAd;
-    const PrimaryInterstitial primary0 = a.Interstitial;
+    ASSERT_TRUE(a.fb_interstitials[0].loaded);
+    const SecondaryInterstitial shown = a.fb_interstitials[0].ad;
+    const PrimaryInterstitial primary0 = a.interstitials[0].ad;
     a.LevelComplete();
     ASSERT_TRUE(shown->is_showing());
     const std::size_t before = world.log_size();
@@ -898,29 +916,31 @@ TEST_F(LoadedAdsTest, SecondarySlot0StillOnScreenTakesStep1AgainAtTheNextBreak) 
     a.LevelComplete();
 
     // The flag is still raised, so step 1 is taken again: the network refuses, nothing else is tried.
-    EXPECT_TRUE(a.isLoaded);
+    EXPECT_TRUE(a.fb_interstitials[0].loaded);
     EXPECT_TRUE(shown->is_showing());
     EXPECT_FALSE(primary0->is_showing());
-    EXPECT_EQ(a.Interstitial, primary0) << "the primary slots are not made anew";
-    EXPECT_EQ(a.interstitialAd, shown) << "a show requests nothing";
+    EXPECT_EQ(a.interstitials[0].ad, primary0) << "the primary slots are not made anew";
+    EXPECT_EQ(a.fb_interstitials[0].ad, shown) << "a show requests nothing";
     EXPECT_EQ(world.lines_since(before), Strings{});
 }
 
 TEST_F(LoadedAdsTest, FacebookOffRequestsAndRemovesStillRun) {
     AdsScript& a = ads();
     a.FacebookOn = false;
-    const SecondaryBanner first = a.FbLeftBanner;
+    const SecondaryBanner first = a.fb_banners[Family::Left][0].ad;
     a.Request_TopLeftB();
     EXPECT_TRUE(first->is_disposed());
-    ASSERT_TRUE(world.frames_until([&] { return a.FbLeftBanner->is_loaded(); }, 200));
-    a.FLBanner = a.FLBanner1 = a.FLBanner2 = true;
-    const SecondaryBanner second = a.FbLeftBanner;
+    ASSERT_TRUE(world.frames_until([&] { return a.fb_banners[Family::Left][0].ad->is_loaded(); }, 200));
+    a.fb_banners[Family::Left][0].loaded = a.fb_banners[Family::Left][1].loaded =
+        a.fb_banners[Family::Left][2].loaded = true;
+    const SecondaryBanner second = a.fb_banners[Family::Left][0].ad;
     const std::size_t before = world.log_size();
 
     a.Hide_TopLeftB();
 
     EXPECT_TRUE(second->is_disposed());
-    EXPECT_FALSE(a.FLBanner || a.FLBanner1 || a.FLBanner2);
+    EXPECT_FALSE(a.fb_banners[Family::Left][0].loaded || a.fb_banners[Family::Left][1].loaded ||
+                 a.fb_banners[Family::Left][2].loaded);
     EXPECT_EQ(world.lines_since(before), joined({kLeftFamily, kLeftFamily, kLeftFamily}));
 }
 

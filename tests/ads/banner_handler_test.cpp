@@ -41,7 +41,7 @@ TEST_P(BannerHandlerStart, TakesTheTopBannersDownAndPutsThemBack) {
     world.engine.scenes().load("GamePlay");
     world.engine.run_frames(2);  // built, then started
     EXPECT_EQ(visible_banners(a), Strings{}) << "taken down when started";
-    EXPECT_FALSE(a.FLBanner || a.FRBanner);
+    EXPECT_FALSE(a.fb_banners[Family::Left][0].loaded || a.fb_banners[Family::Right][0].loaded);
 
     world.engine.run_frames(10);
     EXPECT_FALSE(world.logged("admobeonlyistrue")) << "not before 0.2 s";

@@ -15,28 +15,13 @@ using Strings = std::vector<std::string>;
 // Subscribes to one of the loader's five completion events for the length of a test.
 class Subscription {
   public:
-    Subscription(int event, CompletionEvent::Callback callback) : event_(event) {
-        token_ = event_ref().subscribe(std::move(callback));
-    }
-    ~Subscription() { event_ref().unsubscribe(token_); }
+    Subscription(int event, CompletionEvent::Callback callback)
+        : event_(event), token_(UnityAdLoad::subscribe_completed(event, std::move(callback))) {}
+    ~Subscription() { UnityAdLoad::unsubscribe_completed(event_, token_); }
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
 
   private:
-    CompletionEvent& event_ref() const {
-        switch (event_) {
-            case 1:
-                return UnityAdLoad::onRewardedVideoAdCompletedEvent;
-            case 2:
-                return UnityAdLoad::onRewardedVideoAdCompletedEvent2;
-            case 3:
-                return UnityAdLoad::onRewardedVideoAdCompletedEvent3;
-            case 4:
-                return UnityAdLoad::onRewardedVideoAdCompletedEvent4;
-            default:
-                return UnityAdLoad::onRewardedVideoAdCompletedEvent5;
-        }
-    }
     int event_;
     CompletionEvent::Token token_ = 0;
 };

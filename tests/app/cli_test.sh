@@ -14,7 +14,7 @@ version=$("$limo" --version) || fail "--version exited with $?"
 [[ "$version" =~ ^limo\ [0-9]+\.[0-9]+\.[0-9]+\ \(commit\ ([0-9a-f]{7,}|unknown)\)$ ]] ||
     fail "--version printed '$version'"
 
-for bad in "--no-such-option" "--seed" "--seed notanumber" "stray-argument"; do
+for bad in "--no-such-option" "--seed" "--seed notanumber" "stray-argument" "--version --bogus" "--bogus --version"; do
     # shellcheck disable=SC2086
     out=$("$limo" $bad 2>&1 </dev/null)
     rc=$?
@@ -46,6 +46,16 @@ for target in "$work/no-such-folder/run.replay" "$work"; do
     out=$("$limo" --headless --record "$target" </dev/null 2>&1)
     rc=$?
     [[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "recording to $target: exit $rc, printed: $out"
+done
+# --config-url and --check-config take a plain file path as they take its file:// address.
+assets=$(dirname "$(dirname "$limo")")/assets
+cp "$assets/remote-config.json" "$work/my config.json"
+printf 'wait 2\n' >"$work/wait.script"
+for url in "$work/my config.json" "file://$work/my%20config.json"; do
+    out=$("$limo" --headless --fresh --data "$work/url" --config-url "$url" --script "$work/wait.script" 2>&1) ||
+        fail "--config-url '$url' exited with $?"
+    grep -q 'New settings loaded this session' <<<"$out" || fail "--config-url '$url' was not read: $(tail -3 <<<"$out")"
+    "$limo" --check-config "$url" >/dev/null || fail "--check-config '$url' exited with $?"
 done
 # A level the bot cannot finish ends a scripted run with its reason and exit code 1.
 printf 'prefs Level = 1\nload GamePlay\nbot on\nwait 2\nload Mainmenu\nframes 2\n' >"$work/leave.script"

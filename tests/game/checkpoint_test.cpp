@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/app_controller.h"
+#include "platform/media/game_events.h"
 #include "platform/physics/box_collider.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -15,6 +16,10 @@ using testing::Lines;
 
 physics::Collider& car_collider(Gameplay& g) {
     return *g.car().object().get_component<physics::BoxCollider>();
+}
+
+void zone_stay(Gameplay& g) {
+    g.zone()->on_trigger_stay(car_collider(g));
 }
 
 struct FillCase {
@@ -41,6 +46,18 @@ TEST_P(GaugeFill, TheGaugeIsFullOnlyAtThe201stStayInSinglePrecision) {
 INSTANTIATE_TEST_SUITE_P(Checkpoint, GaugeFill,
                          ::testing::Values(FillCase{1, false, 0.005f}, FillCase{200, false, 200 * 0.005f},
                                            FillCase{201, true, 0.0f}, FillCase{202, true, 0.005f}));
+
+// The gauge says each tenth it fills and when it is full; nobody needs to watch it fill.
+TEST(Checkpoint, TheGaugePublishesItsTicksAndWhenFull) {
+    Gameplay g(9);
+    std::vector<media::GameEvent> heard;
+    g.engine.service<media::GameEvents>().subscribe([&](media::GameEvent e) { heard.push_back(e); });
+    for (int i = 0; i < 201; ++i) zone_stay(g);
+    std::vector<media::GameEvent> expected(9, media::GameEvent::GaugeTick);
+    expected.push_back(media::GameEvent::GaugeFull);
+    expected.push_back(media::GameEvent::LevelComplete);
+    EXPECT_EQ(heard, expected);
+}
 
 TEST(Checkpoint, TwoHundredSinglePrecisionAdditionsStayBelowOne) {
     float sum = 0;

@@ -187,6 +187,26 @@ TEST(GameManager, AfterPauseTheLevelTimerStandsStillUntilResume) {
     EXPECT_NEAR(timer->time_remaining(), left - 1.0f, 0.05f);
 }
 
+TEST(GameManager, APauseAfterTheTimeRanOutGivesBackTheFailurePanelAndNoSecondTimeOut) {
+    Gameplay g(9);
+    auto time_outs = [&g] {
+        Lines log = g.take_log();
+        return std::count(log.begin(), log.end(), "Time has run out!");
+    };
+    g.run_seconds(601);
+    ASSERT_EQ(time_outs(), 1);
+    ASSERT_TRUE(g.canvas_child(Panel::Failure).active_self());
+    // The failure panel covers the pause button; the commands themselves, a pause twice and one resume.
+    g.gm().Pause();
+    g.gm().Pause();
+    ASSERT_TRUE(g.click("Resume"));
+    EXPECT_TRUE(g.canvas_shown());
+    EXPECT_TRUE(g.canvas_child(Panel::Failure).active_self());
+    EXPECT_FALSE(g.gm().levelfail->timerIsRunning);
+    g.run_seconds(2);
+    EXPECT_EQ(time_outs(), 0);
+}
+
 TEST(GameManager, RateUsOpensTheStorePage) {
     Gameplay g(4);
     auto& app = g.engine.service<media::Application>();

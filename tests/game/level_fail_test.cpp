@@ -4,6 +4,7 @@
 
 #include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
+#include "platform/media/game_events.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/game/gameplay_fixture.h"
@@ -87,12 +88,36 @@ TEST(LevelFailTest, CountsDownTenMinutesShowingTheTimeLeft) {
     EXPECT_EQ(h.count("Time has run out!"), 0);
     EXPECT_NEAR(h.timer->time_remaining(), 2.0f - 1.0f / 60, 0.01f);
     EXPECT_EQ(h.timer->timeText->text, "00:02");
+    EXPECT_TRUE(h.timer->timeText->alarm) << "the last shown minute is an alarm";
     h.run_out_the_clock();
     EXPECT_EQ(h.count("Time has run out!"), 1);
     EXPECT_EQ(h.timer->time_remaining(), 0.0f);
     EXPECT_EQ(h.timer->timeText->text, "00:00");
     EXPECT_EQ(h.panels(), kFailurePanel);
     EXPECT_FALSE(h.g.gm().canvesTavik->active_self());
+}
+
+// The clock says when its last minute begins: 01:00 is no alarm yet, 00:59 is.
+TEST(LevelFailTest, TheLastShownMinuteIsAnAlarm) {
+    Hazard h(false);
+    EXPECT_EQ(h.timer->timeText->style, ui::TextStyle::CountDown);
+    EXPECT_FALSE(h.timer->timeText->alarm);
+    while (h.timer->timeText->text != "01:00") h.g.engine.frame(0.25);
+    EXPECT_FALSE(h.timer->timeText->alarm);
+    while (h.timer->timeText->text != "00:59") h.g.engine.frame(0.25);
+    EXPECT_TRUE(h.timer->timeText->alarm);
+}
+
+// A crash says so and that the level failed; running out of time only that it failed.
+TEST(LevelFailTest, PublishesTheCrashAndTheFailure) {
+    Hazard h(false);
+    std::vector<media::GameEvent> heard;
+    h.g.engine.service<media::GameEvents>().subscribe([&](media::GameEvent e) { heard.push_back(e); });
+    h.crash();
+    EXPECT_EQ(heard, (std::vector{media::GameEvent::Crash, media::GameEvent::LevelFailed}));
+    heard.clear();
+    h.run_out_the_clock();
+    EXPECT_EQ(heard, std::vector{media::GameEvent::LevelFailed});
 }
 
 TEST(LevelFailTest, AStoppedTimerKeepsItsText) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_script.h"
+#include "frontend/level_records.h"
 #include "game/level_fail.h"
+#include "game/level_result.h"
 #include "platform/adnet/ad_screen.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -104,6 +106,82 @@ TEST(LevelOutcome, FailWhilePausedRestoresTimeAndKeepsProgress) {
     play.run_seconds(10.5);
     EXPECT_EQ(play.engine.scenes().active_name(), "GamePlay");
     EXPECT_EQ(play.gm().stored_level(), 5) << "the same level is played again";
+}
+
+}  // namespace
+}  // namespace limo::game::testing
+
+namespace limo::game::testing {
+namespace {
+
+// Plays stored level 9 (no call) to its complete panel after `dawdle` seconds on the spot.
+void complete_level_9(Gameplay& g, double dawdle) {
+    g.run_seconds(dawdle);
+    g.fill_zone();
+    ASSERT_TRUE(g.canvas_child(Panel::LevelComplete).active_self());
+}
+
+std::string complete_text(Gameplay& g, const char* name) {
+    return g.canvas_child(Panel::LevelComplete)
+        .child(kCompleteBox)
+        .find(name)
+        ->get_component<ui::Text>()
+        ->text;
+}
+
+TEST(LevelResult, TheCompletePanelShowsAndStoresTheTimeTheStarsAndTheBest) {
+    struct Case {
+        double dawdle;
+        const char* stars;
+    };
+    // Level 9's stars: three at 20 s or less, two at 30 s or less. The fill itself takes about 4 s.
+    for (const Case& c :
+         {Case{5, "\u2605\u2605\u2605"}, Case{20, "\u2605\u2605\u2606"}, Case{40, "\u2605\u2606\u2606"}}) {
+        SCOPED_TRACE(c.dawdle);
+        Gameplay g(9);
+        complete_level_9(g, c.dawdle);
+        // The count-down goes on behind the panel: the run is what it had taken when the panel came up.
+        const float taken = g.engine.prefs().get_float("BestTime9");
+        EXPECT_NEAR(taken, c.dawdle + 4.1, 0.3);
+        EXPECT_NEAR(g.gm().levelfail->time_taken(), taken, 0.1);
+        EXPECT_EQ(complete_text(g, "Stars"), c.stars);
+        EXPECT_EQ(complete_text(g, "Result").rfind("Time " + frontend::clock_text(taken) + "   Distance ", 0),
+                  0u)
+            << complete_text(g, "Result");
+        EXPECT_EQ(complete_text(g, "Best"), "New best time!");
+        EXPECT_EQ(g.engine.prefs().get_int("Stars9"), frontend::best_stars(g.engine.prefs(), 9));
+        EXPECT_EQ(frontend::star_text(g.engine.prefs().get_int("Stars9")), c.stars);
+    }
+}
+
+TEST(LevelResult, ASlowerRunKeepsTheBestTimeAndTheStarsAndTheRunIsKeptOnce) {
+    Gameplay g(9);
+    g.engine.prefs().set_float("BestTime9", 6.5f);
+    g.engine.prefs().set_int("Stars9", 3);
+    complete_level_9(g, 40);
+    EXPECT_EQ(complete_text(g, "Best"), "Best 0:06");
+    EXPECT_FLOAT_EQ(g.engine.prefs().get_float("BestTime9"), 6.5f);
+    EXPECT_EQ(g.engine.prefs().get_int("Stars9"), 3);
+    // The zone stays in level 9: a second fill shows the panel again and keeps nothing new.
+    g.gm().canves->set_active(false);
+    g.engine.prefs().set_float("BestTime9", 100.0f);
+    g.fill_zone();
+    EXPECT_TRUE(g.canvas_child(Panel::LevelComplete).active_self());
+    EXPECT_FLOAT_EQ(g.engine.prefs().get_float("BestTime9"), 100.0f);
+}
+
+TEST(LevelResult, TheDistanceIsWhatTheCarDroveNotWhereItWasPut) {
+    Gameplay g(9);
+    auto* odometer = g.engine.find_first<Odometer>();
+    ASSERT_TRUE(odometer);
+    g.car_to_spawn(3);
+    g.run_seconds(1);
+    EXPECT_LT(odometer->metres(), 1.0) << "a cut is no drive";
+    g.car().set_autopilot(
+        [](const packages::VehicleController&) { return packages::VehicleInput{.throttle = 1}; });
+    g.run_seconds(3);
+    g.car().set_autopilot({});
+    EXPECT_GT(odometer->metres(), 10.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "frontend/loading.h"
 #include "game/dialough.h"
+#include "platform/ui/elements.h"
 #include "tests/game/track_day_fixture.h"
 
 namespace limo::game {
@@ -48,13 +49,13 @@ TEST(MRManagerTest, TheFinishTakesOnlyLayerNineAndRepeatsOnEveryEntry) {
     EXPECT_EQ(t.count("collison  MegaRamp"), 2);
 }
 
-TEST(MRManagerTest, ResumeLeavesThePausePanelOnInsideTheHiddenCanvas) {
+TEST(MRManagerTest, ResumeHidesThePausePanelAndGivesBackWhatThePauseCovered) {
     struct Case {
         const char* then;
         Panels shown;
     };
-    for (const Case& c : {Case{"finish", Panels{true, false, true, false, false, true}},
-                          Case{"crash", Panels{true, false, false, false, true, true}}}) {
+    for (const Case& c : {Case{"finish", Panels{true, false, true, false, false, false}},
+                          Case{"crash", Panels{true, false, false, false, true, false}}}) {
         SCOPED_TRACE(c.then);
         TrackDay t;
         t.click("WelcomeMessgaeCancel");
@@ -67,14 +68,45 @@ TEST(MRManagerTest, ResumeLeavesThePausePanelOnInsideTheHiddenCanvas) {
         ASSERT_TRUE(t.click("Resume"));
         EXPECT_EQ(t.engine.time_scale(), 1.0f);
         EXPECT_TRUE(t.car().active_self());
-        EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, true}));
+        EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, false}));
 
+        // The outcome panel shows alone, its buttons clear of the pause panel.
         if (std::string(c.then) == "finish")
             t.car_to_finish();
         else
             t.car_into_crash_surface();
         EXPECT_EQ(t.panels(), c.shown);
     }
+}
+
+TEST(MRManagerTest, APauseOverTheWelcomeOrTheFinishGivesThemBack) {
+    TrackDay t;
+    ASSERT_TRUE(t.click("Pause"));
+    ASSERT_TRUE(t.click("Resume"));
+    EXPECT_EQ(t.panels(), (Panels{true, true, false, false, false, false}));
+    ASSERT_TRUE(t.click("WelcomeMessgaeCancel"));
+    t.car_to_finish();
+    ASSERT_TRUE(t.click("Pause"));
+    ASSERT_TRUE(t.click("Resume"));
+    EXPECT_EQ(t.panels(), (Panels{true, false, true, false, false, false}));
+    EXPECT_FALSE(t.car().active_self()) << "the car stays put away behind the finish panel";
+    const std::string next = "GamePlay";
+    EXPECT_TRUE(t.click("_levelComplete", &next));
+}
+
+TEST(MRManagerTest, TheFinishKeepsAndShowsTheRunLikeALevelCompletePanel) {
+    TrackDay t;
+    t.click("WelcomeMessgaeCancel");
+    t.engine.run_frames(120);
+    t.car_to_finish();
+    const float best = t.engine.prefs().get_float("BestTime3");
+    EXPECT_NEAR(best, t.timer().time_taken(), 0.1);
+    EXPECT_EQ(t.engine.prefs().get_int("Stars3"), 3);
+    auto shown = [&t](const char* name) {
+        return t.child(TrackPanel::Complete).find(name)->get_component<ui::Text>()->text;
+    };
+    EXPECT_EQ(shown("Stars"), "\u2605\u2605\u2605");
+    EXPECT_EQ(shown("Best"), "New best time!");
 }
 
 TEST(MRManagerTest, ResumeHidesTheCrashPanel) {
@@ -84,10 +116,11 @@ TEST(MRManagerTest, ResumeHidesTheCrashPanel) {
     ASSERT_TRUE(t.child(TrackPanel::Crash).active_self());
     t.manager().Pause();
     t.manager().Resume();
-    EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, true}));
+    EXPECT_EQ(t.panels(), (Panels{false, false, false, false, false, false}));
+    EXPECT_TRUE(t.car().active_self());
 }
 
-TEST(MRManagerTest, AnOutcomeStaysClickableUnderAPausePanelLeftOn) {
+TEST(MRManagerTest, AnOutcomeAfterAPauseAndResumeIsClickable) {
     TrackDay t;
     t.click("WelcomeMessgaeCancel");
     t.manager().Pause();

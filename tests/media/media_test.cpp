@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
+#include "platform/media/game_events.h"
 #include "platform/media/keyboard.h"
 #include "tests/support/recorder.h"
 
@@ -125,6 +126,29 @@ TEST(AudioSource, PauseKeepsThePlacePlayResumesAndAClipEndsByItself) {
     EXPECT_NEAR(source->position(), 0.5f, 0.02f);
     engine.run_frames(31);
     EXPECT_FALSE(source->is_playing());
+}
+
+}  // namespace
+}  // namespace limo::media
+
+namespace limo::media {
+namespace {
+
+// Listeners hear what is published while they are subscribed, in the order they came; nobody listening
+// makes no service at all.
+TEST(GameEventsTest, ListenersHearWhileSubscribed) {
+    engine::Engine engine;
+    publish(engine, GameEvent::Crash);
+    EXPECT_EQ(engine.find_service<GameEvents>(), nullptr);
+    std::vector<std::string> heard;
+    auto& events = engine.service<GameEvents>();
+    const int first =
+        events.subscribe([&](GameEvent e) { heard.push_back(std::string("1 ") + game_event_name(e)); });
+    events.subscribe([&](GameEvent e) { heard.push_back(std::string("2 ") + game_event_name(e)); });
+    publish(engine, GameEvent::DoorClosed);
+    events.unsubscribe(first);
+    publish(engine, GameEvent::GaugeFull);
+    EXPECT_EQ(heard, (std::vector<std::string>{"1 door closed", "2 door closed", "2 gauge full"}));
 }
 
 }  // namespace

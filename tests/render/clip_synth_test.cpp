@@ -20,11 +20,13 @@ TEST(ClipSynth, EveryClipHasSoundAndStaysInRange) {
 }
 
 TEST(ClipSynth, ClipNamesPickOurSounds) {
-    EXPECT_EQ(clip_kind_for("PhoneRing"), ClipKind::Ringtone);
-    EXPECT_EQ(clip_kind_for("ButtonClick"), ClipKind::Click);
+    EXPECT_EQ(clip_kind_for("ringtone"), ClipKind::Ringtone);
+    EXPECT_EQ(clip_kind_for("click"), ClipKind::Click);
     EXPECT_EQ(clip_kind_for("menu_music"), ClipKind::MenuMusic);
     EXPECT_EQ(clip_kind_for("engine"), ClipKind::EngineHum);
+    // A name is a clip's, not a word to look for inside it.
     EXPECT_EQ(clip_kind_for("footsteps"), std::nullopt);
+    EXPECT_EQ(clip_kind_for("PhoneRing"), std::nullopt);
 }
 
 TEST(ClipSynth, EnginePitchRisesWithSpeedAndIsBounded) {

@@ -29,6 +29,7 @@
 #include "scenes/build_list.h"
 #include "scenes/runner_commands.h"
 #include "scenes/window_hooks.h"
+#include "tests/render/display_required.h"
 
 namespace limo::render::window_testing {
 
@@ -163,7 +164,7 @@ class GameWindowTest : public ::testing::Test {
         options.hooks = scenes::game_window_hooks();
         options.hooks.sound_on = [this] { return sound_switch_; };
         window_ = Window::open(engine_, options, error);
-        if (!window_) GTEST_SKIP() << "no display: " << error;
+        if (!window_) return display_unavailable(error);
         engine_.service<media::Application>().set_opener(
             [](const std::vector<std::string>&) { return true; });
         scenes::register_build_list(engine_, {scenes::default_asset_dir(), {}, {}, true});

@@ -93,9 +93,9 @@ TEST_F(AdCoverSnapshotTest, TheCloseButtonAppearingRedrawsTheScreen) {
     EXPECT_NE(take_ui_snapshot(engine, std::nullopt).signature(), running);
 }
 
-// A count-down clock in its last minute is drawn red and pulses; above a minute, and any other text, as
-// given.
-TEST(CountDownClock, TurnsRedAndPulsesInItsLastMinute) {
+// A count-down whose game says it is near its end is drawn red and pulses; what a text says decides
+// nothing (a "00:59" that is no count-down stays as given).
+TEST(CountDownClock, TurnsRedAndPulsesWhileInAlarm) {
     engine::Engine engine;
     ui::Text* clock = nullptr;
     limo::testing::load_test_scene(engine, [&](engine::Scene& s) {
@@ -103,7 +103,7 @@ TEST(CountDownClock, TurnsRedAndPulsesInItsLastMinute) {
         c.add_component<ui::Canvas>();
         auto& t = s.create("Timer", &c);
         t.add_component<ui::RectTransform>(ui::Rect{590, 92, 100, 40});
-        clock = &t.add_component<ui::Text>("01:00", 28);
+        clock = &t.add_component<ui::Text>("00:59", 28);
     });
     auto drawn = [&](double at) {
         UiPointer p;
@@ -115,13 +115,17 @@ TEST(CountDownClock, TurnsRedAndPulsesInItsLastMinute) {
     auto red = [](const UiCommand& c) {
         return c.color.r == palette::kAlarm.r && c.color.g == palette::kAlarm.g;
     };
-    EXPECT_FALSE(red(drawn(0))) << "a full minute left is not the last minute";
-    clock->text = "00:59";
+    EXPECT_FALSE(red(drawn(0))) << "a body text reading like a clock";
+    clock->alarm = true;
+    EXPECT_FALSE(red(drawn(0))) << "an alarm on a text that is no count-down";
+    clock->style = ui::TextStyle::CountDown;
+    clock->alarm = false;
+    EXPECT_FALSE(red(drawn(0))) << "a count-down with time to spare";
+    clock->alarm = true;
+    clock->text = "Get in";
     EXPECT_TRUE(red(drawn(0)));
     // A quarter of a pulse apart the size differs.
     EXPECT_NE(drawn(0).lines[0].runs[0].size, drawn(0.125).lines[0].runs[0].size);
-    clock->text = "Get in";
-    EXPECT_FALSE(red(drawn(0)));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
+#include "tests/render/display_required.h"
 
 namespace limo::render {
 namespace {
@@ -59,7 +60,7 @@ class WindowTest : public ::testing::Test {
         options.pause_command = "Pause";
         options.asset_dir = scenes::default_asset_dir();
         window_ = Window::open(engine_, options, error);
-        if (!window_) GTEST_SKIP() << "no display: " << error;
+        if (!window_) return display_unavailable(error);
         engine_.service<media::Application>().set_opener(
             [](const std::vector<std::string>&) { return true; });
     }
@@ -161,7 +162,7 @@ TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
         options.resolution_scale = scale;
         std::string error;
         auto window = Window::open(engine, options, error);
-        if (!window) GTEST_SKIP() << "no display: " << error;
+        if (!window) return display_unavailable(error);
         // Unset, the driver decides: 0.4 on a software renderer, else all of it.
         if (scale == 0)
             EXPECT_TRUE(window->look().resolution_scale == 0.4f || window->look().resolution_scale == 1.0f);
@@ -422,7 +423,7 @@ TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShap
     options.asset_dir = dir;
     std::string error;
     auto window = Window::open(engine, options, error);
-    if (!window) GTEST_SKIP() << "no display: " << error;
+    if (!window) return display_unavailable(error);
     const ui::Color green{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
     engine.scenes().add(
         {"Assets",
@@ -479,7 +480,7 @@ TEST(WindowAssetsTest, FarVersionsHaveFewerFacesAndTheirAbsenceIsSilent) {
     options.sound = false;
     std::string error;
     auto window = Window::open(engine, options, error);
-    if (!window) GTEST_SKIP() << "no display: " << error;
+    if (!window) return display_unavailable(error);
     std::vector<std::string> lines;
     auto faces = [](const Model& m) {
         int n = 0;

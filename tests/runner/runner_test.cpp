@@ -119,6 +119,8 @@ TEST(Runner, NumbersOutOfRangeAreErrorsThatRunNothing) {
         {"wait 1e", "SECONDS must be a number, not '1e'"},
         {"prefs x = 1.e39", "VALUE is too large for a float, not '1.e39'"},
         {"prefs x = -3.5e38", "VALUE is too large for a float, not '-3.5e38'"},
+        {"prefs x = 1e400", "VALUE must be a finite number, not '1e400'"},
+        {"prefs x = 1e", "VALUE must be a number, not '1e'"},
         {"prefs x = 2147483648", "VALUE must be at most 2147483647"},
         {"prefs x = -2147483649", "VALUE must be at least -2147483648"},
     };
@@ -141,7 +143,8 @@ TEST(Runner, NumbersAtTheLimitsStillRead) {
         {"prefs x = -2147483648\nprefs x", "# prefs x = -2147483648\n"},
         {"prefs x = 3.4e38\nprefs x", "# prefs x = 3.4e+38\n"},
         {"prefs x = +1.5\nprefs x", "# prefs x = 1.5\n"},
-        {"prefs x = 1e5\nprefs x", "# prefs x = \"1e5\"\n"},  // no point: text, as it always was
+        {"prefs x = 1e5\nprefs x", "# prefs x = 100000\n"},  // an exponent without a point: a float
+        {"prefs x = e\nprefs x", "# prefs x = \"e\"\n"},     // no digit: text
         {"prefs x = -\nprefs x", "# prefs x = \"-\"\n"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
 #include "platform/packages/vehicle_controller.h"
@@ -42,6 +43,8 @@ TEST_P(BotLevel, PlaysTheLevelToTheCompletePanelByDriving) {
     // Driven, not put there: a real distance, and no move of the car but the level's own cuts.
     EXPECT_GT(run.metres, 100);
     EXPECT_EQ(run.jumps, 0);
+    // The star times are set from the bot's runs: a run like its own earns at least two stars.
+    EXPECT_GE(game::stars_for(level, run.seconds), 2) << run.seconds << " s";
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("bot level " + std::to_string(level) + " complete in ", 0), 0u) << lines[0];
 }

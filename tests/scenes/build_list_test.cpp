@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace limo::scenes {
@@ -43,10 +44,14 @@ class AssetSearchTest : public ::testing::Test {
     std::optional<std::string> saved_env;
 };
 
-TEST_F(AssetSearchTest, AnInstalledGameReadsShareLimoBesideItsBinFolder) {
-    const fs::path share = assets_at("prefix/share/limo");
-    assets_at("prefix/bin/assets");  // a share folder wins over anything nearer
+TEST_F(AssetSearchTest, AnInstalledGameReadsShareGamesLimoBesideItsFolder) {
+    const fs::path share = assets_at("prefix/share/games/limo");
+    assets_at("prefix/games/assets");  // a share folder wins over anything nearer
+    EXPECT_EQ(find_asset_dir(executable_at("prefix/games/limo")).found, share);
     EXPECT_EQ(find_asset_dir(executable_at("prefix/bin/limo")).found, share);
+    // share/limo is the player's data folder, never the game's assets.
+    assets_at("other/share/limo");
+    EXPECT_TRUE(find_asset_dir(executable_at("other/games/limo")).found.empty());
 }
 
 TEST_F(AssetSearchTest, ABuildFindsTheSourceTreesAssetsAboveIt) {
@@ -55,11 +60,11 @@ TEST_F(AssetSearchTest, ABuildFindsTheSourceTreesAssetsAboveIt) {
 }
 
 TEST_F(AssetSearchTest, AFolderWithoutTheMapIsNotTheAssets) {
-    fs::create_directories(root / "prefix/share/limo");
-    const AssetSearch search = find_asset_dir(executable_at("prefix/bin/limo"));
+    fs::create_directories(root / "prefix/share/games/limo");
+    const AssetSearch search = find_asset_dir(executable_at("prefix/games/limo"));
     EXPECT_TRUE(search.found.empty());
     ASSERT_FALSE(search.looked.empty());
-    EXPECT_EQ(search.looked.front(), root / "prefix/share/limo");
+    EXPECT_EQ(search.looked.front(), root / "prefix/share/games/limo");
 }
 
 TEST_F(AssetSearchTest, LimoAssetsOverridesAndIsTheOnlyPlaceLookedAt) {
@@ -76,6 +81,18 @@ TEST_F(AssetSearchTest, LimoAssetsOverridesAndIsTheOnlyPlaceLookedAt) {
 
 TEST_F(AssetSearchTest, TheRunningTestFindsThisSourceTreesAssets) {
     EXPECT_TRUE(fs::is_regular_file(default_asset_dir() / "gameplay_map.json"));
+}
+
+// What every fixture that needs the assets reads: without them it fails with the reason, not a crash.
+TEST_F(AssetSearchTest, NoAssetsForTheRunningProgramIsAnErrorNamingWhereItLooked) {
+    setenv("LIMO_ASSETS", (root / "missing").c_str(), 1);
+    try {
+        default_asset_dir();
+        ADD_FAILURE() << "default_asset_dir returned without assets";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "the game's assets are not in " + (root / "missing").string() +
+                                             "; set LIMO_ASSETS to the folder that holds gameplay_map.json");
+    }
 }
 
 }  // namespace

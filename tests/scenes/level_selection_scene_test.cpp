@@ -76,3 +76,31 @@ TEST(LevelSelectionSceneTest, BackGoesStraightToTheMenu) {
 
 }  // namespace
 }  // namespace limo::scenes
+
+namespace limo::scenes {
+namespace {
+
+TEST(LevelSelectionSceneTest, EachLevelShowsItsStarsAndBestTimeOnceCompleted) {
+    engine::Engine engine;
+    engine.prefs().set_float("BestTime3", 75.2f);
+    engine.prefs().set_int("Stars3", 2);
+    engine.prefs().set_float("BestTime0", 12.0f);
+    engine.prefs().set_int("Stars0", 3);
+    engine.prefs().set_int("Unlock", 4);
+    engine.scenes().add({"LevelSelection", build_level_selection_scene, {}});
+    engine.scenes().load("LevelSelection");
+    engine.run_frames(1);
+    auto record = [&engine](int level) {
+        return engine.scenes()
+            .active()
+            ->find(fmt::format("Canvas/Levels/Record{}", level + 1))
+            ->get_component<ui::Text>()
+            ->text;
+    };
+    EXPECT_EQ(record(0), "\u2605\u2605\u2605  0:12");
+    EXPECT_EQ(record(3), "\u2605\u2605\u2606  1:15");
+    for (int level : {1, 2, 4, 9}) EXPECT_EQ(record(level), "") << level;
+}
+
+}  // namespace
+}  // namespace limo::scenes

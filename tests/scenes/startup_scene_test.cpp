@@ -44,11 +44,11 @@ TEST_F(StartupSceneTest, HoldsTheRecordAndTheLoaderOnOneObjectThatOutlivesTheSce
 
 TEST_F(StartupSceneTest, SeedsTheShippedIdsAndTheLoaderSeesThem) {
     const auto& ids = ads::built_in_ad_ids().first_start;
-    EXPECT_EQ(engine.prefs().get_string("MainBannerId"), ids.MainBannerId);
-    EXPECT_EQ(engine.prefs().get_string("FbMainInterstitialID02"), ids.FbMainInterstitialID02);
-    EXPECT_EQ(engine.prefs().get_string("UnityId"), ids.UnityId);
-    EXPECT_EQ(ads->NativeId, ids.MainNativeId);
-    EXPECT_EQ(engine.service<adnet::VideoAdNetwork>().game_id(), ids.UnityId);
+    EXPECT_EQ(engine.prefs().get_string("MainBannerId"), ids.at("MainBannerId"));
+    EXPECT_EQ(engine.prefs().get_string("FbMainInterstitialID02"), ids.at("FbMainInterstitialID02"));
+    EXPECT_EQ(engine.prefs().get_string("UnityId"), ids.at("UnityId"));
+    EXPECT_EQ(ads->NativeId(), ids.at("MainNativeId"));
+    EXPECT_EQ(engine.service<adnet::VideoAdNetwork>().game_id(), ids.at("UnityId"));
 }
 
 TEST_F(StartupSceneTest, TheBundledConfigurationSwitchesAdsOnOnTheNextFrame) {

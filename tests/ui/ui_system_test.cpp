@@ -87,6 +87,67 @@ TEST(ClickRouting, ClickFilterTakesClicksFirst) {
     EXPECT_THAT(s.clicks, ::testing::ElementsAre("Play"));
 }
 
+// The draw order is kept between look-ups; each change of the scenes' trees between two look-ups shows in
+// the next one.
+TEST(DrawOrder, FollowsEveryChangeMadeBetweenLookUps) {
+    Screen s;
+    GameObject *low = nullptr, *high = nullptr, *panel = nullptr;
+    engine::Scene* scene = nullptr;
+    limo::testing::load_test_scene(s.engine, [&](engine::Scene& made) {
+        scene = &made;
+        low = &made.create("Low");
+        low->add_component<Canvas>(1);
+        high = &made.create("High");
+        high->add_component<Canvas>(2);
+        panel = &low->create_child("Panel");
+        panel->add_component<RectTransform>(Rect{0, 0, 100, 100});
+    });
+    auto& ui = s.engine.service<UiSystem>();
+    auto names = [&ui] {
+        std::string out;
+        for (GameObject* o : ui.draw_order()) out += (out.empty() ? "" : " ") + o->name();
+        return out;
+    };
+    EXPECT_EQ(names(), "Low Panel High");
+    EXPECT_EQ(ui.hit_test(50, 50).hit, UiSystem::Hit::Nothing);
+
+    low->get_component<Canvas>()->sort_order = 3;
+    EXPECT_EQ(names(), "High Low Panel") << "a sort order set after a look-up";
+
+    panel->add_component<Button>().bind("Go", [&s] { s.clicks.push_back("Go"); });
+    EXPECT_EQ(ui.hit_test(50, 50).hit, UiSystem::Hit::Button) << "a component added after a look-up";
+    ASSERT_NE(ui.find_button("Go"), nullptr);
+
+    s.button(*high, "Late", {0, 0, 100, 100}, "Late");
+    EXPECT_EQ(names(), "High Late Low Panel") << "an object made after a look-up";
+    EXPECT_EQ(ui.hit_test(50, 50).target, panel);
+
+    panel->set_parent(high);
+    EXPECT_EQ(names(), "High Late Panel Low") << "an object moved under another canvas";
+
+    high->set_active(false);
+    EXPECT_EQ(names(), "Low");
+    EXPECT_EQ(ui.find_button("Go"), nullptr);
+    high->set_active(true);
+
+    low->get_component<Canvas>()->sort_order = 2;
+    EXPECT_EQ(names(), "Low High Late Panel") << "the same sort order: in the order they were made";
+    s.engine.scenes().keep_alive(*low);
+    EXPECT_EQ(names(), "High Late Panel Low") << "the kept-alive scene draws after the active one";
+    high->create_child("Bare");
+    EXPECT_EQ(names(), "High Late Panel Bare Low") << "an object without components made after a look-up";
+
+    auto& made = scene->create("Made");
+    made.add_component<Canvas>(0);
+    EXPECT_EQ(names(), "Made High Late Panel Bare Low") << "a canvas made during play";
+
+    s.engine.destroy(*high);
+    EXPECT_EQ(names(), "Made Low") << "an object to be destroyed no longer draws";
+    s.engine.frame(engine::Engine::kHeadlessFrame);
+    EXPECT_EQ(names(), "Made Low");
+    EXPECT_EQ(ui.find_button("Late"), nullptr);
+}
+
 TEST(Image, FillAmountIsClampedToZeroOne) {
     struct Case {
         float set, expected;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The game in a browser. Installs what the browser build needs, fetches and builds the libraries it compiles
+# from source (cached in build/web-deps/ and build/wasm/, so a second run is quick), builds the site into
+# build/web/ (the page, the WebAssembly, the packed assets, the app's manifest, the service worker, the
+# icons), then serves it on this machine only and prints its address.
+# Usage: scripts/web.sh [--test] [--port N]
+#   --test   runs the browser build's tests instead of serving: every scenario of tests/scenarios/ played
+#            by the WebAssembly build under node, and the page's tests in headless chromium
+set -euo pipefail
+cd "$(dirname "$0")/.."
+test=0 port=8025
+while [[ $# -gt 0 ]]; do
+    case $1 in
+    --test) test=1 ;;
+    --port) port=$2; shift ;;
+    *) echo "usage: scripts/web.sh [--test] [--port N]" >&2; exit 2 ;;
+    esac
+    shift
+done
+jobs=${LIMO_JOBS:-$(nproc)}
+
+scripts/deps.sh web
+scripts/web-deps.sh
+# Debian's Emscripten loads its JavaScript helpers from Debian's node modules.
+export NODE_PATH=/usr/share/nodejs
+
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+if [[ $test == 1 ]]; then
+    ctest --preset web -j "$jobs"
+    exit
+fi
+
+if [[ ! -f build/web/index.html ]]; then
+    echo "web.sh: built the command-line program (build/wasm/limo-node); the page is not part of this build" >&2
+    exit 0
+fi
+echo "Serving build/web/ at http://127.0.0.1:$port/ (Ctrl+C stops)"
+exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
