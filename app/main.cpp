@@ -9,11 +9,11 @@
 
 #include "ads/config_check.h"
 #include "app/version.h"
+#include "app/window_program.h"
 #include "platform/adnet/impression_log.h"
 #include "platform/adnet/remote_config.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/files.h"
-#include "platform/render/run_window.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 #include "platform/runner/runner.h"
@@ -146,6 +146,10 @@ int main(int argc, char** argv) {
         return limo::scenes::play_recording(*recording, assets.found, std::cout);
     }
 
+    // A run with a window goes on in the window's program, before this one has touched anything.
+    if (!headless)
+        if (auto handed = limo::app::hand_over_to_window(argv, assets.found)) return *handed;
+
     // Found out before the run, not once it is over and the recording would be lost.
     if (!record_path.empty()) {
         const auto folder = std::filesystem::absolute(record_path).parent_path();
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
     window_options.pause_command = "Pause";
     window_options.resume_command = "Resume";
     window_options.hooks = limo::scenes::game_window_hooks();
-    if (player_window) return finish(limo::render::run_window(engine, window_options, nullptr, nullptr));
+    if (player_window) return finish(limo::app::run_window(engine, window_options, nullptr, nullptr));
 
     engine.log().remove_sink(start_up_sink);
     limo::runner::Runner runner(engine, std::cout);
@@ -245,6 +249,6 @@ int main(int argc, char** argv) {
     };
     if (script_path.empty()) return finish(scripted(runner.run(std::cin)));
     std::ifstream script(script_path);
-    if (!headless) return finish(limo::render::run_window(engine, window_options, &runner, &script));
+    if (!headless) return finish(limo::app::run_window(engine, window_options, &runner, &script));
     return finish(scripted(runner.run(script)));
 }

@@ -16,6 +16,7 @@
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/hud_painter.h"
 #include "platform/render/options_overlay.h"
+#include "platform/render/platform_window.h"
 #include "platform/render/player_settings.h"
 #include "platform/render/screen_layout.h"
 #include "platform/render/sound_cues.h"
@@ -24,9 +25,6 @@
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window_options.h"
 #include "platform/ui/ui_system.h"
-
-struct SDL_Window;
-struct _SDL_GameController;
 
 namespace limo::engine {
 class Engine;
@@ -37,13 +35,17 @@ namespace limo::render {
 class InputMapper;
 class SdlAudioBackend;
 
-// The game's window: SDL2 with an OpenGL 3.3 core context. Each step handles the input that arrived, runs
-// one engine frame and draws what the engine holds (3D view, UI, ads). One window at a time.
+// The game's window, on a platform window (SDL2 on the desktop) that gives it an OpenGL context and its
+// input. Each step handles the input that arrived, runs one engine frame and draws what the engine holds
+// (3D view, UI, ads). One window at a time.
 class Window {
   public:
-    // Opens the window; null with the reason in `error` when there is no display or no OpenGL 3.3.
+    // Opens the desktop's window; null with the reason in `error` when there is no display or no OpenGL 3.3.
     static std::unique_ptr<Window> open(engine::Engine& engine, const WindowOptions& options,
                                         std::string& error);
+    // The window on a platform window already open (another platform's); its size is options' size.
+    static std::unique_ptr<Window> open(engine::Engine& engine, const WindowOptions& options,
+                                        std::unique_ptr<PlatformWindow> platform);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -62,7 +64,7 @@ class Window {
     void send_click(float reference_x, float reference_y);
     void send_key(media::Key key, bool down);
     void send_focus_lost();
-    // A key by its SDL scancode (keys the engine has no name for: Tab, Enter on the keypad, letters).
+    // A key by its code (key_codes.h: keys the engine has no name for, Tab, Enter on the keypad, letters).
     void send_scancode(int scancode, bool down, bool shift = false);
     // What the UI's looks follow now: the pointer, the mouse button, the focus, hidden driving buttons.
     UiPointer ui_pointer_for_tests() const { return ui_pointer(); }
@@ -106,12 +108,12 @@ class Window {
     SceneLook& look() { return look_; }
     GlSceneRenderer& scene_renderer() { return *scene_renderer_; }
     // Samples a pixel the window got (0: no multisampling).
-    int samples() const { return samples_; }
+    int samples() const;
     // Whether the last step drew a picture (an idle menu does not), and how many it has drawn.
     bool drew_last_step() const { return drew_last_; }
     std::uint64_t frames_drawn() const { return frames_drawn_; }
     // Controllers currently open.
-    int controllers() const { return static_cast<int>(pads_.size()); }
+    int controllers() const;
 
   private:
     Window(engine::Engine& engine, const WindowOptions& options);
@@ -140,20 +142,17 @@ class Window {
     UiPointer ui_pointer() const;
     // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
     SceneSnapshot scene_now(bool advance);
-    void wait_for_input(std::chrono::steady_clock::time_point until);
     void apply_display(int width, int height, bool full_screen);
 
     engine::Engine& engine_;
     WindowOptions options_;
-    SDL_Window* window_ = nullptr;
-    void* gl_context_ = nullptr;
+    std::unique_ptr<PlatformWindow> platform_;
     std::unique_ptr<GlSceneRenderer> scene_renderer_;
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<InputMapper> input_;
     class AudioLink;
     std::unique_ptr<SdlAudioBackend> audio_;
     AudioLink* audio_link_ = nullptr;  // installed in the engine's audio service, which owns it
-    std::vector<_SDL_GameController*> pads_;
     ChaseCamera camera_;
     SceneLook look_;
     SnapshotMemory memory_;
@@ -180,11 +179,9 @@ class Window {
     std::uint64_t last_signature_ = 0;
     bool redraw_ = true;
     bool drew_last_ = false;
-    bool vsync_ = false;
     bool closed_ = false;
     std::uint64_t frames_drawn_ = 0;
     float last_dt_ = 0;
-    int samples_ = 0;
 };
 
 }  // namespace limo::render

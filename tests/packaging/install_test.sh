@@ -18,6 +18,13 @@ done
 ls "$tmp"/moved/share/metainfo/*.metainfo.xml >/dev/null
 # The player's data folder (share/limo) is not the game's: installing makes none.
 [[ ! -e "$tmp/moved/share/limo" ]] || { echo "installed into share/limo, the player's data folder"; exit 1; }
+# Where the build has a window, the moved `limo` still finds the window's program: with no display, that
+# program answers.
+if [[ -x "$build/app/limo-window" ]]; then
+    [[ -f "$tmp/moved/libexec/limo/limo-window" ]] || { echo "not installed: libexec/limo/limo-window"; exit 1; }
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tmp/moved/games/limo" --data "$tmp/window-data" 2>&1 </dev/null) || true
+    [[ $out == *"no display"* ]] || { echo "the moved limo did not hand its window over: $out"; exit 1; }
+fi
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
