@@ -76,6 +76,13 @@ void say(std::ostream& out, std::string_view line) {
     out << engine::escape_control(line) << "\n";
 }
 
+// "0 or 30 to 120", "at least 0".
+std::string range_text(const ConfigKey& k) {
+    std::string text = k.zero_is_off ? "0 or " : "";
+    if (k.most == INT32_MAX) return text + fmt::format("at least {}", k.least);
+    return text + fmt::format("{} to {}", k.least, k.most);
+}
+
 std::string shown(const nlohmann::json& value) {
     std::string text = value.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
@@ -105,6 +112,13 @@ std::vector<ConfigProblem> check_config_values(const adnet::RemoteConfig& config
                 {ConfigProblem::Kind::WrongType, key,
                  fmt::format("wrong type for \"{}\": expected {}, got {} {}: {}", key, json_type_name(k.type),
                              it->type_name(), shown(*it), consequence(k))});
+        } else if (k.type == ConfigType::Integer) {
+            const std::int64_t value = config.get_int(k.key, 0);
+            if (k.as_read(value) != value)
+                problems.push_back(
+                    {ConfigProblem::Kind::OutOfRange, key,
+                     fmt::format("out of range for \"{}\": expected {}, got {}: the game reads {}: {}", key,
+                                 range_text(k), shown(*it), k.as_read(value), k.meaning)});
         }
     }
     return problems;
@@ -149,8 +163,12 @@ std::string remote_config_schema() {
                 fmt::format("{}; stored as \"{}\" and used from the next start", k.meaning, k.stored_key);
         p["description"] = description;
         if (k.type == ConfigType::Integer) {
-            p["minimum"] = -2147483648LL;
-            p["maximum"] = 2147483647LL;
+            // The game reads 2.0 as 2, as a JSON Schema's integer is any number without a fraction.
+            nlohmann::ordered_json range = {{"minimum", k.least}, {"maximum", k.most}};
+            if (k.zero_is_off)
+                p["anyOf"] = nlohmann::ordered_json::array({{{"const", 0}}, range});
+            else
+                p.update(range);
         }
         properties[std::string(k.key)] = p;
         if (!k.optional) required.push_back(k.key);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ads/config_check.h"
+#include "app/icon.h"
 #include "app/version.h"
 #include "app/window_program.h"
 #include "platform/adnet/impression_log.h"
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     engine.scenes().load(0);
     limo::render::WindowOptions window_options;
     window_options.title = limo::scenes::kGameTitle;
+    window_options.icon_png = limo::app::icon_png();
     window_options.asset_dir = assets.found;
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -382,6 +383,15 @@ int RemoteConfig::get_int(std::string_view key, int fallback) const {
         auto n = value->get<std::int64_t>();
         return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
                    ? static_cast<int>(n)
+                   : fallback;
+    }
+    // A whole number written with a point or an exponent (2.0, 3e1) is that number, as JSON Schema's
+    // "integer" has it; one with a fraction is not an integer.
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        return std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
+                       d <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(d)
                    : fallback;
     }
     return fallback;
