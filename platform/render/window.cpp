@@ -90,6 +90,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
                                      std::string& error) {
     SdlPlatformWindow::Options platform_options;
     platform_options.title = options.title;
+    platform_options.icon_png = options.icon_png;
     platform_options.width = options.width;
     platform_options.height = options.height;
     platform_options.multisample = options.multisample;
