@@ -27,7 +27,8 @@ engine::GameObject& panel(engine::GameObject& parent, std::string name, ui::Rect
 ui::Text& text(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words = {},
                float size = kTextSize);
 // A panel's or a screen's heading.
-ui::Text& title(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words, float size = 44);
+ui::Text& title(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words,
+                float size = 44);
 // A button showing `sprite` with `label` written on the button itself; a label that is a joined-up name
 // ("RateUs") is written as words ("Rate Us").
 ui::Button& button(engine::GameObject& parent, std::string name, ui::Rect rect, std::string label,
