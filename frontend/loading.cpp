@@ -19,9 +19,14 @@ Loading::Loading(const Loading& other)
     : engine::Component(other),
       loadingScreen(other.loadingScreen),
       loadingSlider(other.loadingSlider),
-      loadingText(other.loadingText) {}
+      loadingText(other.loadingText),
+      caption(other.caption),
+      captionTitle(other.captionTitle),
+      captionGoal(other.captionGoal),
+      captionTip(other.captionTip) {}
 
 void Loading::Scene(std::string leveName) {
+    write_caption(leveName);
     start_routine(LoadScene(std::move(leveName)));
     loadingScreen->set_active(true);
     engine().assets().release_unused();
@@ -30,6 +35,8 @@ void Loading::Scene(std::string leveName) {
 engine::Routine Loading::LoadScene(std::string name) {
     ++loads_running_;
     co_await engine::next_frame();
+    // The callers store the level to play in the same call that starts the load, some after it.
+    write_caption(name);
     std::shared_ptr<engine::AsyncLoad> load = engine().scenes().load_async(name);
     load->set_allow_activation(false);
     while (!load->is_done()) {
@@ -47,6 +54,14 @@ engine::Routine Loading::LoadScene(std::string name) {
         co_await engine::next_frame();
     }
     --loads_running_;
+}
+
+void Loading::write_caption(const std::string& name) {
+    if (!caption) return;
+    Caption c = caption(engine(), name);
+    for (auto [element, words] :
+         {std::pair{captionTitle, &c.title}, {captionGoal, &c.goal}, {captionTip, &c.tip}})
+        if (element) element->text = std::move(*words);
 }
 
 void Loading::SimpleLoading() {

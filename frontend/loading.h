@@ -1,13 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 
 namespace limo::engine {
+class Engine;
 class GameObject;
-}
+}  // namespace limo::engine
 namespace limo::ui {
 class Image;
 class Text;
@@ -27,6 +29,18 @@ class Loading : public engine::Component {
     // The percentage text.
     ui::Text* loadingText = nullptr;
 
+    // What the screen says about the scene it loads: its name, its goal in one line and a tip. The scene
+    // builder sets both; without them the screen shows only the bar.
+    struct Caption {
+        std::string title;
+        std::string goal;
+        std::string tip;
+    };
+    std::function<Caption(engine::Engine& engine, const std::string& scene)> caption;
+    ui::Text* captionTitle = nullptr;
+    ui::Text* captionGoal = nullptr;
+    ui::Text* captionTip = nullptr;
+
     Loading() = default;
     // A clone starts idle: running loads belong to the original.
     Loading(const Loading& other);
@@ -45,6 +59,7 @@ class Loading : public engine::Component {
 
   private:
     engine::Routine LoadScene(std::string name);
+    void write_caption(const std::string& name);
 
     int loads_running_ = 0;
 };

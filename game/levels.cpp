@@ -21,6 +21,8 @@ const std::vector<StoredLevel>& rows() {
                         .log_before = "collison  1",
                         .hides_on_foot_canvas = true}},
             .star_times = {.three = 25, .two = 35},
+            .name = "The Garage",
+            .goal = "Walk to the limousine, get in and drive to the glowing zone.",
         },
         {
             .stored_level = 1,
@@ -61,6 +63,8 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_zone_spawn = 3,
                                   .drop_hides_up_to = Failure},
             .star_times = {.three = 55, .two = 80},
+            .name = "Camping Trip",
+            .goal = "Fill the tank, pick up the campers and drop them at their camp.",
         },
         {
             .stored_level = 2,
@@ -94,11 +98,15 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_zone_spawn = 5,
                                   .drop_hides_up_to = Failure},
             .star_times = {.three = 55, .two = 80},
+            .name = "Party Night",
+            .goal = "Pick up the party guests and take them to the club.",
         },
         {
             .stored_level = 3,
             .scene = "Track",
             .star_times = {.three = 20, .two = 30},
+            .name = "Track Day",
+            .goal = "Jump the mega ramp and reach the finish without a crash.",
         },
         {
             .stored_level = 4,
@@ -109,6 +117,8 @@ const std::vector<StoredLevel>& rows() {
             .offer = Offer{"Wife", "It's late please come back home"},
             .stages = {{.kind = StageKind::Complete}},
             .star_times = {.three = 30, .two = 40},
+            .name = "Late Home",
+            .goal = "Answer your wife's call and drive home in time.",
         },
         {
             .stored_level = 5,
@@ -140,6 +150,8 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_zone_spawn = 8,
                                   .drop_hides_up_to = Failure},
             .star_times = {.three = 50, .two = 70},
+            .name = "Wedding Day",
+            .goal = "Pick up the wedding couple and drive them to their wedding.",
         },
         {
             .stored_level = 6,
@@ -170,6 +182,8 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_hides_up_to = Call,
                                   .relay_shows_guide_again = true},
             .star_times = {.three = 75, .two = 100},
+            .name = "The Banker",
+            .goal = "Pick up the banker at his office and drop him at the bank.",
         },
         {
             .stored_level = 7,
@@ -201,6 +215,8 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_hides_up_to = Welcome7,
                                   .relay_shows_guide_again = true},
             .star_times = {.three = 80, .two = 110},
+            .name = "Shopping Day",
+            .goal = "Pick up the lady and drop her at the store.",
         },
         {
             .stored_level = 8,
@@ -231,6 +247,8 @@ const std::vector<StoredLevel>& rows() {
                                   .drop_hides_up_to = Welcome8,
                                   .relay_shows_guide_again = true},
             .star_times = {.three = 70, .two = 100},
+            .name = "Picnic",
+            .goal = "Pick up the picnic party and drop them at the park.",
         },
         {
             .stored_level = 9,
@@ -241,6 +259,8 @@ const std::vector<StoredLevel>& rows() {
             .stages = {{.kind = StageKind::Complete, .hides_up_to = Welcome8, .hides_zone = false}},
             .has_next_level = false,
             .star_times = {.three = 20, .two = 30},
+            .name = "Last Run",
+            .goal = "Drive to the glowing zone before the time runs out.",
         },
     };
     return levels;

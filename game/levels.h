@@ -143,6 +143,9 @@ struct StoredLevel {
     // Whether the level complete panel offers the next level.
     bool has_next_level = true;
     StarTimes star_times{};
+    // What the loading screen says of the level: its name and its goal in one line.
+    const char* name = "";
+    const char* goal = "";
 };
 
 // Every stored level, in order.

@@ -374,7 +374,7 @@ VehicleInput Bot::drive(const packages::VehicleController& v) const {
         if (dist < best) best = dist, leg = i, along_leg = t;
     }
     // A point ahead along the plan to steer at, farther at speed.
-    float look = std::clamp(4.0f + std::abs(speed) * 0.6f, 5.0f, 16.0f);
+    float look = std::clamp(3.0f + std::abs(speed) * 0.6f, 4.0f, 16.0f);
     Vec3 from = engine::lerp(plan_[leg - 1], plan_[leg], along_leg);
     Vec3 target = plan_.back();
     float remaining = 0, to_end = 0;

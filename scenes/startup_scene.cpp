@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/ui/elements.h"
+#include "scenes/mainmenu_scene.h"
 #include "scenes/ui_kit.h"
 
 namespace limo::scenes {
@@ -35,6 +36,11 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
     const ads::AdIdTable& ids = ads::built_in_ad_ids();
     ads.MainAppId = ids.first_start_app;
     for (const auto& [stored_key, id] : ids.first_start) ads.stored_id(stored_key) = id;
+
+    // What the player sees for the moment before the menu: the game's name and that it is starting.
+    auto& splash = canvas(scene, "Splash", 0);
+    title(splash, "Title", {340, 250, 600, 120}, kGameTitle, 72);
+    text(splash, "Word", {440, 380, 400, 60}, "Starting up...", 30);
 
     // Asked only when the publisher wants consent and the player has not chosen yet; above every screen.
     auto& consent = canvas(scene, "ConsentCanvas", 100);

@@ -60,6 +60,16 @@ while IFS= read -r file; do
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done <<<"$sources"
 
+# SDL is the desktop's platform: only its platform window and its audio device (platform/render/sdl_*)
+# may include it, so the window, its renderer and everything above them run on any platform window.
+while IFS= read -r file; do
+    [[ $file == platform/render/sdl_* ]] && continue
+    if grep -qE '^#include <SDL[^>]*>' "$file"; then
+        echo "$file: includes SDL, which only the platform window (platform/render/sdl_*) may"
+        failures=$((failures + 1))
+    fi
+done <<<"$sources"
+
 while IFS= read -r cmake; do
     from=$(module_of "$cmake")
     [[ -z ${level[$from]+x} ]] && continue

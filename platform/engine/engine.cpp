@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <mutex>
 
@@ -141,7 +142,10 @@ void Engine::create_component(Component& c) {
     findable_changed();
     created_.push_back(&c);
     to_start_.push_back(&c);
-    if (c.wants_frame_) ticking_.push_back(&c);
+    if (c.wants_frame_) {
+        ticking_.push_back(&c);
+        ticks_.push_back(nullptr);  // not started yet
+    }
     c.on_created();
 }
 
@@ -186,8 +190,24 @@ void Engine::deactivate_subtree(GameObject& root) {
     }
 }
 
+bool Engine::ticks_now(const Component& c) {
+    return c.started_ && !c.destroyed_ && c.is_active_and_enabled();
+}
+
+void Engine::update_ticking(Component& c) {
+    if (ticking_.holds(c)) ticks_[c.ticking_place_] = ticks_now(c) ? &c : nullptr;
+}
+
+void Engine::activity_changed(GameObject& root) {
+    std::vector<GameObject*> objects;
+    collect(root, objects);
+    for (GameObject* o : objects)
+        for (auto& slot : o->components_) update_ticking(*slot.component);
+}
+
 void Engine::component_enabled_changed(Component& c) {
     ++enabled_version_;
+    update_ticking(c);
     if (!c.object().active_in_hierarchy() || !c.object().scene().loaded()) return;
     if (c.enabled_)
         c.on_enabled();
@@ -221,17 +241,20 @@ void Engine::start_pending() {
         Component* c = to_start_[i];
         if (c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
         c->started_ = true;
+        update_ticking(*c);
         c->on_started();
     }
     std::erase_if(to_start_, [](Component* c) { return c->started_ || c->destroyed_; });
 }
 
 void Engine::tick_components() {
-    // Components made during the ticks wait for the next frame.
-    const std::size_t count = ticking_.places();
+    // Components made during the ticks wait for the next frame (they have not started). One that a tick
+    // enables or disables is seen as it is when its turn comes.
+    const std::size_t count = ticks_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = ticking_.slot(i);
-        if (c && c->started_ && !c->destroyed_ && c->is_active_and_enabled()) c->on_frame();
+        Component* c = ticks_[i];
+        assert(c == (ticking_.slot(i) && ticks_now(*ticking_.slot(i)) ? ticking_.slot(i) : nullptr));
+        if (c) c->on_frame();
     }
 }
 
@@ -278,6 +301,7 @@ void Engine::mark_destroyed(GameObject& object) {
         auto ids = c.routines_;
         for (RoutineId id : ids) stop_routine(id);
         c.destroyed_ = true;
+        update_ticking(c);
     }
     object.destroy_pending_ = true;
     object.alive_.reset();
@@ -345,7 +369,9 @@ void Engine::unlist(const std::vector<Component*>& destroyed) {
         if (ticking_.holds(*c)) ticking_.take(*c);
     }
     created_.close_gaps();
-    ticking_.close_gaps();
+    if (auto places =
+            ticking_.close_gaps([this](std::size_t from, std::size_t to) { ticks_[to] = ticks_[from]; }))
+        ticks_.resize(*places);
     auto gone = [](Component* c) { return c->destroyed_; };
     if (!to_start_.empty()) std::erase_if(to_start_, gone);
     std::erase_if(delayed_, [](const Delayed& d) { return d.owner->destroyed_; });
@@ -365,16 +391,19 @@ GameObject* Engine::find_object(std::string_view name) const {
 void Engine::schedule_delayed(Component& owner, std::string name, double seconds, std::function<void()> fn) {
     delayed_.push_back(
         {next_seq_++, &owner, std::move(name), time_.time + seconds, time_.frame + 1, std::move(fn), false});
+    delayed_due_from_ = std::min(delayed_due_from_, delayed_.back().due);
 }
 
 void Engine::cancel_delayed(const Component& owner, std::string_view name) {
     for (auto& d : delayed_)
         if (d.owner == &owner && d.name == name) d.cancelled = true;
+    delayed_due_from_ = kLookNextFrame;  // the next frame sweeps the cancelled calls out
 }
 
 void Engine::cancel_all_delayed(const Component& owner) {
     for (auto& d : delayed_)
         if (d.owner == &owner) d.cancelled = true;
+    delayed_due_from_ = kLookNextFrame;
 }
 
 bool Engine::has_delayed(const Component& owner, std::string_view name) const {
@@ -383,16 +412,27 @@ bool Engine::has_delayed(const Component& owner, std::string_view name) const {
 }
 
 void Engine::run_delayed() {
+    if (time_.time + kTimeEpsilon < delayed_due_from_) return;  // nothing can be due yet
     std::vector<std::pair<double, std::uint64_t>> due;
-    for (auto& d : delayed_)
-        if (!d.cancelled && time_.frame >= d.not_before_frame && time_.time + kTimeEpsilon >= d.due)
+    double later = kNeverDue;
+    for (auto& d : delayed_) {
+        if (d.cancelled) continue;
+        if (time_.frame >= d.not_before_frame && time_.time + kTimeEpsilon >= d.due)
             due.emplace_back(d.due, d.seq);
+        else
+            later = std::min(later, d.due);
+    }
+    delayed_due_from_ = later;  // the calls below may schedule earlier ones
     std::sort(due.begin(), due.end());
     for (const auto& entry : due) {
         const std::uint64_t seq = entry.second;
         auto it =
             std::find_if(delayed_.begin(), delayed_.end(), [seq](const Delayed& d) { return d.seq == seq; });
-        if (it == delayed_.end() || it->cancelled || it->owner->destroyed_) continue;
+        if (it == delayed_.end() || it->cancelled) continue;
+        if (it->owner->destroyed_) {
+            delayed_due_from_ = kLookNextFrame;
+            continue;
+        }
         it->cancelled = true;  // consumed: the call may schedule the same name again
         auto fn = std::move(it->fn);
         fn();
@@ -475,14 +515,21 @@ void Engine::wait_routine(RoutineId id, double seconds, bool next_frame_only) {
     st.due = time_.time + seconds;
     st.not_before_frame = time_.frame + 1;
     st.wait_seq = next_seq_++;
+    routines_due_from_ = std::min(routines_due_from_, next_frame_only ? kLookNextFrame : st.due);
 }
 
 void Engine::run_routines() {
+    if (time_.time + kTimeEpsilon < routines_due_from_) return;  // no wait can be over yet
     std::vector<std::pair<std::uint64_t, RoutineId>> due;
+    double later = kNeverDue;
     for (auto& [id, st] : routines_) {
-        if (!st.waiting || st.stopped || time_.frame < st.not_before_frame) continue;
-        if (st.next_frame_only || time_.time + kTimeEpsilon >= st.due) due.emplace_back(st.wait_seq, id);
+        if (!st.waiting || st.stopped) continue;
+        if (time_.frame >= st.not_before_frame && (st.next_frame_only || time_.time + kTimeEpsilon >= st.due))
+            due.emplace_back(st.wait_seq, id);
+        else
+            later = std::min(later, st.next_frame_only ? kLookNextFrame : st.due);
     }
+    routines_due_from_ = later;  // the routines resumed below may wait again
     std::sort(due.begin(), due.end());
     for (auto [seq, id] : due) {
         auto it = routines_.find(id);

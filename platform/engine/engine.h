@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -144,6 +145,9 @@ class Engine {
     void activate_subtree(GameObject& root);
     void deactivate_subtree(GameObject& root);
     void component_enabled_changed(Component& c);
+    // Whether an object of the subtree is active in the scene may have changed (it or a parent was shown,
+    // hidden or moved): its components' places among those that tick are brought up to date.
+    void activity_changed(GameObject& root);
     // What find_first can see has changed: an object shown, hidden or moved under another parent.
     void findable_changed() {
         ++findable_version_;
@@ -226,10 +230,23 @@ class Engine {
     // while neither has moved since the last look, the list is not looked at again.
     std::uint64_t enabled_version_ = 1;
     std::pair<std::uint64_t, std::uint64_t> start_looked_{0, 0};
+    // Every created component that has a frame tick, in creation order, and beside it, place by place, the
+    // same component while it ticks (started, enabled, active in the scene, not destroyed) or null: a frame
+    // reads only this dense list, never the objects and their parents.
     GapList<Component*, Component, TickingPlace> ticking_;
+    std::vector<Component*> ticks_;
+    static bool ticks_now(const Component& c);
+    void update_ticking(Component& c);
     int constructing_ = 0;  // > 0 while a clone is being assembled: its hooks wait until it is whole
     std::vector<Delayed> delayed_;
     std::unordered_map<RoutineId, RoutineState> routines_;
+    // No delayed call and no routine's wait is due before these game times, so a frame before them need
+    // not look at the lists; kLookNextFrame makes the next frame look (a wait for the next frame, a
+    // cancelled call to sweep out).
+    static constexpr double kNeverDue = std::numeric_limits<double>::infinity();
+    static constexpr double kLookNextFrame = -std::numeric_limits<double>::infinity();
+    double delayed_due_from_ = kNeverDue;
+    double routines_due_from_ = kNeverDue;
     std::vector<GameObject*> to_destroy_;
     // find_first's last answer per type, good while nothing it depends on has changed since.
     struct FirstFound {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,17 +61,27 @@ class GapList {
         return out;
     }
     // Closes the gaps when they are at least half the list, so each taken entry costs a constant share.
-    void close_gaps() {
-        if (gaps_ == 0 || gaps_ * 2 < slots_.size()) return;
+    // `moved(from, to)` hears of every entry that changes place, in list order; returns the new number of
+    // places when the gaps were closed.
+    template <class Moved>
+    std::optional<std::size_t> close_gaps(Moved moved) {
+        if (gaps_ == 0 || gaps_ * 2 < slots_.size()) return std::nullopt;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i]) continue;
             Place::of(*slots_[i]) = kept;
-            if (i != kept) slots_[kept] = std::move(slots_[i]);
+            if (i != kept) {
+                slots_[kept] = std::move(slots_[i]);
+                moved(i, kept);
+            }
             ++kept;
         }
         slots_.resize(kept);
         gaps_ = 0;
+        return kept;
+    }
+    void close_gaps() {
+        close_gaps([](std::size_t, std::size_t) {});
     }
     void clear() {
         slots_.clear();

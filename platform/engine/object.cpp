@@ -33,9 +33,9 @@ void GameObject::set_active(bool active) {
     bool was = active_in_hierarchy();
     active_self_ = active;
     engine().findable_changed();
-    if (is_template_ || !scene_->loaded() || destroy_pending_) return;
-    bool now = active_in_hierarchy();
-    if (was == now) return;
+    const bool now = active_in_hierarchy();
+    if (was != now) engine().activity_changed(*this);
+    if (is_template_ || !scene_->loaded() || destroy_pending_ || was == now) return;
     if (now)
         engine().activate_subtree(*this);
     else
@@ -124,9 +124,10 @@ void GameObject::set_parent(GameObject* parent) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     engine().findable_changed();
+    const bool now = active_in_hierarchy();
+    if (was != now) engine().activity_changed(*this);
     set_position_and_rotation(world_pos, world_rot);
     if (is_template_ || !scene_->loaded()) return;
-    bool now = active_in_hierarchy();
     if (was != now) {
         if (now)
             engine().activate_subtree(*this);

@@ -1,11 +1,10 @@
 #include "platform/render/input_mapper.h"
 
-#include <SDL.h>
-
 #include <optional>
 
 #include "platform/engine/engine.h"
 #include "platform/media/gamepad.h"
+#include "platform/render/key_codes.h"
 
 namespace limo::render {
 
@@ -15,39 +14,39 @@ namespace {
 
 std::optional<Key> key_for(int scancode) {
     switch (scancode) {
-        case SDL_SCANCODE_ESCAPE:
+        case keys::kEscape:
             return Key::Escape;
-        case SDL_SCANCODE_AC_BACK:
+        case keys::kBrowserBack:
             return Key::Escape;
-        case SDL_SCANCODE_F5:
+        case keys::kF5:
             return Key::F5;
-        case SDL_SCANCODE_W:
+        case keys::kW:
             return Key::W;
-        case SDL_SCANCODE_A:
+        case keys::kA:
             return Key::A;
-        case SDL_SCANCODE_S:
+        case keys::kS:
             return Key::S;
-        case SDL_SCANCODE_D:
+        case keys::kD:
             return Key::D;
-        case SDL_SCANCODE_E:
+        case keys::kE:
             return Key::E;
-        case SDL_SCANCODE_UP:
+        case keys::kUp:
             return Key::Up;
-        case SDL_SCANCODE_DOWN:
+        case keys::kDown:
             return Key::Down;
-        case SDL_SCANCODE_LEFT:
+        case keys::kLeft:
             return Key::Left;
-        case SDL_SCANCODE_RIGHT:
+        case keys::kRight:
             return Key::Right;
-        case SDL_SCANCODE_SPACE:
+        case keys::kSpace:
             return Key::Space;
-        case SDL_SCANCODE_RETURN:
+        case keys::kReturn:
             return Key::Return;
-        case SDL_SCANCODE_KP_ENTER:
+        case keys::kKeypadEnter:
             return Key::Return;
-        case SDL_SCANCODE_P:
+        case keys::kP:
             return Key::P;
-        case SDL_SCANCODE_R:
+        case keys::kR:
             return Key::R;
         default:
             return std::nullopt;
@@ -86,28 +85,28 @@ void InputMapper::keyboard(int scancode, bool down) {
 
 InputMapper::Action InputMapper::pad_button(int button, bool down) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
+        case pad::kA:
             hold(Key::E, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_B:
+        case pad::kB:
             hold(Key::Escape, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_Y:
+        case pad::kY:
             hold(Key::R, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case pad::kDpadUp:
             hold(Key::Up, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case pad::kDpadDown:
             hold(Key::Down, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case pad::kDpadLeft:
             hold(Key::Left, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case pad::kDpadRight:
             hold(Key::Right, kPadButtons, down);
             break;
-        case SDL_CONTROLLER_BUTTON_START:
+        case pad::kStart:
             return down ? Action::Pause : Action::None;
         default:
             break;
@@ -123,19 +122,19 @@ void InputMapper::analogue(float value, Key negative, Key positive, Source sourc
 void InputMapper::pad_axis(int axis, int raw) {
     float v = normalised(raw);
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
+        case pad::kLeftX:
             gamepad_.set_axis(media::Gamepad::Axis::LeftX, v);
             analogue(v, Key::Left, Key::Right, kStickX);
             break;
-        case SDL_CONTROLLER_AXIS_LEFTY:
+        case pad::kLeftY:
             gamepad_.set_axis(media::Gamepad::Axis::LeftY, v);
             analogue(v, Key::Up, Key::Down, kStickY);  // pushing the stick away reads negative
             break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        case pad::kTriggerRight:
             gamepad_.set_axis(media::Gamepad::Axis::RightTrigger, v);
             hold(Key::Up, kThrottle, v > kDeadZone);
             break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        case pad::kTriggerLeft:
             gamepad_.set_axis(media::Gamepad::Axis::LeftTrigger, v);
             hold(Key::Space, kBrake, v > kDeadZone);
             break;

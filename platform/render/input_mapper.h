@@ -16,8 +16,9 @@ class Gamepad;
 
 namespace limo::render {
 
-// Turns keyboard and game controller input (SDL codes) into the engine's keys and the gamepad service.
-// A key held by several sources (the W key and the stick) goes up only when the last of them lets go.
+// Turns keyboard and game controller input (the platform window's codes, key_codes.h) into the engine's keys
+// and the gamepad service. A key held by several sources (the W key and the stick) goes up only when the last
+// of them lets go.
 class InputMapper {
   public:
     // What the window itself does about an input.
@@ -25,11 +26,11 @@ class InputMapper {
 
     explicit InputMapper(engine::Engine& engine);
 
-    // SDL scancodes; unknown ones are ignored.
+    // Key codes (USB HID usage ids); unknown ones are ignored.
     void keyboard(int scancode, bool down);
-    // SDL game controller buttons: south = E, east = escape (back), start = pause, d-pad = arrows.
+    // Standard controller buttons: south = E, east = escape (back), start = pause, d-pad = arrows.
     Action pad_button(int button, bool down);
-    // SDL game controller axes (raw -32768..32767): left stick steers and walks, right trigger is the
+    // Standard controller axes (raw -32768..32767): left stick steers and walks, right trigger is the
     // throttle, left trigger the brake.
     void pad_axis(int axis, int raw);
     void pad_connected(bool connected);

@@ -1,12 +1,12 @@
 #include "platform/render/options_overlay.h"
 
-#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "platform/render/key_codes.h"
 #include "platform/render/ui_snapshot.h"
 
 namespace limo::render {
@@ -61,29 +61,29 @@ bool OptionsOverlay::key(int scancode, const std::string& name, PlayerSettings& 
     const int count = static_cast<int>(Row::Count);
     if (binding_) {
         binding_ = false;
-        if (scancode == SDL_SCANCODE_ESCAPE || name.empty()) return false;
+        if (scancode == keys::kEscape || name.empty()) return false;
         s.keys[static_cast<std::size_t>(row_ - static_cast<int>(Row::FirstKey))] = name;
         return true;
     }
     int direction = 0;
     switch (scancode) {
-        case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_F2:
+        case keys::kEscape:
+        case keys::kF2:
             close();
             return false;
-        case SDL_SCANCODE_UP:
+        case keys::kUp:
             row_ = (row_ + count - 1) % count;
             return false;
-        case SDL_SCANCODE_DOWN:
-        case SDL_SCANCODE_TAB:
+        case keys::kDown:
+        case keys::kTab:
             row_ = (row_ + 1) % count;
             return false;
-        case SDL_SCANCODE_LEFT:
+        case keys::kLeft:
             direction = -1;
             break;
-        case SDL_SCANCODE_RIGHT:
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
+        case keys::kRight:
+        case keys::kReturn:
+        case keys::kKeypadEnter:
             direction = 1;
             break;
         default:
@@ -123,15 +123,15 @@ bool OptionsOverlay::key(int scancode, const std::string& name, PlayerSettings& 
             s.minimap = !s.minimap;
             return true;
         case Row::ResetKeys:
-            if (scancode != SDL_SCANCODE_RETURN && scancode != SDL_SCANCODE_KP_ENTER) return false;
+            if (scancode != keys::kReturn && scancode != keys::kKeypadEnter) return false;
             s.reset_keys();
             return true;
         case Row::Close:
-            if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) close();
+            if (scancode == keys::kReturn || scancode == keys::kKeypadEnter) close();
             return false;
         default:
             // A key row: Enter waits for the key to bind.
-            if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) binding_ = true;
+            if (scancode == keys::kReturn || scancode == keys::kKeypadEnter) binding_ = true;
             return false;
     }
 }

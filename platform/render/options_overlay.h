@@ -38,7 +38,7 @@ class OptionsOverlay {
     bool binding() const { return binding_; }
     Row selected() const { return static_cast<Row>(row_); }
 
-    // Handles a key (SDL scancode and its name) while open; returns true when the settings changed.
+    // Handles a key (its code, key_codes.h, and its name) while open; returns true when the settings changed.
     bool key(int scancode, const std::string& name, PlayerSettings& settings);
 
     // One line per row: its label and its value as shown.

@@ -21,6 +21,9 @@ for bad in "--no-such-option" "--seed" "--seed notanumber" "stray-argument" "--v
     [[ $rc -eq 2 ]] || fail "'limo $bad' exited with $rc, expected 2"
     [[ $(wc -l <<<"$out") -eq 1 ]] || fail "'limo $bad' printed more than one line: $out"
 done
+out=$("$limo" --check-config "" 2>&1 </dev/null)
+rc=$?
+[[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "'limo --check-config \"\"' exited with $rc: $out"
 # A recorded script replays to the state it ended in; a replay file that is not whole is refused in one line.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,4 +64,18 @@ rc=$?
 [[ $rc -eq 1 ]] || fail "the bot's failed level exited with $rc, expected 1"
 grep -qx '# bot level 1 failed: the level left for Mainmenu before it was complete' <<<"$out" ||
     fail "the bot's failed level printed: $(grep '^# bot' <<<"$out")"
+# Where the build has a window, `limo` links none of its libraries and hands a run with a window over to the
+# window's program beside it: with no display that program says so in one line. A `limo` without its window's
+# program says that instead.
+if [[ -x "$(dirname "$limo")/limo-window" ]]; then
+    ldd "$limo" | grep -q 'libSDL2' && fail "limo itself links SDL2"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$limo" --data "$work/window" 2>&1 </dev/null)
+    rc=$?
+    [[ $rc -eq 2 && $out == *"no display"* ]] || fail "a run with a window and no display: exit $rc, printed: $out"
+    cp "$limo" "$work/alone"
+    out=$(LIMO_ASSETS="$(dirname "$0")/../../assets" "$work/alone" --data "$work/window" 2>&1 </dev/null)
+    rc=$?
+    [[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 && $out == "limo: cannot open the window: "* ]] ||
+        fail "a limo without the window's program: exit $rc, printed: $out"
+fi
 echo "cli test passed"

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "tests/support/faulty_vfs.h"
@@ -258,6 +259,72 @@ TEST(Lifecycle, ManyDestroysKeepTheSurvivorsInCreationOrder) {
     EXPECT_EQ(engine.scenes().active()->objects().size(), 4u);
 }
 
+// What a tick changes is seen by the ticks after it in the same frame: a component enabled, disabled,
+// shown, hidden or moved ticks (or not) as it stands when its turn comes; one whose turn has passed waits
+// for the next frame; an object to be destroyed still ticks until the frame ends.
+TEST(Lifecycle, ATickSeesWhatTheTicksBeforeItChangedInTheSameFrame) {
+    struct Actor : Recorder {
+        using Recorder::Recorder;
+        std::function<void()> act;
+        void on_frame() override {
+            Recorder::on_frame();
+            if (act) std::exchange(act, {})();
+        }
+    };
+    std::vector<std::string> j;
+    Engine engine;
+    std::map<std::string, GameObject*> o;
+    Actor* actor = nullptr;
+    load_test_scene(engine, [&](Scene& s) {
+        auto add = [&](const std::string& name, GameObject* parent = nullptr) {
+            o[name] = &s.create(name, parent);
+            o[name]->add_component<Recorder>(&j, name);
+        };
+        add("early");
+        o["actor"] = &s.create("actor");
+        actor = &o["actor"]->add_component<Actor>(&j, "actor");
+        add("disabled");
+        add("enabled");
+        o["hidden"] = &s.create("hidden");
+        add("in_hidden", o["hidden"]);
+        o["shown"] = &s.create("shown");
+        add("in_shown", o["shown"]);
+        add("moved");
+        add("destroyed");
+    });
+    auto frames = [&j] {
+        std::vector<std::string> out;
+        for (auto& line : take(j))
+            if (line.ends_with(":frame")) out.push_back(line.substr(0, line.size() - 6));
+        return out;
+    };
+    auto tick = [&o](const std::string& name) { return o[name]->get_component<Recorder>(); };
+    frames();  // the first frame's
+    tick("early")->set_enabled(false);
+    tick("enabled")->set_enabled(false);
+    o["shown"]->set_active(false);
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("actor", "disabled", "in_hidden", "moved", "destroyed"));
+
+    actor->act = [&] {
+        tick("early")->set_enabled(true);
+        tick("disabled")->set_enabled(false);
+        tick("enabled")->set_enabled(true);
+        o["hidden"]->set_active(false);
+        o["shown"]->set_active(true);
+        o["moved"]->set_parent(o["hidden"]);
+        engine.destroy(*o["destroyed"]);
+        engine.scenes().active()->create("made").add_component<Recorder>(&j, "made");
+    };
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("actor", "enabled", "in_shown", "destroyed"));
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("early", "actor", "enabled", "in_shown", "made"));
+    o["hidden"]->set_active(true);
+    engine.frame(kFrame);
+    EXPECT_THAT(frames(), ElementsAre("early", "actor", "enabled", "in_hidden", "in_shown", "moved", "made"));
+}
+
 TEST(Lifecycle, FindFirstWalksCreationOrderAndSkipsInactiveObjects) {
     std::vector<std::string> j;  // outlives the engine, whose shut-down still writes to it
     Engine engine;
@@ -365,6 +432,32 @@ TEST(Routines, FirstStepRunsAtOnceAndATinyWaitResumesOnTheNextFrame) {
     EXPECT_EQ(t->steps, 1);
     engine.run_frames(3);
     EXPECT_THAT(t->step_frames, ElementsAre(f, f + 1, f + 2, f + 3));
+}
+
+// A frame passes over the delayed calls and the routines while none can be due; what is scheduled sooner
+// than everything already waiting, from a call, a routine or outside, is still run on its own frame.
+TEST(Routines, WorkScheduledSoonerThanAllThatWaitsRunsOnItsFrame) {
+    Engine engine;
+    Typist* t = nullptr;
+    load_test_scene(engine, [&](Scene& s) { t = &s.create("T").add_component<Typist>(); });
+    const std::uint64_t f = engine.time().frame;
+    std::vector<std::string> ran;
+    auto at = [&](const std::string& what) {
+        ran.push_back(what + "@" + std::to_string(engine.time().frame - f));
+    };
+    t->invoke("long", 100, [] {});
+    t->start_routine(t->type(100));
+    t->invoke("first", 0.2, [&] {
+        at("first");
+        t->invoke("second", 0.1, [&] { at("second"); });
+        t->start_routine(t->type(0.05));
+    });
+    engine.run_frames(12);
+    t->invoke("third", 0, [&] { at("third"); });
+    engine.run_frames(10);
+    EXPECT_THAT(ran, ElementsAre("first@12", "third@13", "second@18"));
+    // The second routine's steps: at once on frame 12, then every 0.05 s (3 frames).
+    EXPECT_THAT(t->step_frames, ElementsAre(f, f + 12, f + 15, f + 18, f + 21));
 }
 
 TEST(Routines, WaitInGameTimeHoldsWhileTheTimeScaleIsZero) {

@@ -18,6 +18,13 @@ done
 ls "$tmp"/moved/share/metainfo/*.metainfo.xml >/dev/null
 # The player's data folder (share/limo) is not the game's: installing makes none.
 [[ ! -e "$tmp/moved/share/limo" ]] || { echo "installed into share/limo, the player's data folder"; exit 1; }
+# Where the build has a window, the moved `limo` still finds the window's program: with no display, that
+# program answers.
+if [[ -x "$build/app/limo-window" ]]; then
+    [[ -f "$tmp/moved/libexec/limo/limo-window" ]] || { echo "not installed: libexec/limo/limo-window"; exit 1; }
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tmp/moved/games/limo" --data "$tmp/window-data" 2>&1 </dev/null) || true
+    [[ $out == *"no display"* ]] || { echo "the moved limo did not hand its window over: $out"; exit 1; }
+fi
 
 mkdir "$tmp/elsewhere"
 cd "$tmp/elsewhere"
@@ -27,7 +34,14 @@ cd "$tmp/elsewhere"
 # The installed files pass the desktop's own validators, and the man page renders.
 desktop-file-validate "$tmp/moved/share/applications/limo.desktop"
 appstreamcli validate --pedantic --no-net "$tmp"/moved/share/metainfo/*.metainfo.xml
-man -l "$tmp/moved/share/man/man6/limo.6.gz" 2>&1 | grep -q -- '--check-config' || { echo "man page did not render"; exit 1; }
+man=$(MANWIDTH=200 man -l "$tmp/moved/share/man/man6/limo.6.gz" 2>&1 | tr -s " \n" "  ")
+# It documents every option --help lists, the keys and every exit status.
+for option in $("$tmp/moved/games/limo" --help | grep -oE '^ +--?[a-z][a-z-]*(, --[a-z-]+)?' | grep -oE -- '--[a-z-]+'); do
+    grep -q -- "$option" <<<"$man" || { echo "the man page does not document $option"; exit 1; }
+done
+for section in KEYS 'EXIT STATUS' 'no display' 'replay file refused' 'another state than the recorded one'; do
+    grep -q -- "$section" <<<"$man" || { echo "the man page lacks '$section'"; exit 1; }
+done
 
 # The uninstall target removes every installed file and the game's folders, and leaves the player's data.
 cmake --install "$build" --prefix "$tmp/home" >/dev/null

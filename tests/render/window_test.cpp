@@ -1,10 +1,11 @@
 // The window drawn under a virtual display: small scenes rendered and checked pixel by pixel, input
-// delivered as desktop events. Every test skips when no display opens.
+// delivered as desktop events. Every test skips when no display opens (and fails so under CI=true).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,11 +17,15 @@
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
+#include "platform/media/display.h"
 #include "platform/media/gamepad.h"
+#include "platform/media/keyboard.h"
 #include "platform/render/camera_target.h"
+#include "platform/render/key_codes.h"
 #include "platform/render/mesh_hint.h"
 #include "platform/render/model.h"
 #include "platform/render/run_window.h"
+#include "platform/render/sdl_platform_window.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
@@ -28,6 +33,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 #include "tests/render/display_required.h"
+#include "tests/support/crafted_assets.h"
 
 namespace limo::render {
 namespace {
@@ -407,23 +413,40 @@ TEST_F(WindowTest, ShippedLimousineHasItsNamedWheelsAndLights) {
     EXPECT_GT(tail->emissive.r, 5 * tail->emissive.g);
 }
 
+// A window over an asset folder of the test's own, its log captured. The window reads a model or a texture
+// when it is first drawn, so a test writes its files after opening it.
+class AssetWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("limo_assets_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "models");
+        engine_.log().start_capture();
+        WindowOptions options;
+        options.sound = false;
+        options.asset_dir = dir_;
+        std::string error;
+        window_ = Window::open(engine_, options, error);
+        if (!window_) return display_unavailable(error);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+    engine::Engine engine_;
+    std::unique_ptr<Window> window_;
+};
+
 // A damaged model and a missing texture: each is logged once however often it is drawn, and the plain
 // shape (in its own colour) is drawn in its place.
-TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShapes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("limo_assets_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "models");
+TEST_F(AssetWindowTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShapes) {
     {
-        std::ofstream bad(dir / "models" / "crate.glb", std::ios::binary);
+        std::ofstream bad(dir_ / "models" / "crate.glb", std::ios::binary);
         bad << "glTF, cut short: not a model at all";
     }
-    engine::Engine engine;
-    engine.log().start_capture();
-    WindowOptions options;
-    options.sound = false;
-    options.asset_dir = dir;
-    std::string error;
-    auto window = Window::open(engine, options, error);
-    if (!window) return display_unavailable(error);
+    engine::Engine& engine = engine_;
+    Window* window = window_.get();
     const ui::Color green{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
     engine.scenes().add(
         {"Assets",
@@ -442,7 +465,6 @@ TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShap
     auto p = window->read_pixels();
     std::string file_error;
     EXPECT_TRUE(window->save_screenshot(screenshot_dir() / "asset_fallbacks.png", file_error)) << file_error;
-    std::filesystem::remove_all(dir);
 
     int model_lines = 0, texture_lines = 0;
     for (const auto& line : engine.log().captured()) {
@@ -460,6 +482,46 @@ TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShap
         }
     EXPECT_GT(green_left, 500) << "the damaged model's plain box is not drawn";
     EXPECT_GT(blue_right, 500) << "the box without its texture is not drawn in its colour";
+}
+
+// Crafted models and textures (copies without end, counts past their buffers, a picture too large to hold,
+// pipes no one writes): each is logged once, its plain shape is drawn in its colour, and the window goes on.
+TEST_F(AssetWindowTest, CraftedModelsAndTexturesLogOnceAndDrawTheirPlainShapes) {
+    const auto crafted = limo::testing::write_crafted_assets(dir_);
+    engine::Engine& engine = engine_;
+    Window* window = window_.get();
+    const ui::Color green{0.1f, 0.8f, 0.2f, 1};
+    for (std::size_t i = 0; i < crafted.size(); ++i) {
+        const auto& c = crafted[i];
+        const std::string scene = "Crafted" + std::to_string(i);
+        engine.scenes().add({scene,
+                             [&](Scene& s) {
+                                 s.create("Car").add_component<CameraTarget>();
+                                 auto& box = s.create("Box");
+                                 box.set_position({0, 1.2f, 5});
+                                 auto& hint = box.add_component<MeshHint>(Shape::Box, Vec3{2, 2, 2}, green);
+                                 (c.kind == limo::testing::Crafted::Kind::Model ? hint.model : hint.texture) =
+                                     c.name;
+                             },
+                             {}});
+        engine.scenes().load(scene);
+        for (int f = 0; f < 4; ++f) window->step(1.0 / 60);
+        auto p = window->read_pixels();
+        int plain = 0;
+        for (int y = 0; y < p.height; y += 2)
+            for (int x = 0; x < p.width; x += 2) {
+                auto px = p.at(x, y);
+                plain += px[1] > 40 && px[1] > px[0] * 2 && px[1] > px[2] * 2;
+            }
+        EXPECT_GT(plain, 500) << c.what << ": its plain box is not drawn";
+        const std::string file =
+            "/" + (c.kind == limo::testing::Crafted::Kind::Model ? c.name + ".glb" : c.name);
+        int lines = 0;
+        for (const auto& line : engine.log().captured()) lines += line.find(file) != std::string::npos;
+        EXPECT_EQ(lines, 1) << c.what;
+    }
+    std::string file_error;
+    EXPECT_TRUE(window->save_screenshot(screenshot_dir() / "crafted_assets.png", file_error)) << file_error;
 }
 
 // What stands by the dozen along the streets has a far version with a fraction of the faces; a model
@@ -502,6 +564,80 @@ TEST(WindowAssetsTest, FarVersionsHaveFewerFacesAndTheirAbsenceIsSilent) {
     std::filesystem::remove_all(dir);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("bench_far.glb"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace limo::render
+
+namespace limo::render {
+namespace {
+
+// Another platform window in the desktop's place: it hands the window its own input and shows what the
+// window draws; the window knows it only through PlatformWindow.
+class ScriptedPlatform final : public PlatformWindow {
+  public:
+    explicit ScriptedPlatform(std::unique_ptr<SdlPlatformWindow> context) : context_(std::move(context)) {}
+    std::deque<Event> input;
+    int presented = 0;
+
+    bool poll(Event& event) override {
+        if (input.empty()) return false;
+        event = input.front();
+        input.pop_front();
+        return true;
+    }
+    void post(const Event& event) override { input.push_back(event); }
+    void wait_for_input(std::chrono::steady_clock::time_point) override {}
+    PixelSize drawable_size() const override { return context_->drawable_size(); }
+    PixelSize window_size() const override { return context_->window_size(); }
+    std::optional<PixelSize> screen_size() const override { return PixelSize{2560, 1440}; }
+    void set_size(int width, int height) override { context_->set_size(width, height); }
+    void set_full_screen(bool) override {}
+    void present() override {
+        ++presented;
+        context_->present();
+    }
+    bool vsync() const override { return false; }
+    bool software_renderer() const override { return context_->software_renderer(); }
+    int samples() const override { return 0; }
+    int controllers() const override { return 0; }
+    int key_code(const std::string& name) const override { return name == "W" ? keys::kW : 0; }
+    std::string key_name(int code) const override { return code == keys::kW ? "W" : ""; }
+
+  private:
+    std::unique_ptr<SdlPlatformWindow> context_;  // only for its OpenGL context
+};
+
+TEST(PlatformWindowSeam, AnotherPlatformWindowTakesTheInputAndShowsThePicture) {
+    std::string error;
+    auto context = SdlPlatformWindow::open({}, error);
+    if (!context) return display_unavailable(error);
+    auto scripted = std::make_unique<ScriptedPlatform>(std::move(context));
+    ScriptedPlatform& platform = *scripted;
+    engine::Engine engine;
+    WindowOptions options;
+    options.sound = false;
+    auto window = Window::open(engine, options, std::move(scripted));
+    EXPECT_EQ(engine.service<media::Display>().current_resolution().width, 2560) << "the platform's screen";
+    engine.scenes().add({"Test", [](Scene&) {}, {}});
+    engine.scenes().load("Test");
+
+    // A key it says went down is held in the game; the picture it was handed was shown.
+    PlatformWindow::Event key;
+    key.kind = PlatformWindow::Event::Kind::KeyDown;
+    key.code = keys::kW;
+    platform.input.push_back(key);
+    ASSERT_TRUE(window->step(1.0 / 60));
+    EXPECT_TRUE(engine.service<media::Keyboard>().held(media::Key::W));
+    EXPECT_EQ(platform.presented, 1);
+    // Its test input goes through it too, and so does closing.
+    window->send_key(media::Key::W, false);
+    EXPECT_EQ(platform.input.size(), 1u);
+    PlatformWindow::Event quit;
+    quit.kind = PlatformWindow::Event::Kind::Quit;
+    platform.input.push_back(quit);
+    EXPECT_FALSE(window->step(1.0 / 60));
+    EXPECT_FALSE(engine.service<media::Keyboard>().held(media::Key::W));
 }
 
 }  // namespace

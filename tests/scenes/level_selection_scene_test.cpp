@@ -1,9 +1,13 @@
 #include "scenes/level_selection_scene.h"
+#include "scenes/build_list.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/track_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
@@ -100,6 +104,52 @@ TEST(LevelSelectionSceneTest, EachLevelShowsItsStarsAndBestTimeOnceCompleted) {
     EXPECT_EQ(record(0), "\u2605\u2605\u2605  0:12");
     EXPECT_EQ(record(3), "\u2605\u2605\u2606  1:15");
     for (int level : {1, 2, 4, 9}) EXPECT_EQ(record(level), "") << level;
+}
+
+}  // namespace
+}  // namespace limo::scenes
+
+namespace limo::scenes {
+namespace {
+
+// From the click on a level's button to the level's first frame: about 3 s of game time, the loading
+// screen naming the level, its goal and a tip meanwhile.
+TEST(LevelSelectionSceneTest, ALevelIsInAboutThreeSecondsAfterItsButtonWithItsNameAndGoalOnTheWay) {
+    for (int level : {0, 3, 6}) {
+        SCOPED_TRACE(level);
+        engine::Engine engine;
+        engine.prefs().set_int("Unlock", 10);
+        engine.scenes().add({"LevelSelection", build_level_selection_scene, {}});
+        engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
+        engine.scenes().add({"Track", build_track_scene, {}});
+        engine.scenes().load("LevelSelection");
+        engine.run_frames(1);
+        auto& ui = engine.service<ui::UiSystem>();
+        engine::GameObject* button =
+            engine.scenes().active()->find(fmt::format("Canvas/Levels/Level{}", level + 1));
+        const ui::Rect& r = button->get_component<ui::RectTransform>()->rect;
+        ASSERT_TRUE(ui.click(r.centre_x(), r.centre_y()).acted);
+        engine.run_frames(2);
+        auto shown = [&engine](const char* name) {
+            return engine.scenes()
+                .active()
+                ->find(fmt::format("LoadingScreen/{}", name))
+                ->get_component<ui::Text>()
+                ->text;
+        };
+        const game::StoredLevel& row = *game::level_row(level);
+        EXPECT_EQ(shown("Title"), fmt::format("Level {}: {}", level + 1, row.name));
+        EXPECT_EQ(shown("Goal"), row.goal);
+        EXPECT_EQ(shown("Tip").rfind("Tip: ", 0), 0u);
+        const double clicked_at = engine.time().time - 2 * engine::Engine::kHeadlessFrame;
+        const std::string want = row.scene;
+        for (int i = 0; i < 60 * 12 && engine.scenes().active_name() != want; ++i)
+            engine.frame(engine::Engine::kHeadlessFrame);
+        ASSERT_EQ(engine.scenes().active_name(), want);
+        const double took = engine.time().time - clicked_at;
+        EXPECT_GE(took, 2.9);
+        EXPECT_LE(took, 3.3);
+    }
 }
 
 }  // namespace

@@ -106,9 +106,10 @@ TEST(MainmenuSceneTest, PlayGoesToTheLevelSelectionThroughTheLoadingScreen) {
     ASSERT_TRUE(menu.tap("Scene"));
     EXPECT_TRUE(menu.find("LoadingScreen")->active_self());
     EXPECT_FALSE(menu.tap("Quit_panel"));  // swallowed by the loading screen
-    menu.engine.run_frames(9 * 60);
+    // The bar starts at 70 % and fills at 10 % a second.
+    menu.engine.run_frames(static_cast<int>(2.8 * 60));
     EXPECT_EQ(menu.engine.scenes().active_name(), "Mainmenu");
-    menu.engine.run_frames(2 * 60);
+    menu.engine.run_frames(static_cast<int>(0.4 * 60));
     EXPECT_EQ(menu.engine.scenes().active_name(), "LevelSelection");
 }
 

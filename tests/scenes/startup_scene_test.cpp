@@ -1,5 +1,6 @@
 #include "scenes/startup_scene.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ads/ad_ids.h"
@@ -8,6 +9,7 @@
 #include "ads/unity_ad_load.h"
 #include "platform/adnet/remote_config.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 
 namespace limo::scenes {
@@ -62,9 +64,12 @@ TEST_F(StartupSceneTest, TheBundledConfigurationSwitchesAdsOnOnTheNextFrame) {
         lines.end());
 }
 
-TEST_F(StartupSceneTest, MovesOnToThePlaceholderMainMenuAfterThreeSeconds) {
+TEST_F(StartupSceneTest, MovesOnToThePlaceholderMainMenuAfterThreeSecondsShowingTheTitleMeanwhile) {
     engine.run_frames(179);
     EXPECT_EQ(engine.scenes().active_name(), "Startup");
+    const std::vector<std::string> shown = engine.service<ui::UiSystem>().describe();
+    EXPECT_THAT(shown, ::testing::Contains("Splash/Title [text \"Limousine\"]"));
+    EXPECT_THAT(shown, ::testing::Contains("Splash/Word [text \"Starting up...\"]"));
     engine.run_frames(2);
     EXPECT_EQ(engine.scenes().active_name(), "Mainmenu");
     EXPECT_TRUE(engine.find_first<ads::BannerHandler>());
