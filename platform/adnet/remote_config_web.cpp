@@ -1,7 +1,8 @@
 // The browser's transport of the remote configuration. The browser build has no threads: an http(s)
 // address goes through the browser's own fetch, whose answer comes back on the main thread between frames;
 // a file:// address (the bundled configuration among the packed files, or any file under node) is read at
-// once. Either way the outcome is posted to the main thread as the desktop's worker posts it.
+// once. Either way the outcome is posted to the main thread as the desktop's worker posts it. A page cannot
+// tell a connection from an answer, so in the browser the whole fetch has the total time-out and no other.
 #include <emscripten/em_asm.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -14,6 +15,7 @@
 
 #include "platform/adnet/remote_config.h"
 #include "platform/adnet/remote_config_transport.h"
+#include "platform/engine/files.h"
 
 namespace limo::adnet {
 
@@ -24,35 +26,6 @@ namespace {
 // Whether this page can fetch at all (node cannot: it runs the command-line program).
 bool browser_can_fetch() {
     return EM_ASM_INT({ return typeof XMLHttpRequest != 'undefined' ? 1 : 0; }) != 0;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The path of a file:// address ("file:///x" or "file://localhost/x", percent-decoded); empty when it names
-// another host or does not decode.
-std::string file_address_path(std::string_view url) {
-    url.remove_prefix(7);
-    if (starts_with_any_case(url, "localhost/")) url.remove_prefix(9);
-    if (url.empty() || url.front() != '/') return {};
-    url = url.substr(0, url.find_first_of("?#"));
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] != '%') {
-            path += url[i];
-            continue;
-        }
-        const int high = i + 2 < url.size() ? hex_value(url[i + 1]) : -1;
-        const int low = i + 2 < url.size() ? hex_value(url[i + 2]) : -1;
-        if (high < 0 || low < 0 || (high == 0 && low == 0)) return {};
-        path += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return path;
 }
 
 // The ETag of a response from its raw headers ("name: value\r\n" lines); a cross-origin server shows it only
@@ -76,8 +49,6 @@ std::string etag_of(emscripten_fetch_t* fetch) {
 struct RemoteConfig::Transport {
     RemoteConfig* client = nullptr;
     emscripten_fetch_t* fetch = nullptr;
-    long connect_timer = 0;
-    bool connected = false;
     double started_ms = 0;
     Request request;
     CompletedHandler on_completed;
@@ -88,8 +59,6 @@ struct RemoteConfig::Transport {
     ~Transport() { stop(); }
 
     void stop() {
-        if (connect_timer != 0) emscripten_clear_timeout(connect_timer);
-        connect_timer = 0;
         if (fetch) emscripten_fetch_close(fetch);  // aborts a transfer still running
         fetch = nullptr;
     }
@@ -110,7 +79,7 @@ struct RemoteConfig::Transport {
         const std::size_t cap = transport.client->options_.max_body_bytes;
         Download got;
         if (fetch->numBytes > cap) {
-            got.failure = "response larger than " + size_text(cap);
+            got.failure = "response larger than " + engine::size_text(cap);
         } else {
             got.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
             got.etag = etag_of(fetch);
@@ -135,19 +104,6 @@ struct RemoteConfig::Transport {
         }
         transport.finish(std::move(got));
     }
-
-    static void on_ready_state(emscripten_fetch_t* fetch) {
-        if (fetch->readyState >= 2) of(fetch).connected = true;  // the headers are in
-    }
-
-    static void on_connect_timeout(void* user) {
-        auto& transport = *static_cast<Transport*>(user);
-        transport.connect_timer = 0;
-        if (transport.connected || !transport.fetch) return;
-        Download got;
-        got.failure = "no connection within " + seconds_text(transport.client->options_.connect_timeout);
-        transport.finish(std::move(got));
-    }
 };
 
 std::shared_ptr<RemoteConfig::Transport> RemoteConfig::make_transport(RemoteConfig& client) {
@@ -169,18 +125,7 @@ RemoteConfig::Download RemoteConfig::download(const std::string& query, const st
         result.failure = "unsupported address \"" + options_.url + "\"";
         return result;
     }
-    const std::string path = file_address_path(options_.url);
-    if (path.empty()) {
-        result.failure = "unsupported address \"" + options_.url + "\"";
-        return result;
-    }
-    FileRead file = read_bounded(path, options_.max_body_bytes, stop);
-    if (file.absent)
-        result.failure = "Couldn't open file " + path;
-    else if (!file.damage.empty())
-        result.failure = file.damage.starts_with("larger than") ? "response " + file.damage : file.damage;
-    else
-        result.body = std::move(file.text);
+    result.failure = read_file_address(options_.url, options_.max_body_bytes, stop, result.body);
     return result;
 }
 
@@ -230,12 +175,8 @@ bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& ap
     attr.userData = &transport;
     attr.onsuccess = &Transport::on_success;
     attr.onerror = &Transport::on_error;
-    attr.onreadystatechange = &Transport::on_ready_state;
-    transport.connected = false;
     transport.started_ms = emscripten_get_now();
     transport.fetch = emscripten_fetch(&attr, transport.url.c_str());
-    transport.connect_timer = emscripten_set_timeout(
-        &Transport::on_connect_timeout, static_cast<double>(options_.connect_timeout.count()), &transport);
     return true;
 }
 

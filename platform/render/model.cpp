@@ -4,6 +4,11 @@
 #include <stb_image.h>
 #include <tiny_gltf.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
@@ -14,11 +19,59 @@ namespace limo::render {
 
 namespace {
 
-struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;
-};
+using Vertex = ModelFile::Vertex;
+
+// Reads a regular file of at most kMostFileBytes whole. Anything else is refused unopened or unread: a
+// pipe is opened without waiting for a writer, so no file can stall the window or fill its memory.
+std::vector<unsigned char> read_regular_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(errno == ENOENT ? "no such file" : std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw std::runtime_error(std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw std::runtime_error("not a regular file");
+    const auto too_large = [] {
+        return std::runtime_error("larger than " + std::to_string(kMostFileBytes >> 20) + " MiB");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMostFileBytes) throw too_large();
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    unsigned char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error(std::strerror(errno));
+        if (n == 0) return bytes;
+        if (bytes.size() + static_cast<std::size_t>(n) > kMostFileBytes) throw too_large();  // it grew
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
+// The glTF reader's own file access, for the buffers and images a model names outside itself: through
+// the same reader, never writing.
+bool gltf_file_exists(const std::string& path, void*) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+std::string gltf_expand_path(const std::string& path, void*) {
+    return path;
+}
+bool gltf_read_file(std::vector<unsigned char>* out, std::string* error, const std::string& path, void*) {
+    try {
+        *out = read_regular_file(path);
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+bool gltf_write_file(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (error) *error = "models are only read";
+    return false;
+}
 
 // The model's own images are not decoded by the glTF reader: the library loads them by name, so that a
 // texture shared by several models is loaded once and a missing one costs only its own fallback.
@@ -27,33 +80,50 @@ bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, in
     return true;
 }
 
-// Reads element `i` of an accessor of floats, `n` components wide.
-template <int N>
-glm::vec<N, float> read_floats(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i) {
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || a.bufferView < 0)
-        throw std::runtime_error("a vertex attribute is not made of floats");
-    const auto& view = m.bufferViews.at(static_cast<std::size_t>(a.bufferView));
-    const auto& buffer = m.buffers.at(static_cast<std::size_t>(view.buffer));
-    const std::size_t stride = view.byteStride ? view.byteStride : sizeof(float) * N;
-    const std::size_t at = view.byteOffset + a.byteOffset + i * stride;
-    if (at + sizeof(float) * N > buffer.data.size())
+// Where an accessor's elements lie, checked whole before any is read or anything is made for them: its
+// view lies inside its buffer and every element of `element_bytes` inside its view.
+struct Elements {
+    const unsigned char* first = nullptr;
+    std::size_t stride = 0, count = 0;
+    const unsigned char* at(std::size_t i) const { return first + i * stride; }
+};
+
+Elements elements(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t element_bytes) {
+    if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= m.bufferViews.size())
+        throw std::runtime_error("an accessor names a buffer view the file does not have");
+    const auto& view = m.bufferViews[static_cast<std::size_t>(a.bufferView)];
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= m.buffers.size())
+        throw std::runtime_error("a buffer view names a buffer the file does not have");
+    const std::size_t size = m.buffers[static_cast<std::size_t>(view.buffer)].data.size();
+    if (view.byteOffset > size || view.byteLength > size - view.byteOffset)
+        throw std::runtime_error("a buffer view runs past its buffer");
+    const std::size_t room = view.byteLength;
+    const std::size_t stride = view.byteStride ? view.byteStride : element_bytes;
+    // The last element ends inside the view; worked out so that no product can overflow.
+    if (a.count > 0 && (a.byteOffset > room || element_bytes > room - a.byteOffset ||
+                        (a.count - 1) > (room - a.byteOffset - element_bytes) / stride))
         throw std::runtime_error("an accessor runs past its buffer");
+    return {m.buffers[static_cast<std::size_t>(view.buffer)].data.data() + view.byteOffset + a.byteOffset,
+            stride, a.count};
+}
+
+template <int N>
+Elements float_elements(const tinygltf::Model& m, const tinygltf::Accessor& a) {
+    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+        throw std::runtime_error("a vertex attribute is not made of floats");
+    return elements(m, a, sizeof(float) * N);
+}
+
+template <int N>
+glm::vec<N, float> read_floats(const Elements& e, std::size_t i) {
     glm::vec<N, float> out;
-    std::memcpy(&out[0], buffer.data.data() + at, sizeof(float) * N);
+    std::memcpy(&out[0], e.at(i), sizeof(float) * N);
     return out;
 }
 
-std::uint32_t read_index(const tinygltf::Model& m, const tinygltf::Accessor& a, std::size_t i) {
-    const auto& view = m.bufferViews.at(static_cast<std::size_t>(a.bufferView));
-    const auto& buffer = m.buffers.at(static_cast<std::size_t>(view.buffer));
-    const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-    if (size <= 0) throw std::runtime_error("an index has an unknown type");
-    const std::size_t stride = view.byteStride ? view.byteStride : static_cast<std::size_t>(size);
-    const std::size_t at = view.byteOffset + a.byteOffset + i * stride;
-    if (at + static_cast<std::size_t>(size) > buffer.data.size())
-        throw std::runtime_error("the indices run past their buffer");
-    const unsigned char* p = buffer.data.data() + at;
-    switch (a.componentType) {
+std::uint32_t read_index(const Elements& e, int type, std::size_t i) {
+    const unsigned char* p = e.at(i);
+    switch (type) {
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
             return *p;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
@@ -61,14 +131,31 @@ std::uint32_t read_index(const tinygltf::Model& m, const tinygltf::Accessor& a, 
             std::memcpy(&v, p, 2);
             return v;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+        default: {
             std::uint32_t v;
             std::memcpy(&v, p, 4);
             return v;
         }
+    }
+}
+
+std::size_t index_bytes(int type) {
+    switch (type) {
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return 4;
         default:
             throw std::runtime_error("an index has an unknown type");
     }
+}
+
+// Counts what a model makes against one of its bounds.
+void count_against(std::size_t& total, std::size_t more, std::size_t most, const char* what) {
+    if (more > most - total) throw std::runtime_error("more than " + std::to_string(most) + " " + what);
+    total += more;
 }
 
 const tinygltf::Accessor& accessor(const tinygltf::Model& m, int index) {
@@ -195,134 +282,173 @@ std::uint32_t ModelLibrary::texture(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
     const auto path = dir_ / "textures" / file;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
     GLuint id = 0;
-    if (!pixels) {
-        if (log_)
-            log_("limo: cannot load the texture " + path.string() + " (" + stbi_failure_reason() +
-                 "); drawing its plain colour");
-    } else {
+    try {
+        const Image image = read_image_file(path);
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         glBindTexture(GL_TEXTURE_2D, 0);
-        stbi_image_free(pixels);
+    } catch (const std::exception& e) {
+        if (log_)
+            log_("limo: cannot load the texture " + path.string() + " (" + e.what() +
+                 "); drawing its plain colour");
     }
     textures_.emplace(file, id);
     return id;
 }
 
 std::unique_ptr<Model> ModelLibrary::load(const std::filesystem::path& file) {
-    tinygltf::TinyGLTF reader;
-    reader.SetImageLoader(skip_image, nullptr);
-    tinygltf::Model src;
-    std::string error, warning;
-    if (!std::filesystem::exists(file)) throw std::runtime_error("no such file");
-    if (!reader.LoadBinaryFromFile(&src, &error, &warning, file.string()))
-        throw std::runtime_error(error.empty() ? "not a glTF binary" : error.substr(0, error.find('\n')));
-
+    ModelFile read = read_model_file(file);
     auto out = std::make_unique<Model>();
-    // A file found broken after some of its meshes went up takes their buffers with it.
+    // A model whose upload fails part-way takes the buffers already made with it.
     struct Unfinished {
         Model* model;
         ~Unfinished() {
             if (model) free_buffers(*model);
         }
     } unfinished{out.get()};
+    for (auto& m : read.materials) {
+        if (!m.texture.empty()) m.look.texture = texture(m.texture);
+        out->materials.push_back(m.look);
+    }
+    for (auto& prim : read.primitives) {
+        Model::Primitive p;
+        p.material = prim.material;
+        upload(p, prim.vertices, prim.indices);
+        out->primitives.push_back(p);
+        // What is on the GPU is not kept twice.
+        prim = {};
+    }
+    out->nodes = std::move(read.nodes);
+    unfinished.model = nullptr;
+    return out;
+}
+
+ModelFile read_model_file(const std::filesystem::path& file) {
+    const std::vector<unsigned char> bytes = read_regular_file(file);
+    tinygltf::TinyGLTF reader;
+    reader.SetImageLoader(skip_image, nullptr);
+    reader.SetFsCallbacks({gltf_file_exists, gltf_expand_path, gltf_read_file, gltf_write_file, nullptr});
+    tinygltf::Model src;
+    std::string error, warning;
+    if (!reader.LoadBinaryFromMemory(&src, &error, &warning, bytes.data(),
+                                     static_cast<unsigned>(bytes.size()), file.parent_path().string()))
+        throw std::runtime_error(error.empty() ? "not a glTF binary" : error.substr(0, error.find('\n')));
+
+    ModelFile out;
     for (const auto& m : src.materials) {
-        Model::Material mat;
+        ModelFile::Material mat;
         const auto& pbr = m.pbrMetallicRoughness;
         if (pbr.baseColorFactor.size() == 4)
-            mat.colour = {pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2],
-                          pbr.baseColorFactor[3]};
+            mat.look.colour = {pbr.baseColorFactor[0], pbr.baseColorFactor[1], pbr.baseColorFactor[2],
+                               pbr.baseColorFactor[3]};
         if (m.emissiveFactor.size() == 3)
-            mat.emissive = {m.emissiveFactor[0], m.emissiveFactor[1], m.emissiveFactor[2]};
-        mat.metallic = static_cast<float>(pbr.metallicFactor);
-        mat.roughness = static_cast<float>(pbr.roughnessFactor);
-        mat.blend = m.alphaMode == "BLEND";
-        mat.role = role_of_material(m.name);
+            mat.look.emissive = {m.emissiveFactor[0], m.emissiveFactor[1], m.emissiveFactor[2]};
+        mat.look.metallic = static_cast<float>(pbr.metallicFactor);
+        mat.look.roughness = static_cast<float>(pbr.roughnessFactor);
+        mat.look.blend = m.alphaMode == "BLEND";
+        mat.look.role = role_of_material(m.name);
         const int tex = pbr.baseColorTexture.index;
         if (tex >= 0 && static_cast<std::size_t>(tex) < src.textures.size()) {
             const int image = src.textures[static_cast<std::size_t>(tex)].source;
-            if (image >= 0 && static_cast<std::size_t>(image) < src.images.size()) {
-                // Images name their file relative to the model's folder (`../textures/x.png`).
-                const std::string uri = src.images[static_cast<std::size_t>(image)].uri;
-                mat.texture = texture(std::filesystem::path(uri).filename().string());
-            }
+            // Images name their file relative to the model's folder (`../textures/x.png`).
+            if (image >= 0 && static_cast<std::size_t>(image) < src.images.size())
+                mat.texture = std::filesystem::path(src.images[static_cast<std::size_t>(image)].uri)
+                                  .filename()
+                                  .string();
         }
-        out->materials.push_back(mat);
+        out.materials.push_back(std::move(mat));
     }
-    if (out->materials.empty()) out->materials.emplace_back();
+    if (out.materials.empty()) out.materials.emplace_back();
 
-    // Mesh index -> our primitives, each mesh uploaded once however many nodes use it.
+    // Mesh index -> our primitives, each mesh read once however many nodes use it.
+    std::size_t vertex_total = 0, index_total = 0;
     std::vector<std::vector<int>> mesh_primitives(src.meshes.size());
     for (std::size_t mi = 0; mi < src.meshes.size(); ++mi) {
         for (const auto& prim : src.meshes[mi].primitives) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
             auto pos = prim.attributes.find("POSITION");
             if (pos == prim.attributes.end()) throw std::runtime_error("a primitive has no positions");
-            const auto& pa = accessor(src, pos->second);
-            std::vector<Vertex> vertices(pa.count);
-            for (std::size_t i = 0; i < pa.count; ++i) {
-                glm::vec3 p = read_floats<3>(src, pa, i);
-                vertices[i].position = {-p.x, p.y, p.z};
+            const Elements pe = float_elements<3>(src, accessor(src, pos->second));
+            count_against(vertex_total, pe.count, kMostModelVertices, "vertices");
+            ModelFile::Primitive p;
+            p.vertices.resize(pe.count);
+            for (std::size_t i = 0; i < pe.count; ++i) {
+                glm::vec3 v = read_floats<3>(pe, i);
+                p.vertices[i].position = {-v.x, v.y, v.z};
             }
             if (auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) {
-                const auto& na = accessor(src, n->second);
-                for (std::size_t i = 0; i < std::min(na.count, pa.count); ++i) {
-                    glm::vec3 v = read_floats<3>(src, na, i);
-                    vertices[i].normal = {-v.x, v.y, v.z};
+                const Elements ne = float_elements<3>(src, accessor(src, n->second));
+                for (std::size_t i = 0; i < std::min(ne.count, pe.count); ++i) {
+                    glm::vec3 v = read_floats<3>(ne, i);
+                    p.vertices[i].normal = {-v.x, v.y, v.z};
                 }
             } else {
-                for (auto& v : vertices) v.normal = {0, 1, 0};
+                for (auto& v : p.vertices) v.normal = {0, 1, 0};
             }
             if (auto t = prim.attributes.find("TEXCOORD_0"); t != prim.attributes.end()) {
-                const auto& ta = accessor(src, t->second);
-                for (std::size_t i = 0; i < std::min(ta.count, pa.count); ++i)
-                    vertices[i].uv = read_floats<2>(src, ta, i);
+                const Elements te = float_elements<2>(src, accessor(src, t->second));
+                for (std::size_t i = 0; i < std::min(te.count, pe.count); ++i)
+                    p.vertices[i].uv = read_floats<2>(te, i);
             }
-            std::vector<std::uint32_t> indices;
             if (prim.indices >= 0) {
                 const auto& ia = accessor(src, prim.indices);
-                indices.resize(ia.count);
-                for (std::size_t i = 0; i < ia.count; ++i) {
-                    indices[i] = read_index(src, ia, i);
-                    if (indices[i] >= pa.count) throw std::runtime_error("an index points past the vertices");
+                const Elements ie = elements(src, ia, index_bytes(ia.componentType));
+                count_against(index_total, ie.count, kMostModelVertices, "indices");
+                p.indices.resize(ie.count);
+                for (std::size_t i = 0; i < ie.count; ++i) {
+                    p.indices[i] = read_index(ie, ia.componentType, i);
+                    if (p.indices[i] >= pe.count)
+                        throw std::runtime_error("an index points past the vertices");
                 }
             } else {
-                for (std::uint32_t i = 0; i < pa.count; ++i) indices.push_back(i);
+                count_against(index_total, pe.count, kMostModelVertices, "indices");
+                for (std::uint32_t i = 0; i < pe.count; ++i) p.indices.push_back(i);
             }
-            indices.resize(indices.size() / 3 * 3);
+            p.indices.resize(p.indices.size() / 3 * 3);
             // The mirror turns every triangle's winding: turn it back.
-            for (std::size_t i = 0; i < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
-            Model::Primitive p;
-            p.material = prim.material >= 0 && static_cast<std::size_t>(prim.material) < out->materials.size()
+            for (std::size_t i = 0; i < p.indices.size(); i += 3)
+                std::swap(p.indices[i + 1], p.indices[i + 2]);
+            p.material = prim.material >= 0 && static_cast<std::size_t>(prim.material) < out.materials.size()
                              ? prim.material
                              : 0;
-            upload(p, vertices, indices);
-            mesh_primitives[mi].push_back(static_cast<int>(out->primitives.size()));
-            out->primitives.push_back(p);
+            mesh_primitives[mi].push_back(static_cast<int>(out.primitives.size()));
+            out.primitives.push_back(std::move(p));
         }
     }
 
-    // The node tree of the default scene (or of every root), parents before children.
+    // The node tree of the default scene (or every node no other node holds), parents before children.
+    // Each node stands in the tree once: a node listed twice would be drawn as often as the paths to it,
+    // twice as often at each level.
     std::vector<int> roots;
     if (!src.scenes.empty()) {
         const int s = src.defaultScene >= 0 ? src.defaultScene : 0;
         roots = src.scenes.at(static_cast<std::size_t>(s)).nodes;
     } else {
-        for (std::size_t i = 0; i < src.nodes.size(); ++i) roots.push_back(static_cast<int>(i));
+        std::vector<bool> held(src.nodes.size());
+        for (const auto& n : src.nodes)
+            for (int child : n.children)
+                if (child >= 0 && static_cast<std::size_t>(child) < held.size())
+                    held[static_cast<std::size_t>(child)] = true;
+        for (std::size_t i = 0; i < src.nodes.size(); ++i)
+            if (!held[i]) roots.push_back(static_cast<int>(i));
     }
+    std::vector<bool> placed(src.nodes.size());
+    std::size_t parts = 0;
     std::function<void(int, int, int)> add = [&](int index, int parent, int depth) {
         if (index < 0 || static_cast<std::size_t>(index) >= src.nodes.size() || depth > 64)
             throw std::runtime_error("the node tree is broken");
+        if (placed[static_cast<std::size_t>(index)])
+            throw std::runtime_error("the node tree lists a node twice");
+        placed[static_cast<std::size_t>(index)] = true;
         const auto& n = src.nodes[static_cast<std::size_t>(index)];
         Model::Node node;
         node.name = n.name;
@@ -331,13 +457,33 @@ std::unique_ptr<Model> ModelLibrary::load(const std::filesystem::path& file) {
         node.role = role_of_node(n.name);
         if (n.mesh >= 0 && static_cast<std::size_t>(n.mesh) < mesh_primitives.size())
             node.primitives = mesh_primitives[static_cast<std::size_t>(n.mesh)];
-        const int me = static_cast<int>(out->nodes.size());
-        out->nodes.push_back(std::move(node));
+        count_against(parts, 1 + node.primitives.size(), kMostModelParts, "parts to draw");
+        const int me = static_cast<int>(out.nodes.size());
+        out.nodes.push_back(std::move(node));
         for (int child : n.children) add(child, me, depth + 1);
     };
     for (int r : roots) add(r, -1, 0);
-    if (out->primitives.empty()) throw std::runtime_error("the file holds no triangles");
-    unfinished.model = nullptr;
+    if (out.primitives.empty()) throw std::runtime_error("the file holds no triangles");
+    return out;
+}
+
+Image read_image_file(const std::filesystem::path& file) {
+    const std::vector<unsigned char> bytes = read_regular_file(file);
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    // The header says how large the picture is before a byte of it is decoded.
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
+        throw std::runtime_error(stbi_failure_reason());
+    if (w > kMostImageSide || h > kMostImageSide)
+        throw std::runtime_error(std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
+                                 std::to_string(kMostImageSide) + " a side");
+    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
+    if (!pixels) throw std::runtime_error(stbi_failure_reason());
+    Image out;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,10 +48,55 @@ struct Model {
     int find(std::string_view name) const;
 };
 
+// What a file may hold before it counts as damaged: a model or an image file's size, the parts a model
+// draws (nodes, and a node's primitives), its vertices and its indices, and an image's side in pixels.
+// The game's own files lie far inside them.
+inline constexpr std::size_t kMostFileBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMostModelParts = 16384;
+inline constexpr std::size_t kMostModelVertices = 4'000'000;
+inline constexpr int kMostImageSide = 4096;
+
+// A model file read and checked, with nothing on the GPU yet.
+struct ModelFile {
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec2 uv;
+    };
+    struct Primitive {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;  // whole triangles, wound for the game's frame
+        int material = 0;
+    };
+    struct Material {
+        Model::Material look;  // its texture still 0
+        std::string texture;   // the file under `textures/` its images name, or empty
+    };
+    std::vector<Material> materials;  // at least one
+    std::vector<Primitive> primitives;
+    std::vector<Model::Node> nodes;  // node primitives index `primitives`
+};
+
+// Reads a glTF binary. Only a regular file is opened (a pipe or a device would stall the window), and
+// every count is checked against its buffer and the bounds above before anything is made of it; what is
+// wrong is thrown as a std::runtime_error naming it.
+ModelFile read_model_file(const std::filesystem::path& file);
+
+// An image file decoded to 8-bit RGBA, rows top first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Reads a PNG (or any format stb_image knows) of at most kMostImageSide a side, checking the size its
+// header declares before decoding it; a regular file only. Throws std::runtime_error naming what is wrong.
+Image read_image_file(const std::filesystem::path& file);
+
 // Loads the models under `<assets>/models/` and the textures under `<assets>/textures/` on first use and
 // keeps them. A missing or damaged file is logged once and then answered with null (a model) or 0 (a
-// texture), so the caller draws its fallback; with no asset folder at all, every answer is null or 0
-// and nothing is logged. Needs a current GL context for its whole life.
+// texture), so the caller draws its fallback (a file past the bounds above counts as damaged); with no asset
+// folder at all, every answer is null or 0 and nothing is logged. Needs a current GL context for its whole
+// life.
 class ModelLibrary {
   public:
     using Log = std::function<void(std::string_view line)>;

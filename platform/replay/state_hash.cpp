@@ -10,6 +10,8 @@
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runner/runner.h"
+#include "platform/scenery/camera_target.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 
 namespace limo::replay {
@@ -68,6 +70,18 @@ packages::VehicleController* players_car(engine::Engine& engine) {
     return engine.find_first<packages::VehicleController>();
 }
 
+// What only a window reads: the still shapes it draws and the mark of what its camera looks at. The game
+// never reads them back, and a window's menus have a city of them behind them that a headless run (a
+// replay among them) never builds.
+bool drawn_only(const engine::Component& c) {
+    return dynamic_cast<const scenery::Scenery*>(&c) || dynamic_cast<const scenery::CameraTarget*>(&c);
+}
+
+// The player's own settings of the window (volumes, window size, key bindings) live under this prefix. The
+// options overlay writes them between frames, where no recording sees it, and only change how the game is
+// shown and heard.
+constexpr std::string_view kWindowSettings = "limo.settings.";
+
 }  // namespace
 
 std::uint64_t state_hash(engine::Engine& engine) {
@@ -88,6 +102,7 @@ std::uint64_t state_hash(engine::Engine& engine) {
     const engine::GameObject* last = nullptr;
     std::vector<double> clocks;
     for (const engine::Component* c : engine.find_all<engine::Component>()) {
+        if (drawn_only(*c)) continue;
         const engine::GameObject& object = c->object();
         h.number(static_cast<std::int64_t>(c->enabled()));
         clocks.clear();
@@ -115,6 +130,7 @@ std::uint64_t state_hash(engine::Engine& engine) {
     h.text("prefs");
     engine::Prefs& prefs = engine.prefs();
     for (const std::string& key : prefs.keys()) {
+        if (key.starts_with(kWindowSettings)) continue;
         h.text(key);
         auto value = prefs.get(key);
         if (!value) continue;

@@ -31,7 +31,9 @@ class Hasher {
 // clock, every active object's pose, every rigid body's velocity, every live component's own clocks
 // (Component::time_state: count-downs, tweens), every live text and gauge, the game time
 // each pending delayed call and waiting routine is due at, and every stored setting. Two runs that got the
-// same input on the same frames end with the same hash; one frame's difference shows.
+// same input on the same frames end with the same hash; one frame's difference shows. What only a window
+// reads (still scenery to draw, the camera's mark, the player's settings of the window under
+// `limo.settings.`) is left out, so a window's run and its headless replay compare.
 std::uint64_t state_hash(engine::Engine& engine);
 // The hash as the runner prints it: 16 hexadecimal digits.
 std::string state_hash_text(engine::Engine& engine);

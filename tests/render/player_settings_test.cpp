@@ -8,6 +8,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
+#include "platform/replay/state_hash.h"
 
 namespace limo::render {
 namespace {
@@ -29,6 +30,22 @@ class PlayerSettingsTest : public ::testing::Test {
     }
     std::filesystem::path dir_;
 };
+
+// The options overlay stores these between frames, where a recording does not see it: they must stay out
+// of the state a window's recording is checked against, or its replay never matches.
+TEST_F(PlayerSettingsTest, StoringThemLeavesTheGamesStateHashAsItIs) {
+    auto e = engine();
+    const std::uint64_t before = replay::state_hash(*e);
+    PlayerSettings s;
+    s.master_volume = 0.3f;
+    s.full_screen = true;
+    s.window_width = 1600;
+    s.key(Binding::Drive) = "Up";
+    ASSERT_TRUE(s.save(e->prefs()));
+    EXPECT_EQ(replay::state_hash(*e), before);
+    ASSERT_TRUE(e->prefs().set_int("Level", 1));
+    EXPECT_NE(replay::state_hash(*e), before) << "the game's own settings still count";
+}
 
 TEST_F(PlayerSettingsTest, EverySettingSurvivesARestart) {
     PlayerSettings s;

@@ -34,6 +34,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/build_list.h"
 #include "tests/render/display_required.h"
+#include "tests/support/crafted_assets.h"
 
 namespace limo::render {
 namespace {
@@ -413,23 +414,40 @@ TEST_F(WindowTest, ShippedLimousineHasItsNamedWheelsAndLights) {
     EXPECT_GT(tail->emissive.r, 5 * tail->emissive.g);
 }
 
+// A window over an asset folder of the test's own, its log captured. The window reads a model or a texture
+// when it is first drawn, so a test writes its files after opening it.
+class AssetWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("limo_assets_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "models");
+        engine_.log().start_capture();
+        WindowOptions options;
+        options.sound = false;
+        options.asset_dir = dir_;
+        std::string error;
+        window_ = Window::open(engine_, options, error);
+        if (!window_) return display_unavailable(error);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+    engine::Engine engine_;
+    std::unique_ptr<Window> window_;
+};
+
 // A damaged model and a missing texture: each is logged once however often it is drawn, and the plain
 // shape (in its own colour) is drawn in its place.
-TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShapes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("limo_assets_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "models");
+TEST_F(AssetWindowTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShapes) {
     {
-        std::ofstream bad(dir / "models" / "crate.glb", std::ios::binary);
+        std::ofstream bad(dir_ / "models" / "crate.glb", std::ios::binary);
         bad << "glTF, cut short: not a model at all";
     }
-    engine::Engine engine;
-    engine.log().start_capture();
-    WindowOptions options;
-    options.sound = false;
-    options.asset_dir = dir;
-    std::string error;
-    auto window = Window::open(engine, options, error);
-    if (!window) return display_unavailable(error);
+    engine::Engine& engine = engine_;
+    Window* window = window_.get();
     const ui::Color green{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
     engine.scenes().add(
         {"Assets",
@@ -448,7 +466,6 @@ TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShap
     auto p = window->read_pixels();
     std::string file_error;
     EXPECT_TRUE(window->save_screenshot(screenshot_dir() / "asset_fallbacks.png", file_error)) << file_error;
-    std::filesystem::remove_all(dir);
 
     int model_lines = 0, texture_lines = 0;
     for (const auto& line : engine.log().captured()) {
@@ -466,6 +483,46 @@ TEST(WindowAssetsTest, DamagedModelAndMissingTextureLogOnceAndDrawTheirPlainShap
         }
     EXPECT_GT(green_left, 500) << "the damaged model's plain box is not drawn";
     EXPECT_GT(blue_right, 500) << "the box without its texture is not drawn in its colour";
+}
+
+// Crafted models and textures (copies without end, counts past their buffers, a picture too large to hold,
+// pipes no one writes): each is logged once, its plain shape is drawn in its colour, and the window goes on.
+TEST_F(AssetWindowTest, CraftedModelsAndTexturesLogOnceAndDrawTheirPlainShapes) {
+    const auto crafted = limo::testing::write_crafted_assets(dir_);
+    engine::Engine& engine = engine_;
+    Window* window = window_.get();
+    const ui::Color green{0.1f, 0.8f, 0.2f, 1};
+    for (std::size_t i = 0; i < crafted.size(); ++i) {
+        const auto& c = crafted[i];
+        const std::string scene = "Crafted" + std::to_string(i);
+        engine.scenes().add({scene,
+                             [&](Scene& s) {
+                                 s.create("Car").add_component<CameraTarget>();
+                                 auto& box = s.create("Box");
+                                 box.set_position({0, 1.2f, 5});
+                                 auto& hint = box.add_component<MeshHint>(Shape::Box, Vec3{2, 2, 2}, green);
+                                 (c.kind == limo::testing::Crafted::Kind::Model ? hint.model : hint.texture) =
+                                     c.name;
+                             },
+                             {}});
+        engine.scenes().load(scene);
+        for (int f = 0; f < 4; ++f) window->step(1.0 / 60);
+        auto p = window->read_pixels();
+        int plain = 0;
+        for (int y = 0; y < p.height; y += 2)
+            for (int x = 0; x < p.width; x += 2) {
+                auto px = p.at(x, y);
+                plain += px[1] > 40 && px[1] > px[0] * 2 && px[1] > px[2] * 2;
+            }
+        EXPECT_GT(plain, 500) << c.what << ": its plain box is not drawn";
+        const std::string file =
+            "/" + (c.kind == limo::testing::Crafted::Kind::Model ? c.name + ".glb" : c.name);
+        int lines = 0;
+        for (const auto& line : engine.log().captured()) lines += line.find(file) != std::string::npos;
+        EXPECT_EQ(lines, 1) << c.what;
+    }
+    std::string file_error;
+    EXPECT_TRUE(window->save_screenshot(screenshot_dir() / "crafted_assets.png", file_error)) << file_error;
 }
 
 // What stands by the dozen along the streets has a far version with a fraction of the faces; a model

@@ -4,8 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/scenery/camera_target.h"
+#include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "tests/support/recorder.h"
 
@@ -42,6 +46,23 @@ struct World {
     }
 };
 
+struct Change {
+    const char* what;
+    std::function<void(World&)> change;
+};
+
+// The hash of a world before any change, and after each.
+std::pair<std::uint64_t, std::vector<std::uint64_t>> hashes(const std::vector<Change>& changes) {
+    World baseline;
+    std::vector<std::uint64_t> after;
+    for (const Change& c : changes) {
+        World world;
+        c.change(world);
+        after.push_back(state_hash(world.engine));
+    }
+    return {state_hash(baseline.engine), after};
+}
+
 TEST(StateHash, TheSameWorldGivesTheSameHash) {
     World a, b;
     EXPECT_EQ(state_hash(a.engine), state_hash(b.engine));
@@ -49,11 +70,7 @@ TEST(StateHash, TheSameWorldGivesTheSameHash) {
 }
 
 TEST(StateHash, EachThingThatMattersChangesTheHash) {
-    struct Case {
-        const char* what;
-        std::function<void(World&)> change;
-    };
-    const Case cases[] = {
+    const std::vector<Change> cases = {
         {"one more frame", [](World& w) { w.engine.frame(engine::Engine::kHeadlessFrame); }},
         {"a thing moved a millimetre",
          [](World& w) {
@@ -69,13 +86,39 @@ TEST(StateHash, EachThingThatMattersChangesTheHash) {
         {"a stored setting's type", [](World& w) { w.engine.prefs().set_float("Score", 0.0f); }},
         {"the time scale", [](World& w) { w.engine.set_time_scale(0.5f); }},
     };
-    World baseline;
-    const std::uint64_t before = state_hash(baseline.engine);
-    for (const Case& c : cases) {
-        World world;
-        c.change(world);
-        EXPECT_NE(state_hash(world.engine), before) << c.what;
-    }
+    const auto [before, after] = hashes(cases);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_NE(after[i], before) << cases[i].what;
+}
+
+// A window builds things a headless run never does (the menus' city behind them, the camera's mark) and
+// stores the player's settings of the window between frames: none of it is what the game reached, and a
+// window's recording replays headless, so none of it changes the hash.
+TEST(StateHash, WhatOnlyTheWindowReadsLeavesTheHashAsItIs) {
+    const std::vector<Change> cases = {
+        {"a city to draw behind a menu",
+         [](World& w) {
+             std::vector<scenery::DrawItem> city(3);
+             city[1].model = "limousine";
+             w.engine.scenes().active()->create("Backdrop").add_component<scenery::Scenery>(std::move(city));
+         }},
+        {"a camera's mark",
+         [](World& w) {
+             auto& eye = w.engine.scenes().active()->create("BackdropCamera");
+             eye.set_position({2.8f, 0, 34});
+             eye.add_component<scenery::CameraTarget>();
+         }},
+        {"scenery on a thing the game moves", [](World& w) { w.thing->add_component<scenery::Scenery>(); }},
+        {"the window's volume",
+         [](World& w) { w.engine.prefs().set_float("limo.settings.masterVolume", 0.5f); }},
+        {"a key binding", [](World& w) { w.engine.prefs().set_string("limo.settings.key.drive", "Up"); }},
+    };
+    const auto [before, after] = hashes(cases);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(after[i], before) << cases[i].what;
+    // Only the scenery is left out: the thing it sits on still counts.
+    World moved;
+    moved.thing->add_component<scenery::Scenery>();
+    moved.thing->set_position({0.001f, 0, 0});
+    EXPECT_NE(state_hash(moved.engine), before);
 }
 
 TEST(StateHash, TheSameDelayedCallAskedForOneFrameLaterDiffers) {
