@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_config.h"
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
 namespace limo::ads {
@@ -69,6 +70,12 @@ std::string consequence(const ConfigKey& k) {
     return fmt::format("the game reads {}: {}", fallback_of(k).dump(), k.meaning);
 }
 
+// Prints one line of the report; what it quotes from the configuration (a key, an address, an error) shows
+// its control characters as \xNN, so a value cannot reach the terminal as a command.
+void say(std::ostream& out, std::string_view line) {
+    out << engine::escape_control(line) << "\n";
+}
+
 // "0 or 30 to 120", "at least 0".
 std::string range_text(const ConfigKey& k) {
     std::string text = k.zero_is_off ? "0 or " : "";
@@ -126,20 +133,20 @@ int run_config_check(const std::string& source, std::ostream& out) {
         options, [](std::function<void()> fn) { fn(); }, log);
     const adnet::ConfigResponse response = config.fetch_now({}, {});
     if (response.origin != adnet::ConfigOrigin::Remote) {
-        out << "cannot use " << options.url << ":\n";
-        for (const auto& line : log.captured()) out << "  " << line << "\n";
-        out << "the game would keep its cached values from an earlier run, or its defaults (ads off)\n";
+        say(out, "cannot use " + options.url + ":");
+        for (const auto& line : log.captured()) say(out, "  " + line);
+        say(out, "the game would keep its cached values from an earlier run, or its defaults (ads off)");
         return 1;
     }
     const auto problems = check_config_values(config);
-    for (const auto& p : problems) out << p.text << "\n";
+    for (const auto& p : problems) say(out, p.text);
     if (problems.empty()) {
         std::size_t required = 0;
         for (const auto& k : AdConfig::keys) required += !k.optional;
-        out << fmt::format("{}: all {} keys as the game expects\n", options.url, required);
+        say(out, fmt::format("{}: all {} keys as the game expects", options.url, required));
         return 0;
     }
-    out << fmt::format("{}: {} problem{}\n", options.url, problems.size(), problems.size() == 1 ? "" : "s");
+    say(out, fmt::format("{}: {} problem{}", options.url, problems.size(), problems.size() == 1 ? "" : "s"));
     return 1;
 }
 

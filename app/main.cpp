@@ -14,6 +14,7 @@
 #include "platform/adnet/impression_log.h"
 #include "platform/adnet/remote_config.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 #include "platform/runner/runner.h"
@@ -82,9 +83,11 @@ int main(int argc, char** argv) {
     std::string check_config;
     bool config_schema = false;
     app.add_option(
-        "--check-config", check_config,
-        "Read a configuration FILE or fetch a URL as the game does, report what the game would not "
-        "take, and exit (0 only when it is as the game expects)");
+           "--check-config", check_config,
+           "Read a configuration FILE or fetch a URL as the game does, report what the game would not "
+           "take, and exit (0 only when it is as the game expects)")
+        ->check(CLI::Validator(
+            [](const std::string& source) { return source.empty() ? "names no file or address" : ""; }, ""));
     app.add_flag("--config-schema", config_schema,
                  "Print the JSON Schema of the remote configuration and exit");
     bool ads_report = false, csv = false;
@@ -117,6 +120,11 @@ int main(int argc, char** argv) {
     if (ads_report) {
         limo::engine::Log log;
         limo::adnet::ImpressionLog impressions(data / "prefs.db", log, /*writing=*/false);
+        if (!impressions.error().empty()) {
+            std::cerr << "limo: cannot read the ads shown from " << (data / "prefs.db").string() << ": "
+                      << limo::engine::escape_control(impressions.error()) << "\n";
+            return 1;
+        }
         limo::adnet::write_ads_report(impressions.rows(), csv, std::cout);
         return 0;
     }

@@ -100,6 +100,18 @@ TEST(ConfigCheckTest, EachDifferenceIsReportedWithWhatTheGameWillDo) {
     }
 }
 
+// A key of the configuration is printed to the publisher's terminal: it must not be able to command it.
+TEST(ConfigCheckTest, ControlCharactersInAKeyAreShownEscaped) {
+    nlohmann::json config = bundled();
+    config[std::string("\x1b]0;owned\x07\0x", 12)] = 1;
+    const Checked got = check_text(config.dump());
+    EXPECT_EQ(got.exit_code, 1);
+    EXPECT_NE(got.out.find("unknown key \"\\x1b]0;owned\\x07\\x00x\": the game does not read it"),
+              std::string::npos)
+        << got.out;
+    EXPECT_EQ(got.out.find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << got.out;
+}
+
 TEST(ConfigCheckTest, WhatTheGameCannotUseAtAllSaysWhyAndFails) {
     for (const char* text : {"not json {", "[1, 2, 3]", ""}) {
         const Checked got = check_text(text);
