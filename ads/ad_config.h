@@ -33,6 +33,16 @@ struct ConfigKey {
     ConfigGroup group = ConfigGroup::Switch;
     // A publisher's control the server may leave out: its default keeps the designed behaviour.
     bool optional = false;
+    // An integer's range: the game reads a value outside it as the nearest end, except 0 where that is off.
+    std::int32_t least = INT32_MIN;
+    std::int32_t most = INT32_MAX;
+    bool zero_is_off = false;
+
+    // What the game makes of an integer value: the value itself when it is in range.
+    constexpr std::int64_t as_read(std::int64_t value) const {
+        if (zero_is_off && value == 0) return 0;
+        return value < least ? least : value > most ? most : value;
+    }
 
     // A switch: the field it sets.
     bool AdsScript::*flag = nullptr;
@@ -72,6 +82,15 @@ constexpr ConfigKey id(std::string_view key, ConfigGroup group, std::string_view
 // A publisher's control: optional, off by default.
 constexpr ConfigKey control(ConfigKey k) {
     k.optional = true;
+    return k;
+}
+
+// An integer the game reads within [least, most] (and as 0, when `zero_is_off`).
+constexpr ConfigKey range(ConfigKey k, std::int32_t least, std::int32_t most = INT32_MAX,
+                          bool zero_is_off = false) {
+    k.least = least;
+    k.most = most;
+    k.zero_is_off = zero_is_off;
     return k;
 }
 
@@ -149,15 +168,15 @@ struct AdConfig {
         config_row::flag("GameBannerT", &A::GameBannerT, "top banners are shown during play"),
         config_row::flag("TBannerAdmobeOnly", &A::TBannerAdmobeOnly, "during play the top banners come from the primary network only"),
         // The publisher's controls: optional, each off when absent.
-        config_row::control(config_row::integer("InterstitialMinIntervalSeconds",
+        config_row::control(config_row::range(config_row::integer("InterstitialMinIntervalSeconds",
             &A::interstitial_min_interval_seconds,
-            "least unscaled seconds from one full-screen ad to the next; 0: no pacing")),
-        config_row::control(config_row::integer("InterstitialMaxPerSession", &A::interstitial_max_per_session,
-            "most full-screen ads in one run; 0: no cap")),
+            "least unscaled seconds from one full-screen ad to the next; 0: no pacing"), 0)),
+        config_row::control(config_row::range(config_row::integer("InterstitialMaxPerSession",
+            &A::interstitial_max_per_session, "most full-screen ads in one run; 0: no cap"), 0)),
         config_row::control(config_row::flag("AdLoadRetry", &A::ad_load_retry,
             "a slot whose load failed is asked again after 1, 2, 4 ... 64 s")),
-        config_row::control(config_row::integer("BannerRefreshSeconds", &A::banner_refresh_seconds,
-            "a banner this long on screen is reloaded in place, 30 to 120; 0: never")),
+        config_row::control(config_row::range(config_row::integer("BannerRefreshSeconds", &A::banner_refresh_seconds,
+            "a banner this long on screen is reloaded in place, 30 to 120; 0: never"), 30, 120, true)),
         config_row::control(config_row::flag("ConsentRequired", &A::consent_required,
             "the player chooses about personalised ads before ads are asked for (from the next start)")),
     };

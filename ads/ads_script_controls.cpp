@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/ad_config.h"
 #include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/adnet/simulated_ad_network.h"
@@ -18,8 +19,13 @@ namespace limo::ads {
 namespace {
 constexpr int kLongestBackoffPower = 6;  // 64 s
 constexpr double kBackoffSpread = 0.1;   // up to 10 % later
-constexpr int kShortestRefresh = 30;
-constexpr int kLongestRefresh = 120;
+// The banner refresh's range, as the key table (and so the schema and --check-config) gives it.
+constexpr const ConfigKey& refresh_key() {
+    for (const ConfigKey& k : AdConfig::keys)
+        if (k.key == "BannerRefreshSeconds") return k;
+    throw "BannerRefreshSeconds is not in the key table";
+}
+constexpr const ConfigKey& kRefresh = refresh_key();
 // Stored settings of the consent: whether the last response asked for it, and the player's choice.
 constexpr const char* kConsentRequiredKey = "ConsentRequired";
 constexpr const char* kConsentKey = "AdConsent";
@@ -102,7 +108,7 @@ bool AdsScript::refresh_due(SlotLoads& s, const std::string& slot, bool on_scree
         return false;
     }
     s.on_screen += engine().time().unscaled_delta;
-    const int period = std::clamp(banner_refresh_seconds, kShortestRefresh, kLongestRefresh);
+    const int period = std::clamp(banner_refresh_seconds, kRefresh.least, kRefresh.most);
     if (s.on_screen + 1e-9 < period) return false;
     s.on_screen = 0;
     log(fmt::format("Banner refresh: {} reloaded after {} s on screen", slot, period));

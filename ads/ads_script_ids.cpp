@@ -17,9 +17,6 @@ namespace {
 // The ids in the order start-up seeds and reads them: slot 0 with the video game id, then slots 1 and 2.
 constexpr ConfigGroup kSeedOrder[] = {ConfigGroup::Slot0Id, ConfigGroup::VideoId, ConfigGroup::Slot1Id,
                                       ConfigGroup::Slot2Id};
-// The order a remote response writes them: the video game id last.
-constexpr ConfigGroup kResponseOrder[] = {ConfigGroup::Slot0Id, ConfigGroup::Slot1Id, ConfigGroup::Slot2Id,
-                                          ConfigGroup::VideoId};
 
 template <class Fn>
 void for_each_id(ConfigGroup group, Fn&& fn) {
@@ -116,9 +113,11 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
 
     remember_consent_required();
 
-    auto& prefs = engine().prefs();
-    for (ConfigGroup group : kResponseOrder)
-        for_each_id(group, [&](const ConfigKey& k) { prefs.set_string(k.stored_key, at(remote_ids_, k)); });
+    // One batch: a run killed while storing them leaves the ids of one answer, never some of each.
+    std::vector<engine::Prefs::Entry> ids;
+    for (const ConfigKey& k : AdConfig::keys)
+        if (k.is_id()) ids.push_back({std::string(k.stored_key), at(remote_ids_, k)});
+    engine().prefs().set_all(ids);
 }
 
 }  // namespace limo::ads

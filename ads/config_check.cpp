@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_config.h"
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
 namespace limo::ads {
@@ -69,6 +70,19 @@ std::string consequence(const ConfigKey& k) {
     return fmt::format("the game reads {}: {}", fallback_of(k).dump(), k.meaning);
 }
 
+// Prints one line of the report; what it quotes from the configuration (a key, an address, an error) shows
+// its control characters as \xNN, so a value cannot reach the terminal as a command.
+void say(std::ostream& out, std::string_view line) {
+    out << engine::escape_control(line) << "\n";
+}
+
+// "0 or 30 to 120", "at least 0".
+std::string range_text(const ConfigKey& k) {
+    std::string text = k.zero_is_off ? "0 or " : "";
+    if (k.most == INT32_MAX) return text + fmt::format("at least {}", k.least);
+    return text + fmt::format("{} to {}", k.least, k.most);
+}
+
 std::string shown(const nlohmann::json& value) {
     std::string text = value.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
@@ -98,6 +112,13 @@ std::vector<ConfigProblem> check_config_values(const adnet::RemoteConfig& config
                 {ConfigProblem::Kind::WrongType, key,
                  fmt::format("wrong type for \"{}\": expected {}, got {} {}: {}", key, json_type_name(k.type),
                              it->type_name(), shown(*it), consequence(k))});
+        } else if (k.type == ConfigType::Integer) {
+            const std::int64_t value = config.get_int(k.key, 0);
+            if (k.as_read(value) != value)
+                problems.push_back(
+                    {ConfigProblem::Kind::OutOfRange, key,
+                     fmt::format("out of range for \"{}\": expected {}, got {}: the game reads {}: {}", key,
+                                 range_text(k), shown(*it), k.as_read(value), k.meaning)});
         }
     }
     return problems;
@@ -112,20 +133,20 @@ int run_config_check(const std::string& source, std::ostream& out) {
         options, [](std::function<void()> fn) { fn(); }, log);
     const adnet::ConfigResponse response = config.fetch_now({}, {});
     if (response.origin != adnet::ConfigOrigin::Remote) {
-        out << "cannot use " << options.url << ":\n";
-        for (const auto& line : log.captured()) out << "  " << line << "\n";
-        out << "the game would keep its cached values from an earlier run, or its defaults (ads off)\n";
+        say(out, "cannot use " + options.url + ":");
+        for (const auto& line : log.captured()) say(out, "  " + line);
+        say(out, "the game would keep its cached values from an earlier run, or its defaults (ads off)");
         return 1;
     }
     const auto problems = check_config_values(config);
-    for (const auto& p : problems) out << p.text << "\n";
+    for (const auto& p : problems) say(out, p.text);
     if (problems.empty()) {
         std::size_t required = 0;
         for (const auto& k : AdConfig::keys) required += !k.optional;
-        out << fmt::format("{}: all {} keys as the game expects\n", options.url, required);
+        say(out, fmt::format("{}: all {} keys as the game expects", options.url, required));
         return 0;
     }
-    out << fmt::format("{}: {} problem{}\n", options.url, problems.size(), problems.size() == 1 ? "" : "s");
+    say(out, fmt::format("{}: {} problem{}", options.url, problems.size(), problems.size() == 1 ? "" : "s"));
     return 1;
 }
 
@@ -142,8 +163,12 @@ std::string remote_config_schema() {
                 fmt::format("{}; stored as \"{}\" and used from the next start", k.meaning, k.stored_key);
         p["description"] = description;
         if (k.type == ConfigType::Integer) {
-            p["minimum"] = -2147483648LL;
-            p["maximum"] = 2147483647LL;
+            // The game reads 2.0 as 2, as a JSON Schema's integer is any number without a fraction.
+            nlohmann::ordered_json range = {{"minimum", k.least}, {"maximum", k.most}};
+            if (k.zero_is_off)
+                p["anyOf"] = nlohmann::ordered_json::array({{{"const", 0}}, range});
+            else
+                p.update(range);
         }
         properties[std::string(k.key)] = p;
         if (!k.optional) required.push_back(k.key);

@@ -10,7 +10,7 @@ namespace limo::ads {
 
 // One way a remote configuration differs from what the game expects, with what the game will do about it.
 struct ConfigProblem {
-    enum class Kind { Unknown, WrongType, Missing };
+    enum class Kind { Unknown, WrongType, Missing, OutOfRange };
     Kind kind;
     std::string key;
     std::string text;  // one line for the publisher

@@ -8,11 +8,13 @@
 #include <optional>
 
 #include "ads/config_check.h"
+#include "app/icon.h"
 #include "app/version.h"
 #include "app/window_program.h"
 #include "platform/adnet/impression_log.h"
 #include "platform/adnet/remote_config.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 #include "platform/runner/runner.h"
@@ -81,9 +83,11 @@ int main(int argc, char** argv) {
     std::string check_config;
     bool config_schema = false;
     app.add_option(
-        "--check-config", check_config,
-        "Read a configuration FILE or fetch a URL as the game does, report what the game would not "
-        "take, and exit (0 only when it is as the game expects)");
+           "--check-config", check_config,
+           "Read a configuration FILE or fetch a URL as the game does, report what the game would not "
+           "take, and exit (0 only when it is as the game expects)")
+        ->check(CLI::Validator(
+            [](const std::string& source) { return source.empty() ? "names no file or address" : ""; }, ""));
     app.add_flag("--config-schema", config_schema,
                  "Print the JSON Schema of the remote configuration and exit");
     bool ads_report = false, csv = false;
@@ -116,6 +120,11 @@ int main(int argc, char** argv) {
     if (ads_report) {
         limo::engine::Log log;
         limo::adnet::ImpressionLog impressions(data / "prefs.db", log, /*writing=*/false);
+        if (!impressions.error().empty()) {
+            std::cerr << "limo: cannot read the ads shown from " << (data / "prefs.db").string() << ": "
+                      << limo::engine::escape_control(impressions.error()) << "\n";
+            return 1;
+        }
         limo::adnet::write_ads_report(impressions.rows(), csv, std::cout);
         return 0;
     }
@@ -215,6 +224,7 @@ int main(int argc, char** argv) {
     engine.scenes().load(0);
     limo::render::WindowOptions window_options;
     window_options.title = limo::scenes::kGameTitle;
+    window_options.icon_png = limo::app::icon_png();
     window_options.asset_dir = assets.found;
     // Losing the focus during a level pauses it, as its pause button would.
     window_options.pause_scene = "GamePlay";

@@ -43,6 +43,12 @@ class Level7Controller;
 class Level8Controller;
 class Level9Controller;
 
+// What the game's forward probe keeps between frames (game/tavik_ui_interaction_button.cpp).
+struct BoardingState {
+    double facing_since = -1;    // game time the probe found the vehicle ahead; -1 when none
+    bool hint_put_away = false;  // the interaction hint, hidden while the character sits in the car
+};
+
 // The hub of the gameplay scene: builds the stored level's layout when created, finds the live objects
 // when started, and carries the scene's button commands (pause, tutorial, phone call, mission relays).
 class GameManager : public engine::Component {
@@ -96,6 +102,7 @@ class GameManager : public engine::Component {
     frontend::Loading* loading = nullptr;
     ui::Image* filler = nullptr;
     ui::Button* phone = nullptr;
+    BoardingState boarding;
 
   private:
     media::Animator* phoneAnimator = nullptr;

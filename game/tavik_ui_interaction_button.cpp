@@ -50,30 +50,54 @@ void Tavik_UIInteractionButton::interact(packages::EnterExitManager& manager) {
 void Tavik_UIInteractionButton::probe(packages::EnterExitManager& manager) {
     packages::WalkingCharacter* walker = manager.character();
     if (!walker) return;
+    engine::Engine& world = manager.engine();
+    GameManager* gm = GameManager::Instance(world);
+    BoardingState* state = gm ? &gm->boarding : nullptr;
+    auto* keys = world.find_service<media::Keyboard>();
+    const bool key = keys && keys->went_down(manager.exit_key);
     if (manager.record->in_vehicle()) {
         manager.get_in_hint = false;
         manager.target_vehicle.reset();
-        auto* keys = manager.engine().find_service<media::Keyboard>();
-        if (keys && keys->went_down(manager.exit_key)) manager.request_get_out();
+        if (state) state->facing_since = -1;
+        // The "Get in" hint has nothing to say while the character sits in the car.
+        if (state && gm->intrect && gm->intrect->active_self()) {
+            gm->intrect->set_active(false);
+            state->hint_put_away = true;
+        }
+        if (key) manager.request_get_out();
         return;
+    }
+    if (state && state->hint_put_away && gm->intrect) {
+        gm->intrect->set_active(true);
+        state->hint_put_away = false;
     }
     physics::RaycastOptions options;
     options.ignore = &walker->object();
-    auto hit = manager.engine().service<physics::PhysicsWorld>().raycast(
+    auto hit = world.service<physics::PhysicsWorld>().raycast(
         walker->probe_origin(), walker->probe_direction(), kProbeLength, options);
     if (!hit) {
         manager.get_in_hint = false;
         manager.target_vehicle.reset();
+        if (state) state->facing_since = -1;
         return;
     }
-    if (GameManager* gm = GameManager::Instance(manager.engine()); gm && gm->intrect)
+    if (gm && gm->intrect)
         if (auto* hint = gm->intrect->get_component<media::Animator>()) hint->set_bool("isInteracting", true);
     if (packages::VehicleController* target = manager.target_vehicle.get()) {
-        manager.request_get_in(*target);
+        // The key presses the enter button: get in and start the intro.
+        if (key) {
+            manager.interact();
+            return;
+        }
+        const double now = world.time().time;
+        if (state && state->facing_since < 0) state->facing_since = now;
+        if (!state || now - state->facing_since >= kBoardingDwell) manager.request_get_in(*target);
         return;
     }
     manager.target_vehicle =
         engine::GameObject::weak(packages::EnterExitManager::vehicle_of(hit->collider->object()));
+    if (state) state->facing_since = manager.target_vehicle ? world.time().time : -1;
+    if (key && manager.target_vehicle) manager.interact();
 }
 
 }  // namespace limo::game

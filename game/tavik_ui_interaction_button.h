@@ -22,8 +22,17 @@ class Tavik_UIInteractionButton : public engine::Component, public ui::PointerCl
     // otherwise get out.
     static void interact(packages::EnterExitManager& manager);
     // The game's forward probe: raises the interaction hint on whatever lies within reach ahead and gets
-    // the character into a vehicle it has already found there.
+    // the character into a vehicle it has faced for `kBoardingDwell`. On foot, the enter-exit manager's
+    // key (E) presses this button, so the get-in that starts the intro is a key away.
     static void probe(packages::EnterExitManager& manager);
+
+    // Seconds of game time the character faces a found vehicle before the probe gets it in by itself:
+    // time for a player who walks up to press the button or its key first.
+    static constexpr double kBoardingDwell = 1.0;
+
+  private:
+    double facing_since_ = -1;    // game time the probe found the vehicle ahead; -1 when none
+    bool hint_put_away_ = false;  // the interaction hint, hidden while the character sits in the car
 };
 
 }  // namespace limo::game

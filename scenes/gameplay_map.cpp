@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/engine/files.h"
 
 namespace limo::scenes {
 
@@ -142,12 +142,13 @@ GameplayMap parse_gameplay_map(std::string_view json_text) {
 }
 
 GameplayMap load_gameplay_map(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(fmt::format("map data: cannot read {}", file.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Far more than a map of the whole city takes.
+    constexpr std::size_t kMaxMapBytes = 16 * 1024 * 1024;
+    const engine::FileRead read = engine::read_regular_file(file, kMaxMapBytes);
+    if (!read.ok())
+        throw std::runtime_error(fmt::format("map data: cannot read {} ({})", file.string(), read.damage));
     try {
-        return parse_gameplay_map(text.str());
+        return parse_gameplay_map(read.text);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(fmt::format("{} ({})", e.what(), file.string()));
     }

@@ -28,7 +28,7 @@ fi
 if [[ $window -eq 1 ]]; then
     packages+=(libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev libglm-dev
                libgl1-mesa-dri fonts-dejavu-core)
-    [[ $play -eq 1 ]] || packages+=(xvfb xauth mesa-utils)
+    [[ $play -eq 1 ]] || packages+=(xvfb xauth mesa-utils x11-utils)
 fi
 if [[ $web -eq 1 ]]; then
     packages+=(emscripten nodejs chromium tcl make dpkg-dev libstb-dev libtinygltf-dev libglm-dev fonts-dejavu-core)

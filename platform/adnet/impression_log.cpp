@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
 namespace limo::adnet {
@@ -40,6 +41,20 @@ struct Statement {
     void text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), -1, SQLITE_TRANSIENT); }
 };
 
+// One text field of the CSV: quoted as RFC 4180 asks when it holds a comma, a quote or a line break, with
+// any other control character (which RFC 4180 has no place for) as \xNN; one that a spreadsheet would take
+// for a formula (a leading =, +, -, @, tab or carriage return) starts with a ' so it shows as the text it is.
+std::string csv_field(std::string_view text) {
+    std::string field;
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        field = "'";
+    for (char c : text) field += c == '\r' || c == '\n' ? std::string(1, c) : engine::escape_control({&c, 1});
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 std::string column_text(sqlite3_stmt* s, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return text ? text : "";
@@ -51,15 +66,32 @@ ImpressionLog::ImpressionLog(engine::Engine& engine) : ImpressionLog(engine.pref
 
 ImpressionLog::ImpressionLog(const std::filesystem::path& path, engine::Log& log, bool writing)
     : log_(log), clock_(now_utc) {
+    // A pipe would stall the open until something writes into it.
+    if (engine::is_there_but_not_a_file(path)) {
+        error_ = "it is not a regular file";
+        if (writing) fail("could not open " + path.string() + ": " + error_);
+        return;
+    }
+    if (!writing && !std::filesystem::exists(path)) return;  // nothing recorded yet
     const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(path.string().c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        error_ = db_ ? sqlite3_errmsg(db_) : "it cannot be opened";
         if (writing) fail("could not open " + path.string());
         sqlite3_close(db_);
         db_ = nullptr;
         return;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (!writing) return;
+    if (!writing) {
+        // The first read: a file that is not a database fails here rather than reading as no rows.
+        Statement probe(db_, "SELECT count(*) FROM sqlite_schema");
+        if (!probe.s || sqlite3_step(probe.s) != SQLITE_ROW) {
+            error_ = std::string("it is not a store of the game's settings (") + sqlite3_errmsg(db_) + ")";
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+        return;
+    }
     if (sqlite3_exec(
             db_,
             "CREATE TABLE IF NOT EXISTS ad_impressions (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -138,7 +170,8 @@ void write_ads_report(const std::vector<Impression>& rows, bool csv, std::ostrea
         out << "day,network,format,shows,clicks,value\n";
         for (const auto& [key, t] : totals) {
             const auto& [day, network, format] = key;
-            out << fmt::format("{},{},{},{},{},{:.6f}\n", day, network, format, t.shows, t.clicks, t.value);
+            out << fmt::format("{},{},{},{},{},{:.6f}\n", csv_field(day), csv_field(network),
+                               csv_field(format), t.shows, t.clicks, t.value);
         }
         return;
     }
@@ -150,8 +183,9 @@ void write_ads_report(const std::vector<Impression>& rows, bool csv, std::ostrea
                        "clicks", "value");
     for (const auto& [key, t] : totals) {
         const auto& [day, network, format] = key;
-        out << fmt::format("{:<10}  {:<9}  {:<14}  {:>7}  {:>6}  {:>10.4f}\n", day, network, format, t.shows,
-                           t.clicks, t.value);
+        out << fmt::format("{:<10}  {:<9}  {:<14}  {:>7}  {:>6}  {:>10.4f}\n", day,
+                           engine::escape_control(network), engine::escape_control(format), t.shows, t.clicks,
+                           t.value);
     }
 }
 

@@ -50,6 +50,9 @@ class ImpressionLog {
     std::vector<Impression> rows() const;
     void clear();
     bool is_open() const { return db_ != nullptr; }
+    // Why the database could not be opened or read (not a regular file, not a database); empty when it could,
+    // and when a log only for reading finds no file at all.
+    const std::string& error() const { return error_; }
     // Replaces the wall clock (tests).
     void set_clock(Clock clock) { clock_ = std::move(clock); }
 
@@ -58,6 +61,7 @@ class ImpressionLog {
 
     engine::Log& log_;
     sqlite3* db_ = nullptr;
+    std::string error_;
     Clock clock_;
 };
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/adnet/remote_config_transport.h"
+#include "platform/engine/files.h"
 
 namespace limo::adnet {
 
@@ -25,11 +27,6 @@ std::string seconds_text(std::chrono::milliseconds duration) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g s", static_cast<double>(duration.count()) / 1000.0);
     return buffer;
-}
-
-std::string size_text(std::size_t bytes) {
-    if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
-    return std::to_string(bytes) + " bytes";
 }
 
 bool starts_with_any_case(std::string_view text, std::string_view prefix) {
@@ -51,6 +48,51 @@ std::string address_with_query(const std::string& url, const std::string& query)
     if (starts_with_any_case(url, "file://") || query.empty()) return url;
     std::string address = url.substr(0, url.find('#'));
     return address + (address.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a file:// address ("file:///x" or "file://localhost/x", percent-decoded); empty when it names
+// another host or does not decode.
+std::string file_address_path(std::string_view url) {
+    url.remove_prefix(7);
+    if (starts_with_any_case(url, "localhost/")) url.remove_prefix(9);
+    if (url.empty() || url.front() != '/') return {};
+    url = url.substr(0, url.find_first_of("?#"));
+    std::string path;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] != '%') {
+            path += url[i];
+            continue;
+        }
+        const int high = i + 2 < url.size() ? hex_value(url[i + 1]) : -1;
+        const int low = i + 2 < url.size() ? hex_value(url[i + 2]) : -1;
+        if (high < 0 || low < 0 || (high == 0 && low == 0)) return {};
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return path;
+}
+
+}  // namespace
+
+std::string read_file_address(const std::string& url, std::size_t cap, compat::stop_token stop,
+                              std::string& body) {
+    const std::string path = file_address_path(url);
+    if (path.empty()) return "unsupported address \"" + url + "\"";
+    engine::FileRead file = engine::read_regular_file(path, cap, stop);
+    if (file.absent) return "Couldn't open file " + path;
+    if (file.too_large) return "response " + file.damage;
+    if (!file.ok()) return "cannot read " + path + ": " + file.damage;
+    body = std::move(file.text);
+    return {};
 }
 
 }  // namespace remote_config_detail
@@ -80,55 +122,12 @@ std::filesystem::path temp_file(const std::filesystem::path& path) {
     return temp;
 }
 
-}  // namespace
-
-FileRead remote_config_detail::read_bounded(const std::filesystem::path& path, std::size_t cap,
-                                            compat::stop_token stop) {
-    FileRead result;
-    // Non-blocking, so even opening a pipe with no writer returns at once.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        result.absent = errno == ENOENT;
-        if (!result.absent) result.damage = std::strerror(errno);
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.damage = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.damage = "not a regular file";
-    } else if (static_cast<std::uintmax_t>(info.st_size) > cap) {
-        result.damage = "larger than " + size_text(cap);
-    } else {
-        char buffer[16 * 1024];
-        while (!stop.stop_requested()) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                result.damage = std::strerror(errno);
-                break;
-            }
-            if (n == 0) break;
-            if (result.text.size() + static_cast<std::size_t>(n) > cap) {
-                result.damage = "larger than " + size_text(cap);  // it grew while being read
-                break;
-            }
-            result.text.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (stop.stop_requested() && result.damage.empty()) result.damage = "reading it was cancelled";
-    }
-    ::close(fd);
-    return result;
-}
-
-namespace {
-
 // The cached response, when there is one that can be used; a cache file that is there but cannot be used
 // gets one log line.
 std::optional<json> read_cache(const std::filesystem::path& path, std::size_t cap, compat::stop_token stop,
                                engine::Log& log) {
     if (path.empty()) return std::nullopt;
-    FileRead file = read_bounded(path, cap, stop);
+    engine::FileRead file = engine::read_regular_file(path, cap, stop);
     if (file.absent) return std::nullopt;
     if (file.damage.empty()) {
         if (auto values = parse_object(file.text)) return values;
@@ -143,7 +142,7 @@ std::optional<json> read_cache(const std::filesystem::path& path, std::size_t ca
 // (it goes into a request header as it is).
 std::string read_etag(const std::filesystem::path& cache_file, compat::stop_token stop) {
     constexpr std::size_t kMaxEtag = 256;
-    FileRead file = read_bounded(etag_file(cache_file), kMaxEtag, stop);
+    engine::FileRead file = engine::read_regular_file(etag_file(cache_file), kMaxEtag, stop);
     if (!file.damage.empty() || file.text.empty()) return {};
     for (unsigned char c : file.text)
         if (c < 0x20 || c > 0x7e) return {};
@@ -384,6 +383,15 @@ int RemoteConfig::get_int(std::string_view key, int fallback) const {
         auto n = value->get<std::int64_t>();
         return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
                    ? static_cast<int>(n)
+                   : fallback;
+    }
+    // A whole number written with a point or an exponent (2.0, 3e1) is that number, as JSON Schema's
+    // "integer" has it; one with a fraction is not an integer.
+    if (value->is_number_float()) {
+        const double d = value->get<double>();
+        return std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
+                       d <= std::numeric_limits<int>::max()
+                   ? static_cast<int>(d)
                    : fallback;
     }
     return fallback;

@@ -8,6 +8,7 @@
 
 #include "platform/adnet/remote_config.h"
 #include "platform/adnet/remote_config_transport.h"
+#include "platform/engine/files.h"
 
 namespace limo::adnet {
 
@@ -79,14 +80,18 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 
 // One GET through a multi handle, so that a stop request can wake the wait and end it at once. `query`
 // (already encoded) is added to an http(s) address; `etag`, when there is one, asks the server to answer
-// 304 if the response has not changed since.
+// 304 if the response has not changed since. A file:// address is read as a file.
 RemoteConfig::Download RemoteConfig::download(const std::string& query, const std::string& etag,
                                               compat::stop_token stop) const {
     const RemoteConfigOptions& options = options_;
     Download result;
-    const bool is_file = starts_with_any_case(options.url, "file://");
-    if (!is_file && !starts_with_any_case(options.url, "http://") &&
-        !starts_with_any_case(options.url, "https://")) {
+    // Read here rather than by libcurl, which would open a pipe and wait on it for good.
+    if (starts_with_any_case(options.url, "file://")) {
+        result.failure = read_file_address(options.url, options.max_body_bytes, stop, result.body);
+        result.cancelled = stop.stop_requested();
+        return result;
+    }
+    if (!starts_with_any_case(options.url, "http://") && !starts_with_any_case(options.url, "https://")) {
         result.failure = "unsupported address \"" + options.url + "\"";
         return result;
     }
@@ -105,7 +110,7 @@ RemoteConfig::Download RemoteConfig::download(const std::string& query, const st
 
     CURL* h = easy.get();
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, is_file ? "file" : "http,https");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
@@ -114,20 +119,18 @@ RemoteConfig::Download RemoteConfig::download(const std::string& query, const st
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
     // Refuses early when the server announces a larger body; the write callback covers the rest.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
-    if (!is_file) {
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-        headers.reset(curl_slist_append(nullptr, "Accept: application/json"));
-        if (!etag.empty())
-            headers.reset(curl_slist_append(headers.release(), ("If-None-Match: " + etag).c_str()));
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    }
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    headers.reset(curl_slist_append(nullptr, "Accept: application/json"));
+    if (!etag.empty())
+        headers.reset(curl_slist_append(headers.release(), ("If-None-Match: " + etag).c_str()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
     curl_multi_add_handle(multi.get(), h);
     CURLcode code = CURLE_OK;
@@ -154,16 +157,16 @@ RemoteConfig::Download RemoteConfig::download(const std::string& query, const st
     if (result.cancelled) return result;
 
     if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
-        result.failure = "response larger than " + size_text(options.max_body_bytes);
+        result.failure = "response larger than " + engine::size_text(options.max_body_bytes);
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
-        result.failure = (connect_seconds == 0 && !is_file)
+        result.failure = connect_seconds == 0
                              ? "no connection within " + seconds_text(options.connect_timeout)
                              : "timeout after " + seconds_text(options.total_timeout);
     } else if (code != CURLE_OK) {
         result.failure = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
-    } else if (!is_file && status == 304 && !etag.empty()) {
+    } else if (status == 304 && !etag.empty()) {
         result.not_modified = true;
-    } else if (!is_file && (status < 200 || status > 299)) {
+    } else if (status < 200 || status > 299) {
         result.failure = "HTTP status " + std::to_string(status);
     } else {
         result.body = std::move(transfer.body);

@@ -41,8 +41,6 @@ namespace remote_config_detail {
 
 // "3 s", "0.5 s"
 std::string seconds_text(std::chrono::milliseconds duration);
-// "64 KiB", "100 bytes"
-std::string size_text(std::size_t bytes);
 // Whether `text` starts with the lower-case `prefix`, in any case: schemes and header names are
 // case-insensitive ("HTTPS://", "Etag:").
 bool starts_with_any_case(std::string_view text, std::string_view prefix);
@@ -50,15 +48,10 @@ bool starts_with_any_case(std::string_view text, std::string_view prefix);
 std::optional<std::string> etag_header_value(std::string_view line);
 // An http(s) address with the encoded query added (a fragment dropped); a file:// address as it is.
 std::string address_with_query(const std::string& url, const std::string& query);
-struct FileRead {
-    std::string text;
-    bool absent = false;
-    std::string damage;  // why the file cannot be used; empty when it was read whole
-};
-
-// Reads a regular file of at most `cap` bytes. Anything else (a device, a pipe, a folder, a larger file)
-// is not read at all, or only up to the cap, so no file can stall the reader or fill its memory.
-FileRead read_bounded(const std::filesystem::path& path, std::size_t cap, compat::stop_token stop);
+// Reads the file a file:// address names ("file:///x" or "file://localhost/x", percent-decoded) into `body`:
+// only a regular file of at most `cap` bytes, so a pipe stalls nothing. Returns why it could not, or nothing.
+std::string read_file_address(const std::string& url, std::size_t cap, compat::stop_token stop,
+                              std::string& body);
 
 // The attributes as query parameters: user.NAME=VALUE and app.NAME=VALUE, percent-encoded.
 std::string attribute_query(const RemoteConfig::Attributes& user, const RemoteConfig::Attributes& app);

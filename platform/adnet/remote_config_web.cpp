@@ -14,6 +14,7 @@
 
 #include "platform/adnet/remote_config.h"
 #include "platform/adnet/remote_config_transport.h"
+#include "platform/engine/files.h"
 
 namespace limo::adnet {
 
@@ -24,35 +25,6 @@ namespace {
 // Whether this page can fetch at all (node cannot: it runs the command-line program).
 bool browser_can_fetch() {
     return EM_ASM_INT({ return typeof XMLHttpRequest != 'undefined' ? 1 : 0; }) != 0;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The path of a file:// address ("file:///x" or "file://localhost/x", percent-decoded); empty when it names
-// another host or does not decode.
-std::string file_address_path(std::string_view url) {
-    url.remove_prefix(7);
-    if (starts_with_any_case(url, "localhost/")) url.remove_prefix(9);
-    if (url.empty() || url.front() != '/') return {};
-    url = url.substr(0, url.find_first_of("?#"));
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] != '%') {
-            path += url[i];
-            continue;
-        }
-        const int high = i + 2 < url.size() ? hex_value(url[i + 1]) : -1;
-        const int low = i + 2 < url.size() ? hex_value(url[i + 2]) : -1;
-        if (high < 0 || low < 0 || (high == 0 && low == 0)) return {};
-        path += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return path;
 }
 
 // The ETag of a response from its raw headers ("name: value\r\n" lines); a cross-origin server shows it only
@@ -110,7 +82,7 @@ struct RemoteConfig::Transport {
         const std::size_t cap = transport.client->options_.max_body_bytes;
         Download got;
         if (fetch->numBytes > cap) {
-            got.failure = "response larger than " + size_text(cap);
+            got.failure = "response larger than " + engine::size_text(cap);
         } else {
             got.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
             got.etag = etag_of(fetch);
@@ -169,18 +141,7 @@ RemoteConfig::Download RemoteConfig::download(const std::string& query, const st
         result.failure = "unsupported address \"" + options_.url + "\"";
         return result;
     }
-    const std::string path = file_address_path(options_.url);
-    if (path.empty()) {
-        result.failure = "unsupported address \"" + options_.url + "\"";
-        return result;
-    }
-    FileRead file = read_bounded(path, options_.max_body_bytes, stop);
-    if (file.absent)
-        result.failure = "Couldn't open file " + path;
-    else if (!file.damage.empty())
-        result.failure = file.damage.starts_with("larger than") ? "response " + file.damage : file.damage;
-    else
-        result.body = std::move(file.text);
+    result.failure = read_file_address(options_.url, options_.max_body_bytes, stop, result.body);
     return result;
 }
 

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 
 namespace limo::engine {
@@ -89,6 +93,23 @@ fs::path damaged_name(const fs::path& path) {
     return candidate;
 }
 
+// The journal files SQLite keeps beside a store in WAL mode.
+constexpr const char* kCompanions[] = {"-wal", "-shm"};
+
+// A read-only store in WAL mode that was read once leaves journal files made with its own permissions. Once
+// the store may be written again they must be too, or every later start would be refused the writes.
+void make_companions_writable(const fs::path& path) {
+    if (::access(path.c_str(), W_OK) != 0) return;
+    std::error_code ec;
+    const fs::perms store_perms = fs::status(path, ec).permissions();
+    if (ec) return;
+    for (const char* suffix : kCompanions) {
+        const fs::path companion = path.string() + suffix;
+        if (::access(companion.c_str(), F_OK) == 0 && ::access(companion.c_str(), W_OK) != 0)
+            fs::permissions(companion, store_perms, fs::perm_options::replace, ec);
+    }
+}
+
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& path, Log& log) : path_(path), log_(log) {
@@ -104,13 +125,13 @@ Prefs::Prefs(const std::filesystem::path& path, Log& log) : path_(path), log_(lo
         std::error_code ec;
         fs::create_directories(path_.parent_path(), ec);
     }
-    // SQLite takes an empty file for a new store; but something did create this one, and whatever it held
-    // is gone.
-    std::error_code size_ec;
-    if (fs::is_regular_file(path_, size_ec) && fs::file_size(path_, size_ec) == 0 && !size_ec) {
-        start_fresh_after_damage("the file is empty");
+    // Opening a pipe or a device would wait for a writer, or read what no store holds. (An empty file is a
+    // start killed before its first write: SQLite takes it for the new store it is.)
+    if (is_there_but_not_a_file(path_)) {
+        start_fresh_after_damage("it is not a regular file");
         return;
     }
+    move_aside_odd_companions();
     switch (open_store(path_.string(), Access::read_write, store_, error)) {
         case OpenResult::ok:
             return;
@@ -135,6 +156,16 @@ Prefs::~Prefs() {
 Prefs::OpenResult Prefs::open_store(const std::string& target, Access access, Store& store,
                                     std::string& error) {
     const bool writing = access == Access::read_write;
+    if (target != kMemoryPath) {
+        // SQLite would wait on a pipe for a writer that never comes.
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            if (is_there_but_not_a_file(target + suffix)) {
+                error = quoted(fs::path(target + suffix)) + " is not a regular file";
+                return OpenResult::failed;
+            }
+        }
+        if (writing) make_companions_writable(target);
+    }
     const std::string name = access == Access::immutable ? immutable_uri(target) : target;
     const int flags = writing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                               : SQLITE_OPEN_READONLY | (access == Access::immutable ? SQLITE_OPEN_URI : 0);
@@ -246,19 +277,83 @@ void Prefs::Store::close() {
 void Prefs::open_read_only_after(const std::string& error) {
     std::error_code ec;
     if (fs::exists(path_, ec)) {
+        const std::string reading = "Prefs: cannot write the store " + quoted(path_) + " (" + error + "); ";
+        const std::string keeping = "keeping this session's changes in memory until it can be written";
         std::string read_error;
-        // A store in WAL mode can only be opened read-only when its shared-memory file can be made; in a
-        // read-only folder it can still be read as a file nothing changes.
+        // A store in WAL mode can only be opened read-only when its shared-memory file can be made. In a
+        // read-only folder it can still be read as a file nothing changes, which leaves out what its -wal
+        // holds: a copy of the two elsewhere is read instead.
+        const fs::path wal = path_.string() + "-wal";
+        std::error_code wal_ec;
+        const bool wal_holds_changes = fs::is_regular_file(wal, wal_ec) && fs::file_size(wal, wal_ec) > 0;
+        std::string copy_error;
         if (open_store(path_.string(), Access::read_only, store_, read_error) == OpenResult::ok ||
+            (wal_holds_changes && open_copy_in_memory(copy_error)) ||
+            (!wal_holds_changes &&
+             open_store(path_.string(), Access::immutable, store_, read_error) == OpenResult::ok)) {
+            keep_changes_in_memory(reading + "reading it as it is and " + keeping);
+            return;
+        }
+        if (wal_holds_changes &&
             open_store(path_.string(), Access::immutable, store_, read_error) == OpenResult::ok) {
-            keep_changes_in_memory("Prefs: cannot write the store " + quoted(path_) + " (" + error +
-                                   "); reading it as it is and keeping this session's changes in memory "
-                                   "until it can be written");
+            keep_changes_in_memory(reading + "its newest changes, in " + quoted(wal) + ", cannot be read (" +
+                                   copy_error + "); reading the older ones in the store and " + keeping);
             return;
         }
     }
     keep_changes_in_memory("Prefs: cannot open the store " + quoted(path_) + " (" + error +
                            "); keeping this session's changes in memory until it can be written");
+}
+
+bool Prefs::open_copy_in_memory(std::string& error) {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no folder for temporary files: " + ec.message();
+        return false;
+    }
+    std::string pattern = (temp / "limo-prefs-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot make a folder in " + quoted(temp) + ": " + std::strerror(errno);
+        return false;
+    }
+    const fs::path folder = pattern;
+    struct Removed {
+        const fs::path& folder;
+        ~Removed() {
+            std::error_code remove_ec;
+            fs::remove_all(folder, remove_ec);
+        }
+    } removed{folder};
+    const fs::path copy = folder / "prefs.db";
+    for (const char* suffix : {"", "-wal"}) {
+        const fs::path to = copy.string() + suffix;
+        if (fs::copy_file(path_.string() + suffix, to, ec))
+            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+        if (ec) {
+            error = "cannot copy it to " + quoted(to) + ": " + ec.message();
+            return false;
+        }
+    }
+    Store on_disk;
+    if (open_store(copy.string(), Access::read_write, on_disk, error) != OpenResult::ok) return false;
+    Store memory;
+    int code = sqlite3_open_v2(kMemoryPath, &memory.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(memory.db, "main", on_disk.db, "main");
+        code = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(memory.db);
+        sqlite3_backup_finish(backup);
+        if (code == SQLITE_DONE) code = memory.prepare_statements();
+    }
+    on_disk.close();
+    if (code != SQLITE_OK) {
+        error = memory.db ? sqlite3_errmsg(memory.db) : sqlite3_errstr(code);
+        memory.close();
+        return false;
+    }
+    memory.read_only = true;
+    store_ = memory;
+    return true;
 }
 
 void Prefs::start_fresh_after_damage(const std::string& error) {
@@ -273,7 +368,7 @@ void Prefs::start_fresh_after_damage(const std::string& error) {
     }
     // The journal files belong to the damaged store; left behind, SQLite would try to replay them into the
     // new one.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : kCompanions) {
         const fs::path companion = path_.string() + suffix;
         std::error_code companion_ec;
         if (fs::exists(companion, companion_ec)) fs::rename(companion, moved.string() + suffix, companion_ec);
@@ -288,6 +383,18 @@ void Prefs::start_fresh_after_damage(const std::string& error) {
     }
     log_.write("Prefs: the store " + quoted(path_) + " is damaged (" + error + "); moved it to " +
                quoted(moved) + " and started a fresh store");
+}
+
+void Prefs::move_aside_odd_companions() {
+    for (const char* suffix : kCompanions) {
+        const fs::path companion = path_.string() + suffix;
+        if (!is_there_but_not_a_file(companion)) continue;
+        const fs::path moved = damaged_name(companion);
+        std::error_code ec;
+        fs::rename(companion, moved, ec);
+        log_.write("Prefs: " + quoted(companion) + " beside the store is not a regular file; " +
+                   (ec ? "it cannot be moved aside (" + ec.message() + ")" : "moved it to " + quoted(moved)));
+    }
 }
 
 void Prefs::keep_changes_in_memory(const std::string& line) {

@@ -89,6 +89,8 @@ class Prefs {
 
     static OpenResult open_store(const std::string& target, Access access, Store& store, std::string& error);
     void open_read_only_after(const std::string& error);
+    bool open_copy_in_memory(std::string& error);
+    void move_aside_odd_companions();
     void start_fresh_after_damage(const std::string& error);
     void keep_changes_in_memory(const std::string& line);
     bool write(const Changes& changes, bool clear_all, std::string_view what);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 
@@ -23,6 +24,21 @@ static_assert(pad::kLeftX == SDL_CONTROLLER_AXIS_LEFTX &&
 namespace {
 
 using Event = PlatformWindow::Event;
+
+// Gives the window the icon decoded from `png`; a file that does not decode leaves the desktop's own.
+void set_icon(SDL_Window* window, std::string_view png) {
+    if (png.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                            static_cast<int>(png.size()), &w, &h, &channels, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
 
 bool picture_spoilt(Uint8 window_event) {
     switch (window_event) {
@@ -139,6 +155,7 @@ std::unique_ptr<SdlPlatformWindow> SdlPlatformWindow::open(const Options& option
         SDL_Quit();
         return nullptr;
     }
+    set_icon(sdl, options.icon_png);
     std::unique_ptr<SdlPlatformWindow> w(new SdlPlatformWindow);
     w->window_ = sdl;
     w->gl_context_ = context;

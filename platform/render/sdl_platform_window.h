@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/platform_window.h"
@@ -17,6 +18,8 @@ class SdlPlatformWindow final : public PlatformWindow {
   public:
     struct Options {
         std::string title = "limo";
+        // The bytes of a PNG file for the window's icon; empty, or one that does not decode: the desktop's.
+        std::string_view icon_png;
         int width = 1280;
         int height = 720;
         // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/render/game_hooks.h"
 
@@ -12,6 +13,8 @@ namespace limo::render {
 struct WindowOptions {
     // The window's title: the game's name, as its menu and the desktop show it.
     std::string title = "limo";
+    // The window's icon: the bytes of a PNG file; empty, or one that does not decode: the desktop's own.
+    std::string_view icon_png;
     int width = 1280;
     int height = 720;
     bool sound = true;

@@ -8,26 +8,13 @@
 
 #include "platform/engine/compat.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/media/application.h"
 #include "platform/ui/ui_system.h"
 
 namespace limo::runner {
 
 namespace {
-
-// A control character would cut the message (NUL) or play tricks on the terminal: show it as \xNN.
-std::string escape_control(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            out += fmt::format("\\x{:02x}", byte);
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Splits a line into words; double quotes group words ("two words"). A '#' outside quotes starts a comment.
 std::vector<std::string> split(std::string_view line) {
@@ -185,7 +172,7 @@ void HeadlessDriver::screenshot(const std::string&) {
     throw CommandError("a headless run has no picture; screenshots need the window");
 }
 
-CommandError::CommandError(std::string_view what) : std::runtime_error(escape_control(what)) {}
+CommandError::CommandError(std::string_view what) : std::runtime_error(engine::escape_control(what)) {}
 
 Runner::Runner(engine::Engine& engine, std::ostream& out)
     : engine_(engine), out_(out), driver_(std::make_unique<HeadlessDriver>(engine)) {
@@ -220,7 +207,8 @@ void Runner::set_driver(std::unique_ptr<Driver> driver) {
 }
 
 void Runner::say(std::string_view text) {
-    out_ << "# " << text << '\n' << std::flush;
+    // A stored value or a name from the script may hold anything; the terminal shows it, never obeys it.
+    out_ << "# " << engine::escape_control(text) << '\n' << std::flush;
 }
 
 namespace {
@@ -270,11 +258,46 @@ float Runner::to_float(const std::string& text, std::string_view what) {
     return static_cast<float>(value);
 }
 
+namespace {
+
+enum class LineRead { line, too_long, end };
+
+// Reads one line into `line`. A line longer than kMaxLineBytes is read to its end but not kept: a script
+// of one endless line cannot fill the memory.
+LineRead read_line(std::istream& script, std::string& line) {
+    line.clear();
+    std::streambuf* in = script.rdbuf();
+    bool read_any = false, too_long = false;
+    for (;;) {
+        const int c = in ? in->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            script.setstate(std::ios::eofbit);
+            if (!read_any) return LineRead::end;
+            break;
+        }
+        read_any = true;
+        if (c == '\n') break;
+        if (line.size() < kMaxLineBytes)
+            line += static_cast<char>(c);
+        else
+            too_long = true;
+    }
+    return too_long ? LineRead::too_long : LineRead::line;
+}
+
+}  // namespace
+
 int Runner::run(std::istream& script) {
     std::string line;
     int number = 0;
-    while (!quit_ && !driver_->closed() && std::getline(script, line)) {
-        run_line(line, ++number);
+    for (LineRead read; !quit_ && !driver_->closed() && (read = read_line(script, line)) != LineRead::end;) {
+        ++number;
+        if (read == LineRead::too_long) {
+            ++errors_;
+            say(fmt::format("error: line {}: longer than {} bytes", number, kMaxLineBytes));
+        } else {
+            run_line(line, number);
+        }
         if (engine_.service<media::Application>().quit_requested()) quit_ = true;
     }
     return errors_ > 0 ? 1 : 0;

@@ -139,5 +139,7 @@ class Runner {
 // and a little more than a day.
 inline constexpr int kMaxFrames = 10'000'000;
 inline constexpr double kMaxWaitSeconds = 100'000;
+// The longest line a script may have; a longer one is an error, and is not read into memory.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 }  // namespace limo::runner

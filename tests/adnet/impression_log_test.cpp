@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -47,6 +48,37 @@ TEST(AdsReport, TotalsPerDayNetworkAndFormatCountClicksApartAndAddTheShownValue)
               "2026-12-26  secondary  banner                1       0      0.0030\n");
     EXPECT_EQ(report({}, false), "No ads shown yet.\n");
     EXPECT_EQ(report({}, true), "day,network,format,shows,clicks,value\n");
+}
+
+// A store of another version or a damaged one may hold any text where the network and the format go.
+TEST(AdsReport, TextFromTheStoreIsQuotedAndDefusedInTheCsvAndEscapedInTheTable) {
+    struct Case {
+        const char* network;
+        const char* format;
+        const char* csv_row;
+        const char* table_start;
+    };
+    const Case cases[] = {
+        {"a,b", "banner", "2026-12-25,\"a,b\",banner,1,0,0.000000", "2026-12-25  a,b        banner"},
+        {"primary", "say \"hi\"", "2026-12-25,primary,\"say \"\"hi\"\"\",1,0,0.000000",
+         "2026-12-25  primary    say \"hi\""},
+        {"=HYPERLINK(\"x\")", "banner", "2026-12-25,\"'=HYPERLINK(\"\"x\"\")\",banner,1,0,0.000000",
+         "2026-12-25  =HYPERLINK"},
+        {"+1", "-2", "2026-12-25,'+1,'-2,1,0,0.000000", "2026-12-25  +1         -2"},
+        {"@SUM(A1)", "\tx", "2026-12-25,'@SUM(A1),'\\x09x,1,0,0.000000", "2026-12-25  @SUM(A1)   \\x09x"},
+        {"two\nlines", "\x1b]0;x\x07", "2026-12-25,\"two\nlines\",\\x1b]0;x\\x07,1,0,0.000000",
+         "2026-12-25  two\\x0alines  \\x1b]0;x\\x07"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Impression> rows = {row(kDay1, "show", c.network, c.format, 0)};
+        EXPECT_EQ(report(rows, true),
+                  std::string("day,network,format,shows,clicks,value\n") + c.csv_row + "\n")
+            << c.network << " " << c.format;
+        const std::string table = report(rows, false);
+        const std::string second = table.substr(table.find('\n') + 1);
+        EXPECT_EQ(second.rfind(c.table_start, 0), 0u) << second;
+        EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << table;
+    }
 }
 
 class ImpressionLogTest : public ::testing::Test {

@@ -506,7 +506,7 @@ TEST_F(RemoteConfigTest, ReadsOfTheWrongTypeReturnTheFallback) {
     for (auto [key, expected] : std::vector<IntCase>{{"count", 7},
                                                      {"negative", -3},
                                                      {"zero", 0},
-                                                     {"whole_float", -1},
+                                                     {"whole_float", 2},  // 2.0: a whole number
                                                      {"float", -1},
                                                      {"huge", -1},
                                                      {"flag", -1},

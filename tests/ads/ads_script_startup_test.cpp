@@ -1,10 +1,14 @@
 // The ad record's start-up and its handling of the remote configuration, against a real HTTP server on
 // loopback.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -441,6 +445,93 @@ TEST(AdsStartUp, FirstStartKilledWhileSeedingLeavesNoSlotWithoutItsId) {
     }
     EXPECT_GT(killed, 0);
     std::filesystem::remove_all(folder);
+}
+
+// A start killed at any moment while it stores an answer's ids leaves the ids of that answer or those of the
+// one before, never some of each: a mix is what the next start runs with when its fetch fails.
+TEST(AdsStartUp, StartKilledWhileStoringAnAnswerLeavesNoMixOfOldAndNewIds) {
+    namespace fs = std::filesystem;
+    using Clock = std::chrono::steady_clock;
+    const auto folder = fs::temp_directory_path() / ("limo-ads-answer-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "answer.json") << full_response().dump();
+    auto& vfs = limo::testing::FaultyVfs::install();
+    AdsWorld::Options o;
+    o.config_url = adnet::file_url(folder / "answer.json");
+    o.engine.prefs_path = folder / "store" / "prefs.db";
+    // An earlier start whose fetch failed: the store holds the seeds.
+    {
+        AdsWorld::Options earlier = o;
+        earlier.config_url.clear();
+        earlier.engine.prefs_path = folder / "seeded.db";
+        AdsWorld(earlier).start();
+    }
+
+    // Starts a child on a copy of the seeded store and kills it `kill_after` after it begins to write the
+    // answer's ids (never, when not given); returns how long it wrote.
+    constexpr int kFinished = 3;
+    const auto run = [&](std::optional<std::chrono::microseconds> kill_after) {
+        fs::remove_all(folder / "store");
+        fs::create_directories(folder / "store");
+        fs::copy_file(folder / "seeded.db", o.engine.prefs_path);
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            AdsWorld world(o);
+            world.start();
+            vfs.tell_at_first_write(fds[1]);
+            for (const auto until = Clock::now() + 20s; !world.logged(kRemoteLine) && Clock::now() < until;)
+                world.engine.frame(0.0);
+            ::_exit(world.logged(kRemoteLine) ? kFinished : 4);
+        }
+        ::close(fds[1]);
+        char byte = 0;
+        const bool writing = ::read(fds[0], &byte, 1) == 1;
+        const auto began = Clock::now();
+        if (writing && kill_after) {
+            std::this_thread::sleep_for(*kill_after);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const auto wrote = Clock::now() - began;
+        ::close(fds[0]);
+        EXPECT_TRUE(writing) << "the child wrote nothing";
+        EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == kFinished) << "the answer never came";
+        return std::chrono::duration_cast<std::chrono::microseconds>(wrote);
+    };
+
+    // How long storing the answer takes here, so the kills fall over the whole of it.
+    std::vector<std::chrono::microseconds> spans;
+    for (int i = 0; i < 3; ++i) spans.push_back(run(std::nullopt));
+    std::sort(spans.begin(), spans.end());
+    const auto span = std::max(spans[1], std::chrono::microseconds(100));
+
+    std::mt19937 random(23);
+    std::uniform_int_distribution<std::int64_t> when(0, span.count());
+    int old_ids = 0, new_ids = 0, mixed = 0;
+    engine::Log log;
+    log.start_capture();
+    for (int kill = 0; kill < 300; ++kill) {
+        run(std::chrono::microseconds(when(random)));
+        engine::Prefs store(o.engine.prefs_path, log);
+        int seeds = 0, answered = 0;
+        for (const auto& [key, seed] : kSeeds) seeds += store.get_string(key) == seed;
+        for (const auto& [key, remote] : kStoredFromRemote)
+            answered += store.get_string(key) == std::string("r-") + remote;
+        const int all = static_cast<int>(std::size(kSeeds));
+        old_ids += seeds == all;
+        new_ids += answered == all;
+        mixed += seeds != all && answered != all;
+    }
+    EXPECT_EQ(mixed, 0) << "of 300 kills over " << span.count() << " us of writing";
+    EXPECT_GT(old_ids, 0) << "no kill came before the ids were stored";
+    EXPECT_GT(new_ids, 0) << "no kill came after the ids were stored";
+    EXPECT_TRUE(log.captured().empty());
+    fs::remove_all(folder);
 }
 
 TEST(AdsStartUp, GameTestModeFetchesNothingLoadsNothingAndStillMovesOn) {

@@ -66,8 +66,12 @@ TEST(ConfigCheckTest, EachDifferenceIsReportedWithWhatTheGameWillDo) {
          "is off: master switch"},
         {"flag as number", "FirstAttemptIsOn", 1,
          "wrong type for \"FirstAttemptIsOn\": expected boolean, got number 1"},
-        {"integer as float", "PrioritySetting", 2.0,
-         "wrong type for \"PrioritySetting\": expected integer, got number 2.0: the game reads 0"},
+        {"integer with a fraction", "PrioritySetting", 2.5,
+         "wrong type for \"PrioritySetting\": expected integer, got number 2.5: the game reads 0"},
+        {"refresh too short", "BannerRefreshSeconds", 10,
+         "out of range for \"BannerRefreshSeconds\": expected 0 or 30 to 120, got 10: the game reads 30"},
+        {"negative cap", "InterstitialMaxPerSession", -2,
+         "out of range for \"InterstitialMaxPerSession\": expected at least 0, got -2: the game reads 0"},
         {"integer too large", "PrioritySetting", 4294967296LL, "wrong type for \"PrioritySetting\""},
         {"integer as text", "PrioritySetting", "2",
          "wrong type for \"PrioritySetting\": expected integer, got string"},
@@ -94,6 +98,18 @@ TEST(ConfigCheckTest, EachDifferenceIsReportedWithWhatTheGameWillDo) {
         EXPECT_NE(got.out.find(c.expected_line), std::string::npos) << c.what << ":\n" << got.out;
         EXPECT_NE(got.out.find(": 1 problem\n"), std::string::npos) << c.what << ":\n" << got.out;
     }
+}
+
+// A key of the configuration is printed to the publisher's terminal: it must not be able to command it.
+TEST(ConfigCheckTest, ControlCharactersInAKeyAreShownEscaped) {
+    nlohmann::json config = bundled();
+    config[std::string("\x1b]0;owned\x07\0x", 12)] = 1;
+    const Checked got = check_text(config.dump());
+    EXPECT_EQ(got.exit_code, 1);
+    EXPECT_NE(got.out.find("unknown key \"\\x1b]0;owned\\x07\\x00x\": the game does not read it"),
+              std::string::npos)
+        << got.out;
+    EXPECT_EQ(got.out.find_first_of(std::string("\x1b\x07\0", 3)), std::string::npos) << got.out;
 }
 
 TEST(ConfigCheckTest, WhatTheGameCannotUseAtAllSaysWhyAndFails) {

@@ -10,6 +10,13 @@ trap 'rm -rf "$data"' EXIT
 [[ $("$limo" --data "$data/none" --ads-report) == "No ads shown yet." ]] || fail "an empty folder reports ads"
 [[ ! -e "$data/none" ]] || fail "the report made the data folder"
 
+# A store that is not one is said to be so, with a failing exit code, not reported as holding no ads.
+mkdir "$data/garbage" && head -c 8192 /dev/zero >"$data/garbage/prefs.db"
+out=$("$limo" --data "$data/garbage" --ads-report 2>&1)
+rc=$?
+[[ $rc -eq 1 && $out == "limo: cannot read the ads shown from $data/garbage/prefs.db: it is not a store of the game's settings"* ]] ||
+    fail "a store that is not one: exit $rc: $out"
+
 # Three seconds after start-up the two top banners go up, both from the secondary network.
 printf 'frames 1\nwait 3.1\nquit\n' | "$limo" --headless --fresh --data "$data" >/dev/null || fail "the run failed"
 csv=$("$limo" --data "$data" --ads-report --csv) || fail "--ads-report --csv exited with $?"

@@ -21,6 +21,9 @@ for bad in "--no-such-option" "--seed" "--seed notanumber" "stray-argument" "--v
     [[ $rc -eq 2 ]] || fail "'limo $bad' exited with $rc, expected 2"
     [[ $(wc -l <<<"$out") -eq 1 ]] || fail "'limo $bad' printed more than one line: $out"
 done
+out=$("$limo" --check-config "" 2>&1 </dev/null)
+rc=$?
+[[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "'limo --check-config \"\"' exited with $rc: $out"
 # A recorded script replays to the state it ended in; a replay file that is not whole is refused in one line.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

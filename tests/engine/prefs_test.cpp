@@ -202,7 +202,6 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     const auto make_foreign_database = [this] {
         run_sql(path_, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 9)");
     };
-    const auto make_empty_file = [this] { write_bytes(path_, ""); };
     const struct {
         const char* name;
         std::function<void()> make;
@@ -212,7 +211,6 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"zeroed pages", make_zeroed_pages},
         {"table of another layout", make_foreign_table},
         {"another program's database", make_foreign_database},
-        {"empty file", make_empty_file},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +240,19 @@ TEST_F(PrefsTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(Prefs(path_, log_).get_int("fresh"), 1);
         EXPECT_EQ(log_.captured().size(), 1u);
     }
+}
+
+// What a first start leaves when it is killed after making the file and before its first write.
+TEST_F(PrefsTest, EmptyFileIsANewStoreWithoutALine) {
+    write_bytes(path_, "");
+    {
+        Prefs prefs(path_, log_);
+        EXPECT_FALSE(prefs.has_key("level"));
+        EXPECT_TRUE(prefs.set_int("level", 2));
+    }
+    EXPECT_TRUE(damaged_files().empty());
+    EXPECT_TRUE(log_.captured().empty());
+    EXPECT_EQ(Prefs(path_, log_).get_int("level"), 2);
 }
 
 TEST_F(PrefsTest, DatabaseWithoutAnyTableYetIsTakenAsAFreshStore) {

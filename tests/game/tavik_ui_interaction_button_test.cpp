@@ -58,7 +58,7 @@ TEST(TavikUIInteractionButtonTest, TheProbeTable) {
     struct Case {
         const char* name;
         Ahead ahead;
-        bool hint, target_after_one_frame, in_car_after_three;
+        bool hint, target_after_one_frame, in_car_after_the_dwell;
     };
     for (const Case& c : {Case{"nothing within reach", Ahead::Nothing, false, false, false},
                           Case{"a wall within reach", Ahead::Wall, true, false, false},
@@ -79,8 +79,11 @@ TEST(TavikUIInteractionButtonTest, TheProbeTable) {
         EXPECT_EQ(f.hint_raised(), c.hint);
         EXPECT_EQ(static_cast<bool>(f.manager().target_vehicle), c.target_after_one_frame);
         EXPECT_FALSE(f.in_car());
-        f.g.engine.run_frames(2);
-        EXPECT_EQ(f.in_car(), c.in_car_after_three);
+        // Facing the car, the probe gets in by itself once the dwell is over, and not before.
+        f.g.engine.run_frames(static_cast<int>(Tavik_UIInteractionButton::kBoardingDwell * 60) - 3);
+        EXPECT_FALSE(f.in_car());
+        f.g.engine.run_frames(6);
+        EXPECT_EQ(f.in_car(), c.in_car_after_the_dwell);
         // A get-in by the probe alone starts no intro.
         EXPECT_FALSE(f.intro_shown());
         EXPECT_EQ(f.count(kIntroLine), 0);
@@ -137,12 +140,39 @@ TEST(TavikUIInteractionButtonTest, APressWithoutACharacterRecordDoesNothing) {
     EXPECT_FALSE(f.intro_shown());
 }
 
+// A player walks up to the door and presses E before the probe boards by itself: the enter button's own
+// get-in, with the intro. The "Get in" hint goes while the character sits in the car and comes back on foot.
+TEST(TavikUIInteractionButtonTest, WalkingUpAndPressingTheKeyGetsInWithTheIntroAndPutsTheHintAway) {
+    OnFoot f;
+    ASSERT_TRUE(f.g.click("_Intrect"));
+    ASSERT_TRUE(f.g.gm().intrect->active_self());
+    f.walker_at_door();
+    f.g.engine.run_frames(20);
+    ASSERT_FALSE(f.in_car());
+    auto& keys = f.g.engine.service<media::Keyboard>();
+    keys.press(f.manager().exit_key);
+    f.g.engine.frame(engine::Engine::kHeadlessFrame);
+    keys.release(f.manager().exit_key);
+    EXPECT_TRUE(f.in_car());
+    EXPECT_TRUE(f.intro_shown());
+    f.g.engine.run_frames(2);
+    EXPECT_FALSE(f.g.gm().intrect->active_self());
+    f.g.engine.run_frames(90);
+    EXPECT_FALSE(f.g.gm().intrect->active_self());
+    EXPECT_EQ(panel_text(*f.g.gm().canves, Panel::Intro)->text, kIntroLine);
+    // Out again (the button), and the hint is back.
+    f.press();
+    ASSERT_FALSE(f.in_car());
+    f.g.engine.run_frames(2);
+    EXPECT_TRUE(f.g.gm().intrect->active_self());
+}
+
 TEST(TavikUIInteractionButtonTest, InTheCarTheButtonOrTheExitKeyGetsOut) {
     for (bool by_key : {false, true}) {
         SCOPED_TRACE(by_key ? "exit key" : "button");
         OnFoot f;
         f.walker_at_door();
-        f.g.engine.run_frames(3);
+        f.g.engine.run_frames(70);
         ASSERT_TRUE(f.in_car());
         f.g.engine.run_frames(70);
         EXPECT_FALSE(f.manager().target_vehicle);
@@ -199,7 +229,7 @@ TEST(TavikUIInteractionButtonTest, StoredLevelZeroFinishesByTheButtonOrByTheProb
             f.g.engine.run_frames(5 * 60);
             ASSERT_TRUE(f.g.click("_canbeControllable"));
         } else {
-            f.g.engine.run_frames(2);
+            f.g.engine.run_frames(70);
         }
         ASSERT_TRUE(f.in_car());
         EXPECT_TRUE(f.g.car().can_control);

@@ -18,7 +18,10 @@ lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.txt"
 if grep -E '^[EW]: ' "$tmp/lintian.txt"; then exit 1; fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2 libbullet libsqlite3 libcurl libgl1 fonts-dejavu-core; do
+libs=(libbullet libsqlite3 libcurl)
+# A build without the window links none of the window's libraries, and needs neither OpenGL nor the font.
+grep -q '^LIMO_WINDOW_ENABLED:INTERNAL=ON' "$build/CMakeCache.txt" && libs+=(libsdl2 libgl1 fonts-dejavu-core)
+for lib in "${libs[@]}"; do
     [[ "$depends" == *"$lib"* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 # Every package it depends on exists in this Debian release, so it installs on a fresh machine.

@@ -34,7 +34,14 @@ cd "$tmp/elsewhere"
 # The installed files pass the desktop's own validators, and the man page renders.
 desktop-file-validate "$tmp/moved/share/applications/limo.desktop"
 appstreamcli validate --pedantic --no-net "$tmp"/moved/share/metainfo/*.metainfo.xml
-man -l "$tmp/moved/share/man/man6/limo.6.gz" 2>&1 | grep -q -- '--check-config' || { echo "man page did not render"; exit 1; }
+man=$(MANWIDTH=200 man -l "$tmp/moved/share/man/man6/limo.6.gz" 2>&1 | tr -s " \n" "  ")
+# It documents every option --help lists, the keys and every exit status.
+for option in $("$tmp/moved/games/limo" --help | grep -oE '^ +--?[a-z][a-z-]*(, --[a-z-]+)?' | grep -oE -- '--[a-z-]+'); do
+    grep -q -- "$option" <<<"$man" || { echo "the man page does not document $option"; exit 1; }
+done
+for section in KEYS 'EXIT STATUS' 'no display' 'replay file refused' 'another state than the recorded one'; do
+    grep -q -- "$section" <<<"$man" || { echo "the man page lacks '$section'"; exit 1; }
+done
 
 # The uninstall target removes every installed file and the game's folders, and leaves the player's data.
 cmake --install "$build" --prefix "$tmp/home" >/dev/null

@@ -79,6 +79,43 @@ TEST_F(GameWindowTest, MouseClickAtThePlayButtonChangesTheScene) {
     EXPECT_GT(colour_count(p), 4);
 }
 
+// The level selection shows what each completed level earned; a level's loading screen names it, its goal
+// and a tip, and nothing of the screen behind it shows through.
+TEST_F(GameWindowTest, LevelSelectionShowsStarsAndBestTimesAndALevelsLoadingScreenNamesIt) {
+    run("prefs Unlock = 4");
+    run("prefs BestTime0 = 14.5");
+    run("prefs Stars0 = 3");
+    run("prefs BestTime1 = 61.0");
+    run("prefs Stars1 = 2");
+    run("prefs BestTime2 = 95.0");
+    run("prefs Stars2 = 1");
+    run("load LevelSelection");
+    play(0.5);
+    ASSERT_EQ(engine_.scenes().active_name(), "LevelSelection");
+    auto p = shot("level_selection_records");
+    // The stars are drawn in gold under the first button; nothing under a level never completed.
+    auto gold = [&p](const ui::Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+                auto px = p.at(x * p.width / 1280, y * p.height / 720);
+                n += px[0] > 180 && px[1] > 140 && px[2] < 120;
+            }
+        return n;
+    };
+    EXPECT_GT(gold(rect_of("Canvas/Levels/Record1")), 30);
+    EXPECT_EQ(gold(rect_of("Canvas/Levels/Record5")), 0);
+
+    ui::Rect level2 = rect_of("Canvas/Levels/Level2");
+    window_->send_click(level2.centre_x(), level2.centre_y());
+    play(0.5);
+    ASSERT_EQ(engine_.scenes().active_name(), "LevelSelection");
+    auto loading = shot("loading_level");
+    // Black all round the words: the level buttons under it do not show.
+    EXPECT_LT(median_luminance(loading, 0, 0, loading.width, loading.height / 5), 8);
+    EXPECT_EQ(find("LoadingScreen/Title").get_component<ui::Text>()->text, "Level 2: Camping Trip");
+}
+
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     start_level(4);
     play(5.5);  // the phone rings five seconds in

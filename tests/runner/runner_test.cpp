@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/child_process.h"
 #include "tests/support/faulty_vfs.h"
 
 namespace limo::runner {
@@ -168,6 +171,82 @@ TEST(Runner, ControlCharactersInALineAreShownEscapedInTheError) {
         const std::string out = f.out.str();
         EXPECT_THAT(out, HasSubstr("# error: line 1: " + c.error)) << out;
         EXPECT_EQ(out.find_first_of(std::string("\0\x1b\x7f", 3)), std::string::npos) << out;
+    }
+}
+
+TEST(Runner, ControlCharactersInAnAnswerAreShownEscaped) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string script;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"prefs title = \"\x1b]0;owned\x07\"\nprefs title\n", "# prefs title = \"\\x1b]0;owned\\x07\"\n"},
+        {"prefs \"k\0\" = 1\nprefs \"k\0\"\n"s, "# prefs k\\x00 = 1\n"},
+        {"prefs \"a\tb\r\"\n", "# prefs a\\x09b\\x0d absent\n"},
+        {"click \"Pl\x1b[2Jay\"\n", "# not clickable Pl\\x1b[2Jay\n"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.run(c.script);
+        EXPECT_EQ(f.out.str(), c.answer) << c.script;
+    }
+}
+
+// Feeds `bytes` of one line with no end, then the rest of a script.
+class EndlessLine : public std::streambuf {
+  public:
+    EndlessLine(std::size_t bytes, std::string rest) : left_(bytes), rest_(std::move(rest)) {
+        block_.assign(64 * 1024, 'x');
+    }
+
+  protected:
+    int_type underflow() override {
+        if (left_ > 0) {
+            const std::size_t n = std::min(left_, block_.size());
+            left_ -= n;
+            setg(block_.data(), block_.data(), block_.data() + n);
+        } else if (!rest_.empty()) {
+            block_ = std::move(rest_);
+            rest_.clear();
+            setg(block_.data(), block_.data(), block_.data() + block_.size());
+        } else {
+            return traits_type::eof();
+        }
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::size_t left_;
+    std::string rest_;
+    std::string block_;
+};
+
+TEST(Runner, ALineOverTheLongestIsAnErrorAndIsNeverHeldWhole) {
+    Fixture longest;
+    std::string comment = "prefs a = 1 #";
+    comment.resize(kMaxLineBytes, 'x');
+    EXPECT_EQ(longest.run(comment + "\nprefs a\n"), 0) << longest.out.str();
+    EXPECT_EQ(longest.out.str(), "# prefs a = 1\n");
+
+    // Far more than the test's own memory, so a line held whole would show.
+    constexpr std::size_t kEndless = 160u * 1024 * 1024;
+    const auto run = limo::testing::run_in_child(
+        [] {
+            Fixture f;
+            EndlessLine line(kEndless, "\nprefs b = 2\nprefs b\n");
+            std::istream script(&line);
+            const int rc = f.runner.run(script);
+            const bool as_expected =
+                f.out.str() == "# error: line 1: longer than 65536 bytes\n# prefs b = 2\n" && rc == 1;
+            if (!as_expected) std::fprintf(stderr, "exit %d: %s", rc, f.out.str().c_str());
+            return as_expected ? 0 : 1;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 0);
+    if (limo::testing::kMemoryIsMeasured) {
+        EXPECT_LT(run.peak_kib, 100 * 1024) << "KiB at the peak";
     }
 }
 

@@ -99,7 +99,7 @@ TEST_P(PauseInEveryStage, ResumeGivesBackEveryPanelAndTheBotStillFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredLevels, PauseInEveryStage,
-                         ::testing::Values(PauseCase{0, {"Instruction"}},
+                         ::testing::Values(PauseCase{0, {"Instruction", "Intro"}},
                                            PauseCase{1, {"Refuel", "Welcome2"}}, PauseCase{2, {"Welcome3"}},
                                            PauseCase{3, {"Welcome", "TrackComplete"}}, PauseCase{4, {}},
                                            PauseCase{5, {"Welcome6"}}, PauseCase{6, {"Welcome7"}},

@@ -13,7 +13,9 @@ namespace limo::testing {
 // settings. It is installed as the default, so every connection the test process opens goes through it:
 //   - read_only: files open for reading only and none can be made, as on a read-only disk or folder;
 //   - full: every write fails with "database or disk is full";
-//   - exit_at_write(n): the process ends (_exit) just before its n-th write from now, as a kill would end it.
+//   - exit_at_write(n): the process ends (_exit) just before its n-th write from now, as a kill would end it;
+//   - tell_at_first_write(fd): a byte goes to the pipe `fd` just before the next write, so another process
+//     can kill this one part-way through what it is writing.
 class FaultyVfs {
   public:
     enum class Fault { none, read_only, full };
@@ -23,11 +25,13 @@ class FaultyVfs {
         static FaultyVfs vfs;
         vfs.fault_ = Fault::none;
         vfs.writes_before_exit_ = 0;
+        vfs.tell_fd_ = -1;
         return vfs;
     }
 
     void set(Fault fault) { fault_ = fault; }
     void exit_at_write(int n) { writes_before_exit_ = n; }
+    void tell_at_first_write(int fd) { tell_fd_ = fd; }
 
   private:
     struct File {
@@ -58,6 +62,10 @@ class FaultyVfs {
         methods_.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
             FaultyVfs& vfs = *instance();
             if (vfs.writes_before_exit_ > 0 && --vfs.writes_before_exit_ == 0) ::_exit(0);
+            if (const int fd = vfs.tell_fd_.exchange(-1); fd >= 0) {
+                const char byte = 1;
+                if (::write(fd, &byte, 1) != 1) ::_exit(1);
+            }
             if (vfs.fault_ == Fault::full) return SQLITE_FULL;
             if (vfs.fault_ == Fault::read_only) return SQLITE_READONLY;
             return real(f)->pMethods->xWrite(real(f), data, amount, offset);
@@ -137,6 +145,7 @@ class FaultyVfs {
     sqlite3_io_methods methods_{};
     std::atomic<Fault> fault_{Fault::none};
     std::atomic<int> writes_before_exit_{0};
+    std::atomic<int> tell_fd_{-1};
 };
 
 }  // namespace limo::testing
