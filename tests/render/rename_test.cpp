@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/media/application.h"
