@@ -50,6 +50,12 @@ tests/scenarios/run_scenario.sh "$headless/app/limo" assets/demo.script tests/sc
 out=$(DISPLAY=:99 "$headless/app/limo" 2>&1) && { echo "the build without the window opened one"; exit 1; }
 [[ $(wc -l <<<"$out") -eq 1 && $out == "limo: no display tried: "* ]] || { echo "no window, but: $out"; exit 1; }
 
+# The debug preset compiles file by file, not in unity batches, so a file that builds only beside its
+# neighbours in a batch (a missing include, a helper another file defines) fails here. Built, not run: its
+# code is what the other builds test.
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
+
 # The normal build is configured outside the source tree, as any folder may be, and finds the assets all the
 # same; it keeps one folder per checkout so a second run builds only what changed.
 ci=${TMPDIR:-/tmp}/limo-ci-$(id -u)-$(pwd | md5sum | cut -c1-12)
