@@ -116,6 +116,23 @@ TEST_F(GameWindowTest, LevelSelectionShowsStarsAndBestTimesAndALevelsLoadingScre
     EXPECT_EQ(find("LoadingScreen/Title").get_component<ui::Text>()->text, "Level 2: Camping Trip");
 }
 
+// The refuel stop of stored level 1 is a filling station: driving up to it, its red-rimmed canopy spans
+// the road ahead.
+TEST_F(GameWindowTest, TheRefuelStopIsAFillingStationOverTheRoad) {
+    start_level(1);
+    run("teleport car 0 0 78");
+    play(1.0);
+    auto p = shot("fuel_station");
+    // The band where the canopy's rim crosses the road ahead, between the buildings on either side.
+    int red = 0;
+    for (int y = p.height * 15 / 100; y < p.height * 22 / 100; ++y)
+        for (int x = p.width * 40 / 100; x < p.width * 70 / 100; ++x) {
+            auto px = p.at(x, y);
+            red += px[0] > 50 && px[0] > 2 * px[1] && px[0] > 2 * px[2];
+        }
+    EXPECT_GT(red, 500) << "no canopy over the road ahead";
+}
+
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     start_level(4);
     play(5.5);  // the phone rings five seconds in
