@@ -50,9 +50,12 @@ struct Ran {
 class DamagedReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The game of the same build: tests/replay/replay_tests beside app/limo.
         const char* bin = std::getenv("LIMO_BINARY_DIR");
-        ASSERT_TRUE(bin && *bin) << "run through ctest, which sets LIMO_BINARY_DIR";
-        limo_ = fs::path(bin) / "app" / "limo";
+        limo_ =
+            (bin && *bin ? fs::path(bin) : fs::read_symlink("/proc/self/exe").parent_path() / ".." / "..") /
+            "app" / "limo";
+        ASSERT_TRUE(fs::is_regular_file(limo_)) << limo_;
         dir_ = fs::temp_directory_path() / ("limo-damaged-replay-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
