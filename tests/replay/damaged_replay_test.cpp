@@ -16,10 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/replay/recording.h"
+#include "platform/replay/state_hash.h"
 #include "tests/replay/signed_text.h"
 #include "tests/support/child_process.h"
 
@@ -130,10 +132,12 @@ TEST_F(DamagedReplayTest, EachDamagedKindIsRefusedInOneLineSoonAndInLittleMemory
         while (text.size() + rows.size() + 64 + row.size() <= kMaxBytes) rows += row;
         rows += ",";
         text.insert(at, rows);
-        json parsed = json::parse(text);
-        if (sign) return signed_text(parsed);
-        parsed["checksum"] = "0000000000000000";
-        return parsed.dump();
+        // The text is as the writer writes it, so its checksum is the hash of it as it stands.
+        Hasher h;
+        h.bytes(text.data(), text.size());
+        const std::string checksum = sign ? fmt::format("{:016x}", h.value()) : std::string(16, '0');
+        text.insert(text.find("\"config\":"), "\"checksum\":\"" + checksum + "\",");
+        return text;
     };
     std::string deep = "[";
     for (int i = 0; i < 100000; ++i) deep += "[";
