@@ -184,6 +184,7 @@ engine::Prefs::Entry setting_from_json(const json& row) {
 // gives), with the checksum it states.
 struct Outline {
     bool too_deep = false;
+    bool whole = false;  // one object, closed at the end of the text
     bool has_checksum = false;
     std::string stated;
     std::string hash;
@@ -193,13 +194,16 @@ Outline outline_of(std::string_view text) {
     Outline outline;
     std::size_t member_begin = 0, member_end = 0;
     int depth = 0;
-    char last = 0;  // the last character outside a string that is not a space
+    char last = 0;                                // the last character outside a string that is not a space
+    std::size_t closed = std::string_view::npos;  // where the outermost bracket closed
+    bool string_open = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
             const std::size_t start = i;
             for (++i; i < text.size() && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
+            string_open = i >= text.size();
             const bool key = depth == 1 && (last == '{' || last == ',');
             constexpr std::string_view kKey = "\"checksum\":\"";
             if (key && !outline.has_checksum && text.substr(start, kKey.size()) == kKey) {
@@ -227,10 +231,14 @@ Outline outline_of(std::string_view text) {
                 return outline;
             }
         } else if (c == ']' || c == '}') {
-            --depth;
+            if (--depth == 0 && closed == std::string_view::npos) closed = i;
         }
         if (c != ' ' && c != '\n' && c != '\r' && c != '\t') last = c;
     }
+    const std::size_t first = text.find_first_not_of(" \n\r\t");
+    const std::size_t end = text.find_last_not_of(" \n\r\t");
+    outline.whole =
+        first != std::string_view::npos && text[first] == '{' && closed == end && depth == 0 && !string_open;
     if (!outline.has_checksum) return outline;
     std::string_view rest = text.substr(member_end);
     while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r' || rest.back() == ' '))
@@ -244,17 +252,25 @@ Outline outline_of(std::string_view text) {
 
 // Reads the parts of a replay as the parser meets them: each input and each stored setting becomes its own
 // row at once, and what a replay never holds is dropped, so no part of the text builds up a tree of its
-// own much larger than the text. The first thing found wrong is kept for after the checksum.
+// own much larger than the text. The first thing found wrong ends the parse.
 class Reader {
   public:
     Recording recording;
     std::string problem;
 
+    std::string build;
+    // Thrown out of the parse at the first thing found wrong: the checksum has been checked, so nothing
+    // after it can make the file playable.
+    struct Stop {};
+
     bool operator()(int depth, json::parse_event_t event, json& parsed) {
         using Event = json::parse_event_t;
         const bool starts = event == Event::object_start || event == Event::array_start;
+        if (depth == 1 && event == Event::value && key_ == "build" && parsed.is_string())
+            build = parsed.get<std::string>();
         if (depth == 1 && event == Event::key) {
             const std::string& key = parsed.get_ref<const std::string&>();
+            key_ = key;
             part_ = key == "inputs"                                             ? Part::inputs
                     : key == "prefs"                                            ? Part::prefs
                     : key == "config"                                           ? Part::config
@@ -269,7 +285,7 @@ class Reader {
                 return true;
             }
             if (depth == 2 && event == Event::array_end) {
-                if (problem.empty()) row(parsed);
+                row(parsed);
                 return false;
             }
             // A row holds a few plain values: anything else is dropped as it comes.
@@ -292,6 +308,7 @@ class Reader {
 
     void fail(std::string what) {
         if (problem.empty()) problem = std::move(what);
+        throw Stop{};
     }
     void row(const json& parsed) {
         try {
@@ -303,11 +320,13 @@ class Reader {
                 throw std::invalid_argument(fmt::format("more than {} inputs", kMaxInputs));
             recording.inputs.push_back(input_from_json(parsed));
         } catch (const std::exception& e) {
-            fail(e.what());
+            problem = e.what();
         }
+        if (!problem.empty()) throw Stop{};
     }
 
     Part part_ = Part::none;
+    std::string key_;
     int row_values_ = 0;
     std::size_t config_values_ = 0;
 };
@@ -354,36 +373,39 @@ std::optional<Recording> from_text(std::string_view text, std::string_view build
         error = std::move(why);
         return std::nullopt;
     };
+    const auto another_build = [&](const std::string& made_by) {
+        return refuse(
+            fmt::format("the replay file was recorded by another build ({}); this is {}", made_by, build));
+    };
     if (text.size() > kMaxBytes)
         return refuse(fmt::format("not a replay file: it is larger than any replay ({} bytes)", text.size()));
+    // All of it is looked at before it is parsed: how deep it goes, whether it is whole, its checksum.
     const Outline outline = outline_of(text);
     if (outline.too_deep)
         return refuse(fmt::format("not a replay file: its brackets go more than {} deep", kMaxDepth));
+    const std::string not_whole =
+        "not a replay file (or one cut short): it is not a whole JSON object with a \"replay\" format";
+    if (!outline.whole) return refuse(not_whole);
+    if (!outline.has_checksum) return refuse("the replay file has no checksum");
+    if (outline.hash != outline.stated)
+        return refuse(fmt::format("the replay file is damaged: its checksum {} does not match its contents",
+                                  outline.stated));
     Reader reader;
     json doc;
     try {
         doc = json::parse(text, std::ref(reader), /*allow_exceptions=*/false);
-    } catch (const std::exception& e) {
-        doc = json(json::value_t::discarded);
+    } catch (const Reader::Stop&) {
+        if (!reader.build.empty() && reader.build != build) return another_build(reader.build);
+        return refuse(fmt::format("the replay file is not a replay this build can play: {}", reader.problem));
     }
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("replay"))
-        return refuse(
-            "not a replay file (or one cut short): it is not a whole JSON object with a \"replay\" format");
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("replay")) return refuse(not_whole);
     if (doc["replay"] != kFormat)
         return refuse(fmt::format("a replay file of format {} (this build reads format {})",
                                   doc["replay"].dump(), kFormat));
-    if (!outline.has_checksum || !doc.contains("checksum") || !doc["checksum"].is_string())
-        return refuse("the replay file has no checksum");
-    if (outline.hash != outline.stated)
-        return refuse(fmt::format("the replay file is damaged: its checksum {} does not match its contents",
-                                  outline.stated));
     try {
         Recording r = std::move(reader.recording);
         r.build = doc.at("build").get<std::string>();
-        if (r.build != build)
-            return refuse(fmt::format("the replay file was recorded by another build ({}); this is {}",
-                                      r.build, build));
-        if (!reader.problem.empty()) throw std::invalid_argument(reader.problem);
+        if (r.build != build) return another_build(r.build);
         r.seed = whole(doc.at("seed"), std::numeric_limits<std::uint64_t>::max(), "a seed");
         r.config_origin = doc.at("config").at("origin").get<std::string>();
         if (r.config_origin != "default" && r.config_origin != "cached" && r.config_origin != "remote")
