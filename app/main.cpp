@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ads/config_check.h"
+#include "ads/scene_names.h"
 #include "app/icon.h"
 #include "app/version.h"
 #include "app/window_program.h"
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
     window_options.icon_png = limo::app::icon_png();
     window_options.asset_dir = assets.found;
     // Losing the focus during a level pauses it, as its pause button would.
-    window_options.pause_scene = "GamePlay";
+    window_options.pause_scene = limo::scene_names::kGamePlay;
     window_options.pause_command = "Pause";
     window_options.resume_command = "Resume";
     window_options.hooks = limo::scenes::game_window_hooks();

@@ -10,6 +10,10 @@
 #include "app/window_program.h"
 #include "scenes/build_list.h"
 
+#ifndef LIMO_WINDOW_PROGRAM_FROM_BIN
+#define LIMO_WINDOW_PROGRAM_FROM_BIN "../libexec/limo/limo-window"  // packaging/ says where it installs it
+#endif
+
 namespace limo::app {
 
 namespace {

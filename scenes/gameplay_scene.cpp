@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
@@ -68,9 +69,9 @@ constexpr float kZoneModelWidth = 7.0f;  // the zone model's ring across, before
 // The top of the driving and walking buttons along the bottom of the screen.
 constexpr float kControlsTop = 520;
 constexpr const char* kWelcomeButton = "Drop";
-constexpr const char* kGameplayScene = "GamePlay";
-constexpr const char* kLevelSelectionScene = "LevelSelection";
-constexpr const char* kMenuScene = "Mainmenu";
+using scene_names::kGamePlay;
+using scene_names::kLevelSelection;
+using scene_names::kMainmenu;
 // The kerb barriers stand this far outside the outer roads, as high as the car's chassis.
 constexpr float kBarrierGap = 3.0f;
 constexpr float kBarrierThickness = 2.0f;
@@ -428,11 +429,11 @@ void build_gameplay_scene(engine::Scene& scene) {
     text(box, "Message", {390, 220, 500, 50}, "Well driven!");
     button(box, "Home", {390, 460, 220, 90}, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
-        .bind("_levelcomplete", kLevelSelectionScene, [&gm](const std::string& n) { gm._levelcomplete(n); });
+        .bind("_levelcomplete", kLevelSelection, [&gm](const std::string& n) { gm._levelcomplete(n); });
     // The next-level button, which the last level switches off.
     auto& next =
         button(box, "Next", {670, 460, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
-    next.bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
+    next.bind("_levelnext", kGamePlay, [&gm](const std::string& n) { gm._levelnext(n); });
     // The run's result after the buttons, which the code finds by position.
     add_level_result(complete, box, {390, 270, 500, 180}, crash, odometer);
     complete.set_active(false);
@@ -459,10 +460,10 @@ void build_gameplay_scene(engine::Scene& scene) {
     // Leaving or retrying keeps no progress: the same stored level is played again.
     button(failed_box, "Retry", {390, 460, 220, 90}, "Retry")
         .look(ui::ButtonRole::Normal, ui::Icon::Retry)
-        .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kGamePlay, [&gm](const std::string& n) { gm._levelfail(n); });
     button(failed_box, "Home", {670, 460, 220, 90}, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
-        .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kMainmenu, [&gm](const std::string& n) { gm._levelfail(n); });
     failed.set_active(false);
     built(failed, Panel::Failure);
 
@@ -498,10 +499,10 @@ void build_gameplay_scene(engine::Scene& scene) {
         .bind("Resume", [&gm] { gm.Resume(); });
     button(pause, "Retry", {540, 400, 200, 80}, "Retry")
         .look(ui::ButtonRole::Normal, ui::Icon::Retry)
-        .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kGamePlay, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "Home", {540, 500, 200, 80}, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
-        .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kMainmenu, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "RateUs", {540, 600, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
     pause.set_active(false);
     built(pause, Panel::Pause);
@@ -563,7 +564,7 @@ void build_gameplay_scene(engine::Scene& scene) {
     gm.players[PlayerSlot::Picnic1] = &picnic1;
     gm.players[PlayerSlot::Picnic2] = &picnic2;
     for (const game::StoredLevel& level : game::stored_levels())
-        if (std::string_view(level.scene) == kGameplayScene)
+        if (std::string_view(level.scene) == kGamePlay)
             gm.players[level.car] = level.starts_on_foot ? &parked_car : &car;
     gm.controller_Buttons = &controls;
     gm.canves = &mission;
@@ -578,7 +579,7 @@ void build_gameplay_scene(engine::Scene& scene) {
 }
 
 engine::SceneDefinition gameplay_scene_definition(std::filesystem::path asset_dir) {
-    return {"GamePlay", build_gameplay_scene,
+    return {scene_names::kGamePlay, build_gameplay_scene,
             [dir = std::move(asset_dir)] { return prepare_gameplay_scene(dir); }};
 }
 

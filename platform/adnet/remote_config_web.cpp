@@ -1,7 +1,8 @@
 // The browser's transport of the remote configuration. The browser build has no threads: an http(s)
 // address goes through the browser's own fetch, whose answer comes back on the main thread between frames;
 // a file:// address (the bundled configuration among the packed files, or any file under node) is read at
-// once. Either way the outcome is posted to the main thread as the desktop's worker posts it.
+// once. Either way the outcome is posted to the main thread as the desktop's worker posts it. A page cannot
+// tell a connection from an answer, so in the browser the whole fetch has the total time-out and no other.
 #include <emscripten/em_asm.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -48,8 +49,6 @@ std::string etag_of(emscripten_fetch_t* fetch) {
 struct RemoteConfig::Transport {
     RemoteConfig* client = nullptr;
     emscripten_fetch_t* fetch = nullptr;
-    long connect_timer = 0;
-    bool connected = false;
     double started_ms = 0;
     Request request;
     CompletedHandler on_completed;
@@ -60,8 +59,6 @@ struct RemoteConfig::Transport {
     ~Transport() { stop(); }
 
     void stop() {
-        if (connect_timer != 0) emscripten_clear_timeout(connect_timer);
-        connect_timer = 0;
         if (fetch) emscripten_fetch_close(fetch);  // aborts a transfer still running
         fetch = nullptr;
     }
@@ -105,19 +102,6 @@ struct RemoteConfig::Transport {
             // The browser tells a page no more than this (refused, no such host, or a CORS refusal).
             got.failure = "could not reach " + options.url;
         }
-        transport.finish(std::move(got));
-    }
-
-    static void on_ready_state(emscripten_fetch_t* fetch) {
-        if (fetch->readyState >= 2) of(fetch).connected = true;  // the headers are in
-    }
-
-    static void on_connect_timeout(void* user) {
-        auto& transport = *static_cast<Transport*>(user);
-        transport.connect_timer = 0;
-        if (transport.connected || !transport.fetch) return;
-        Download got;
-        got.failure = "no connection within " + seconds_text(transport.client->options_.connect_timeout);
         transport.finish(std::move(got));
     }
 };
@@ -191,12 +175,8 @@ bool RemoteConfig::fetch(const Attributes& user_attributes, const Attributes& ap
     attr.userData = &transport;
     attr.onsuccess = &Transport::on_success;
     attr.onerror = &Transport::on_error;
-    attr.onreadystatechange = &Transport::on_ready_state;
-    transport.connected = false;
     transport.started_ms = emscripten_get_now();
     transport.fetch = emscripten_fetch(&attr, transport.url.c_str());
-    transport.connect_timer = emscripten_set_timeout(
-        &Transport::on_connect_timeout, static_cast<double>(options_.connect_timeout.count()), &transport);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/adnet/secondary_banner_view.h"
 #include "platform/adnet/secondary_interstitial.h"
 #include "platform/adnet/secondary_rewarded_video.h"
+#include "platform/adnet/simulated_ad_network.h"
 #include "platform/engine/subscription.h"
 #include "platform/ui/types.h"
 

@@ -153,6 +153,19 @@ Prefs::~Prefs() {
     store_.close();
 }
 
+namespace {
+
+// In the browser the store is a file in memory that is copied to the browser's storage (IndexedDB) after
+// each commit: a rollback journal, deleted by the commit, leaves one whole file to copy. Elsewhere a
+// write-ahead log.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
+
+}  // namespace
+
 Prefs::OpenResult Prefs::open_store(const std::string& target, Access access, Store& store,
                                     std::string& error) {
     const bool writing = access == Access::read_write;
@@ -226,7 +239,7 @@ Prefs::OpenResult Prefs::open_store(const std::string& target, Access access, St
     }
     if (!writing) return OpenResult::ok;
 
-    code = sqlite3_exec(store.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    code = sqlite3_exec(store.db, kJournalMode, nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code, {});
     code = sqlite3_exec(store.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code, {});

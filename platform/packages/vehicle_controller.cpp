@@ -233,12 +233,26 @@ class VehicleRig : public btActionInterface {
             return;
         }
         if (!vehicle_ || chassis != chassis_) build(*chassis);
+        if (asleep_ && !stays_asleep(*chassis, step)) {
+            asleep_ = false;
+            still_steps_ = 0;
+        }
+        if (asleep_) {
+            hold(*chassis);
+            return;
+        }
         // The velocity this step moved the car with: the wheels' impulses below only act on the next one.
         const btVector3& v = chassis->getLinearVelocity();
         owner_.step_velocity_ = {float(v.x()), float(v.y()), float(v.z())};
+        still_steps_ = at_rest(*chassis) ? still_steps_ + 1 : 0;
         apply_input(*chassis);
         raycaster_->new_step();
         vehicle_->updateAction(collision_world, step);
+        if (still_steps_ >= kStepsToSleep) {
+            asleep_ = true;
+            held_ = chassis->getWorldTransform();
+            hold(*chassis);
+        }
     }
     void debugDraw(btIDebugDraw*) override {}
 
@@ -248,8 +262,53 @@ class VehicleRig : public btActionInterface {
     }
 
   private:
+    // A car at rest with nothing pressed sleeps: it holds its pose and casts no wheel, until something is
+    // pressed, the game moves it or gives it a speed, or something pushes it.
+    static constexpr int kStepsToSleep = 50;        // one second at rest
+    static constexpr btScalar kRestSpeed = 0.02f;   // units per second
+    static constexpr btScalar kRestTurn = 0.02f;    // radians per second
+    static constexpr btScalar kMovedApart = 0.02f;  // units a step's fall under gravity never reaches
+
+    bool no_input() const {
+        const VehicleController& c = owner_;
+        const VehicleInput in = c.can_control ? c.wanted_ : VehicleInput{0, 1, 0};
+        return in.throttle == 0 && in.steer == 0;
+    }
+
+    bool at_rest(const btRigidBody& chassis) const {
+        if (!no_input()) return false;
+        for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+            if (!vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) return false;
+        return chassis.getLinearVelocity().length() < kRestSpeed &&
+               chassis.getAngularVelocity().length() < kRestTurn;
+    }
+
+    // Since the last hold, the step has only let the held car fall under gravity, unless it was moved,
+    // pushed or turned.
+    bool stays_asleep(const btRigidBody& chassis, btScalar step) const {
+        if (!no_input()) return false;
+        const btVector3& v = chassis.getLinearVelocity();
+        const btVector3 fall = chassis.getGravity() * step;
+        return (v - fall).length() < kRestSpeed && chassis.getAngularVelocity().length() < kRestTurn &&
+               (chassis.getWorldTransform().getOrigin() - held_.getOrigin()).length() < kMovedApart &&
+               chassis.getWorldTransform().getBasis() == held_.getBasis();
+    }
+
+    void hold(btRigidBody& chassis) {
+        chassis.setWorldTransform(held_);
+        chassis.setInterpolationWorldTransform(held_);
+        chassis.setLinearVelocity(btVector3(0, 0, 0));
+        chassis.setAngularVelocity(btVector3(0, 0, 0));
+        chassis.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        chassis.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        owner_.step_velocity_ = {};
+        apply_input(chassis);
+    }
+
     void build(btRigidBody& chassis) {
         chassis_ = &chassis;
+        asleep_ = false;
+        still_steps_ = 0;
         const VehicleController& c = owner_;
         btRaycastVehicle::btVehicleTuning tuning;
         tuning.m_suspensionStiffness = c.suspension_stiffness;
@@ -317,6 +376,9 @@ class VehicleRig : public btActionInterface {
     btRigidBody* chassis_ = nullptr;
     std::unique_ptr<GroundRaycaster> raycaster_;
     std::unique_ptr<btRaycastVehicle> vehicle_;
+    int still_steps_ = 0;
+    bool asleep_ = false;
+    btTransform held_;
 };
 
 VehicleController::VehicleController(const VehicleController& other)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/sun_frame.h"
+
 namespace limo::render {
 
 using engine::Vec3;
@@ -23,10 +26,11 @@ namespace {
 constexpr float kNear = 0.3f, kFar = 1500.0f;
 constexpr float kSmoothBelow = 0.75f;  // the roughness under which a material shines
 constexpr float kFarDetail = 45;       // metres beyond which a model's far version (fewer faces) stands in
-// The sun's square moves in steps of this many texels (about 8 m), so its still shadows are redrawn seldom.
-constexpr float kShadowStepTexels = 88;
-// What moves casts its shadow this far round what the camera follows.
-constexpr float kMovingShadowReach = 16;
+// The sun's depth is pushed back by this much per unit of slope and this many depth steps, so lit
+// surfaces do not shadow themselves.
+constexpr float kShadowSlopeOffset = 1.5f, kShadowDepthOffset = 3.0f;
+// The sunlight on surfaces is a little stronger than the sun's colour: the sky's light adds to it.
+constexpr float kSunOnSurfaces = 1.1f;
 // What the ground gives back as light from below and shows in mirrors: sunlit asphalt and stone.
 constexpr ui::Color kGroundLight{0.40f, 0.39f, 0.37f, 1};
 
@@ -442,12 +446,35 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
         glUseProgram(id);
         glUniform1i(glGetUniformLocation(id, "u_texture"), 0);
         glUniform1i(glGetUniformLocation(id, "u_shadow"), 1);
-        *program = {id, glGetUniformLocation(id, "u_base"), glGetUniformLocation(id, "u_emissive"),
-                    glGetUniformLocation(id, "u_metal_rough")};
+        auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+        *program = {id,
+                    at("u_base"),
+                    at("u_emissive"),
+                    at("u_metal_rough"),
+                    at("u_view_proj"),
+                    at("u_light_proj"),
+                    at("u_sun_dir"),
+                    at("u_sun"),
+                    at("u_zenith"),
+                    at("u_horizon"),
+                    at("u_ground"),
+                    at("u_eye"),
+                    at("u_fog"),
+                    at("u_ambient")};
     }
     shadow_program_ = link(kShadowVertexShader, kShadowFragmentShader);
-    sky_program_ = link(kSkyVertexShader, kSkyFragmentShader);
+    shadow_light_proj_ = glGetUniformLocation(shadow_program_, "u_light_proj");
+    sky_.id = link(kSkyVertexShader, kSkyFragmentShader);
+    auto sky_at = [this](const char* name) { return glGetUniformLocation(sky_.id, name); };
+    sky_.inverse_view_proj = sky_at("u_inverse_view_proj");
+    sky_.eye = sky_at("u_eye");
+    sky_.sun_dir = sky_at("u_sun_dir");
+    sky_.sun = sky_at("u_sun");
+    sky_.zenith = sky_at("u_zenith");
+    sky_.horizon = sky_at("u_horizon");
+    sky_.ground = sky_at("u_ground");
     stretch_program_ = link(kStretchVertexShader, kStretchFragmentShader);
+    stretch_inner_ = glGetUniformLocation(stretch_program_, "u_inner");
     glUseProgram(stretch_program_);
     glUniform1i(glGetUniformLocation(stretch_program_, "u_view"), 0);
     glUseProgram(0);
@@ -518,7 +545,7 @@ GlSceneRenderer::~GlSceneRenderer() {
     glDeleteProgram(rough_.id);
     glDeleteProgram(smooth_.id);
     glDeleteProgram(shadow_program_);
-    glDeleteProgram(sky_program_);
+    glDeleteProgram(sky_.id);
 }
 
 GlSceneRenderer::Batch& GlSceneRenderer::batch_for(std::uint64_t key) {
@@ -566,8 +593,9 @@ void GlSceneRenderer::add_shape(const DrawItem& item, float distance, bool seen,
             b.nearest = std::min(b.nearest, distance);
             Instance in{transform(part.position, part.rotation, part.size),
                         glm::vec4(linear(item.color), item.color.a * opacity_scale), glm::vec4(0),
-                        glm::vec4(1, shadow_seen ? shadow_mark_ : 0.0f, seen, 0)};
-            if (seen || shadow_seen) b.instances.push_back(in);
+                        glm::vec4(1, 0, 0, 0)};
+            if (seen || shadow_seen)
+                b.instances.push_back({in, shadow_seen ? shadow_kind_ : ShadowKind::None, seen});
             return;
         }
     }
@@ -590,9 +618,8 @@ void GlSceneRenderer::add_shape(const DrawItem& item, float distance, bool seen,
               item.texture_turned ? 1.0f : 0.0f};
     }
     Instance in{transform(item.position, item.rotation, item.size),
-                glm::vec4(linear(item.color), item.color.a * opacity_scale), uv,
-                glm::vec4(1, shadow_seen ? shadow_mark_ : 0.0f, seen, 0)};
-    if (seen || shadow_seen) b.instances.push_back(in);
+                glm::vec4(linear(item.color), item.color.a * opacity_scale), uv, glm::vec4(1, 0, 0, 0)};
+    if (seen || shadow_seen) b.instances.push_back({in, shadow_seen ? shadow_kind_ : ShadowKind::None, seen});
 }
 
 void GlSceneRenderer::add_model(const DrawItem& item, const Model& model, float distance, bool seen,
@@ -625,9 +652,9 @@ void GlSceneRenderer::add_model(const DrawItem& item, const Model& model, float 
             b.nearest = std::min(b.nearest, distance);
             const bool glows = mat.role != MaterialRole::HeadLight;
             Instance in{world[i], glm::vec4(mat.role == MaterialRole::Cloth ? tint : glm::vec3(1), 1),
-                        glm::vec4(0),
-                        glm::vec4(glows ? item.pose.glow : 1.0f, shadow_seen ? shadow_mark_ : 0.0f, seen, 0)};
-            if (seen || shadow_seen) b.instances.push_back(in);
+                        glm::vec4(0), glm::vec4(glows ? item.pose.glow : 1.0f, 0, 0, 0)};
+            if (seen || shadow_seen)
+                b.instances.push_back({in, shadow_seen ? shadow_kind_ : ShadowKind::None, seen});
         }
     }
 }
@@ -657,7 +684,7 @@ void GlSceneRenderer::collect(const SceneSnapshot& scene, const glm::vec3& eye, 
                               std::max(moving_bounds_.z, at.x + r), std::max(moving_bounds_.w, at.y + r)};
         }
         const float distance = glm::length(centre - eye) - radius;
-        shadow_mark_ = item.still ? 2.0f : 1.0f;
+        shadow_kind_ = item.still ? ShadowKind::Still : ShadowKind::Moving;
         if (model && item.node.empty() && distance > kFarDetail) {
             if (const Model* far = library_.far_version(item.model)) model = far;
         }
@@ -681,25 +708,31 @@ void GlSceneRenderer::upload_instances() {
     // Every instance of the frame goes up in one buffer before the first draw: changing a buffer that
     // queued draws still read makes the software renderer finish them first.
     frame_instances_.clear();
-    double still_signature = 0;
+    // What the still map shows, exactly: each batch's mesh and count and where each of its instances
+    // stands. A sum of it could come out the same for a different scenery.
+    still_key_.clear();
     for (auto& b : batches_) {
         b.still_first = frame_instances_.size();
-        for (const auto& in : b.instances)
-            if (in.extra.y > 1.5f && b.shadow) {
-                frame_instances_.push_back(in);
-                for (int k = 0; k < 3; ++k) still_signature += static_cast<double>(in.model[3][k]) * (k + 1);
+        for (const Placed& p : b.instances)
+            if (p.shadow == ShadowKind::Still && b.shadow) {
+                frame_instances_.push_back(p.gpu);
+                for (int k = 0; k < 3; ++k)
+                    still_key_.push_back(std::bit_cast<std::uint32_t>(p.gpu.model[3][k]));
             }
         b.still_count = frame_instances_.size() - b.still_first;
-        still_signature += static_cast<double>(b.still_count) * 7919.0 + static_cast<double>(b.vao);
+        if (b.still_count > 0) {
+            still_key_.push_back(b.vao);
+            still_key_.push_back(static_cast<std::uint32_t>(b.still_count));
+        }
         b.shadow_first = frame_instances_.size();
-        for (const auto& in : b.instances)
-            if (in.extra.y > 0.5f && in.extra.y < 1.5f) frame_instances_.push_back(in);
+        for (const Placed& p : b.instances)
+            if (p.shadow == ShadowKind::Moving) frame_instances_.push_back(p.gpu);
         b.shadow_count = frame_instances_.size() - b.shadow_first;
         b.view_first = frame_instances_.size();
-        for (const auto& in : b.instances)
-            if (in.extra.z > 0.5f) {
-                Instance& seen = frame_instances_.emplace_back(in);
-                const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(in.model)));
+        for (const Placed& p : b.instances)
+            if (p.seen) {
+                Instance& seen = frame_instances_.emplace_back(p.gpu);
+                const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(p.gpu.model)));
                 for (int c = 0; c < 3; ++c) seen.normal[c] = glm::vec4(n[c], 0);
             }
         b.view_count = frame_instances_.size() - b.view_first;
@@ -707,7 +740,6 @@ void GlSceneRenderer::upload_instances() {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame_instances_.size() * sizeof(Instance)),
                  frame_instances_.data(), GL_STREAM_DRAW);
-    still_signature_ = still_signature;
 }
 
 void GlSceneRenderer::bind_instances(const Batch& batch, std::size_t first) {
@@ -778,16 +810,15 @@ void GlSceneRenderer::draw_batches(Pass pass, bool blended) {
 }
 
 void GlSceneRenderer::draw_sky(const glm::mat4& view_proj, const glm::vec3& eye, const SceneLook& look) {
-    glUseProgram(sky_program_);
-    glUniformMatrix4fv(glGetUniformLocation(sky_program_, "u_inverse_view_proj"), 1, GL_FALSE,
-                       glm::value_ptr(glm::inverse(view_proj)));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_eye"), 1, glm::value_ptr(eye));
+    glUseProgram(sky_.id);
+    glUniformMatrix4fv(sky_.inverse_view_proj, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_proj)));
+    glUniform3fv(sky_.eye, 1, glm::value_ptr(eye));
     glm::vec3 sun_dir = -glm::normalize(to_glm(look.light_direction));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun_dir"), 1, glm::value_ptr(sun_dir));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_sun"), 1, glm::value_ptr(linear(look.sun)));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_zenith"), 1, glm::value_ptr(linear(look.zenith)));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_horizon"), 1, glm::value_ptr(linear(look.sky)));
-    glUniform3fv(glGetUniformLocation(sky_program_, "u_ground"), 1, glm::value_ptr(linear(kGroundLight)));
+    glUniform3fv(sky_.sun_dir, 1, glm::value_ptr(sun_dir));
+    glUniform3fv(sky_.sun, 1, glm::value_ptr(linear(look.sun)));
+    glUniform3fv(sky_.zenith, 1, glm::value_ptr(linear(look.zenith)));
+    glUniform3fv(sky_.horizon, 1, glm::value_ptr(linear(look.sky)));
+    glUniform3fv(sky_.ground, 1, glm::value_ptr(linear(kGroundLight)));
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(sky_vao_);
@@ -836,35 +867,15 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     const glm::vec3 eye = to_glm(camera.eye);
     const glm::mat4 view_proj = proj * view_matrix(camera);
     // The sun's view: a square around the ground the camera looks at, a little ahead of it, snapped to
-    // whole texels so the shadows' edges stand still while the camera moves.
+    // whole steps so the shadows' edges stand still while the camera moves, and the square round what the
+    // camera follows, where what moves casts its shadow.
     const glm::vec3 light = glm::normalize(to_glm(look.light_direction));
-    glm::vec3 ahead = to_glm(camera.look_at) - eye;
-    ahead.y = 0;
-    const float reach = look.shadow_reach;
-    glm::vec3 centre = to_glm(camera.look_at) +
-                       (glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0)) * reach * 0.45f;
-    const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 light_view = glm::lookAt(glm::vec3(0), light, up);
-    glm::vec3 c = glm::vec3(light_view * glm::vec4(centre, 1));
-    const float texel = 2 * reach / static_cast<float>(shadow_size_);
-    const float step = texel * kShadowStepTexels;
-    c.x = std::floor(c.x / step) * step;
-    c.y = std::floor(c.y / step) * step;
-    c.z = std::floor(c.z / step) * step;
-    const glm::mat4 light_proj =
-        glm::ortho(c.x - reach, c.x + reach, c.y - reach, c.y + reach, -c.z - 250.0f, -c.z + 250.0f) *
-        light_view;
-
-    // The square round what the camera follows, where what moves casts its shadow.
-    const glm::vec3 followed = scene.target ? to_glm(scene.target->position) : to_glm(camera.look_at);
-    glm::vec3 m = glm::vec3(light_view * glm::vec4(followed, 1));
-    const glm::mat4 moving_proj =
-        glm::ortho(m.x - kMovingShadowReach, m.x + kMovingShadowReach, m.y - kMovingShadowReach,
-                   m.y + kMovingShadowReach, -m.z - 250.0f, -m.z + 250.0f) *
-        light_view;
-    // The sun's map is orthographic: a metre is the same number of texels everywhere, in both directions.
-    const float per_metre = static_cast<float>(shadow_size_) / (2 * reach);
-    collect(scene, eye, view_proj, light_proj, moving_proj, per_metre);
+    const SunFrame sun =
+        sun_frame(camera, scene.target ? scene.target->position : camera.look_at, look, shadow_size_);
+    const glm::mat4& light_proj = sun.light_proj;
+    const glm::vec3 c = sun.centre, m = sun.followed;
+    const float reach = sun.reach, per_metre = sun.per_metre;
+    collect(scene, eye, view_proj, light_proj, sun.moving_proj, per_metre);
     upload_instances();
 
     glEnable(GL_DEPTH_TEST);
@@ -877,18 +888,17 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     // frame drew what moved. One map, one look-up a pixel.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(kShadowSlopeOffset, kShadowDepthOffset);
     glUseProgram(shadow_program_);
-    const GLint u_shadow_proj = glGetUniformLocation(shadow_program_, "u_light_proj");
-    glUniformMatrix4fv(u_shadow_proj, 1, GL_FALSE, glm::value_ptr(light_proj));
+    glUniformMatrix4fv(shadow_light_proj_, 1, GL_FALSE, glm::value_ptr(light_proj));
     glViewport(0, 0, shadow_size_, shadow_size_);
-    if (!still_valid_ || light_proj != still_light_proj_ || still_signature_ != still_drawn_signature_) {
+    if (!still_valid_ || light_proj != still_light_proj_ || still_key_ != still_drawn_key_) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw_batches(Pass::StillShadow, false);
         still_valid_ = true;
         still_light_proj_ = light_proj;
-        still_drawn_signature_ = still_signature_;
+        still_drawn_key_ = still_key_;
         moving_drawn_ = {0, 0, shadow_size_, shadow_size_};
     }
     glDisable(GL_SCISSOR_TEST);
@@ -930,21 +940,19 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the meshes wind counter-clockwise seen from outside; the view mirrors them
     for (const SurfaceProgram* program : {&rough_, &smooth_}) {
-        const GLuint id = program->id;
-        glUseProgram(id);
-        auto uniform3 = [id](const char* name, glm::vec3 v) {
-            glUniform3fv(glGetUniformLocation(id, name), 1, glm::value_ptr(v));
-        };
-        glUniformMatrix4fv(glGetUniformLocation(id, "u_view_proj"), 1, GL_FALSE, glm::value_ptr(view_proj));
-        glUniformMatrix4fv(glGetUniformLocation(id, "u_light_proj"), 1, GL_FALSE, glm::value_ptr(light_proj));
-        uniform3("u_sun_dir", -light);
-        uniform3("u_sun", linear(look.sun) * 1.1f);
-        uniform3("u_zenith", linear(look.zenith));
-        uniform3("u_horizon", linear(look.sky));
-        uniform3("u_ground", linear(kGroundLight));
-        uniform3("u_eye", eye);
-        glUniform2f(glGetUniformLocation(id, "u_fog"), look.fog_start, look.fog_end);
-        glUniform1f(glGetUniformLocation(id, "u_ambient"), look.ambient);
+        const SurfaceProgram& p = *program;
+        glUseProgram(p.id);
+        auto uniform3 = [](GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); };
+        glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        glUniformMatrix4fv(p.light_proj, 1, GL_FALSE, glm::value_ptr(light_proj));
+        uniform3(p.sun_dir, -light);
+        uniform3(p.sun, linear(look.sun) * kSunOnSurfaces);
+        uniform3(p.zenith, linear(look.zenith));
+        uniform3(p.horizon, linear(look.sky));
+        uniform3(p.ground, linear(kGroundLight));
+        uniform3(p.eye, eye);
+        glUniform2f(p.fog, look.fog_start, look.fog_end);
+        glUniform1f(p.ambient, look.ambient);
     }
     current_ = &smooth_;
     glActiveTexture(GL_TEXTURE1);
@@ -977,8 +985,7 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
         glViewport(0, 0, full_width, full_height);
         glUseProgram(stretch_program_);
         const float w = static_cast<float>(width), h = static_cast<float>(height), b = kOffscreenBorder;
-        glUniform4f(glGetUniformLocation(stretch_program_, "u_inner"), b / w, b / h, (w - 2 * b) / w,
-                    (h - 2 * b) / h);
+        glUniform4f(stretch_inner_, b / w, b / h, (w - 2 * b) / w, (h - 2 * b) / h);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, offscreen_colour_);
         glBindVertexArray(sky_vao_);

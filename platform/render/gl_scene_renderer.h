@@ -63,10 +63,18 @@ class GlSceneRenderer {
         glm::mat4 model;
         glm::vec4 colour;  // linear tint (rgb) and opacity
         glm::vec4 uv;      // world-space texture: origin u, origin v, metres a repeat (0: mesh uv), turned
-        glm::vec4 extra;   // glow
+        glm::vec4 extra;   // glow; the rest unused
         // How the instance turns normals (the inverse transpose of its model matrix), columns; filled for
         // what the view sees as the frame's buffer is made, so no vertex inverts a matrix.
         glm::vec4 normal[3]{};
+    };
+    // Which shadow pass an instance takes part in.
+    enum class ShadowKind : std::uint8_t { None, Moving, Still };
+    // An instance as collected: what goes up to the GPU, and which passes draw it.
+    struct Placed {
+        Instance gpu;
+        ShadowKind shadow = ShadowKind::None;
+        bool seen = false;  // the view sees it
     };
     // One draw: a primitive of a model or a shape's mesh, with its material, and every instance of it.
     struct Batch {
@@ -77,7 +85,7 @@ class GlSceneRenderer {
         bool blend = false;
         bool shadow = true;
         float nearest = 1e30f;
-        std::vector<Instance> instances;
+        std::vector<Placed> instances;
         // Ranges in the frame's instance buffer: still shadow casters, moving ones, and what the view sees.
         std::size_t still_first = 0, still_count = 0, shadow_first = 0, shadow_count = 0, view_first = 0,
                     view_count = 0;
@@ -103,13 +111,22 @@ class GlSceneRenderer {
     // The lit surface, twice: for rough materials, and for smooth ones (paint, glass, chrome), which add a
     // highlight and the mirrored sky. A software renderer runs every line of a shader for every pixel,
     // whatever its branches say, so rough surfaces get a program without those lines.
+    // Each program's uniforms are looked up once, when it is linked.
     struct SurfaceProgram {
         std::uint32_t id = 0;
-        int base = -1, emissive = -1, metal_rough = -1;
+        int base = -1, emissive = -1, metal_rough = -1;  // per material
+        int view_proj = -1, light_proj = -1, sun_dir = -1, sun = -1, zenith = -1, horizon = -1, ground = -1,
+            eye = -1, fog = -1, ambient = -1;  // per frame
     };
     SurfaceProgram rough_, smooth_;
     const SurfaceProgram* current_ = nullptr;  // the one in use while batches are drawn
-    std::uint32_t shadow_program_ = 0, sky_program_ = 0, stretch_program_ = 0;
+    struct SkyProgram {
+        std::uint32_t id = 0;
+        int inverse_view_proj = -1, eye = -1, sun_dir = -1, sun = -1, zenith = -1, horizon = -1, ground = -1;
+    };
+    SkyProgram sky_;
+    std::uint32_t shadow_program_ = 0, stretch_program_ = 0;
+    int shadow_light_proj_ = -1, stretch_inner_ = -1;
     std::uint32_t instance_vbo_ = 0;
     std::uint32_t shadow_fbo_ = 0, shadow_map_ = 0, white_ = 0, sky_vao_ = 0;
     int shadow_size_ = 1536;
@@ -119,7 +136,7 @@ class GlSceneRenderer {
     std::unordered_map<std::uint64_t, std::size_t> batch_index_;
     std::vector<Batch> batches_;
     std::vector<Instance> frame_instances_;
-    float shadow_mark_ = 1;  // what collect marks the shadows of the item in hand with: 1 moving, 2 still
+    ShadowKind shadow_kind_ = ShadowKind::Moving;  // the shadow pass of the item collect has in hand
     // The map the view reads: the still one with what moves drawn in, and where in it (texels x0, y0, x1,
     // y1) what moved was drawn last.
     std::uint32_t sun_fbo_ = 0, sun_map_ = 0;
@@ -128,7 +145,7 @@ class GlSceneRenderer {
     bool copy_image_ = false;     // whether the driver copies between textures (GL 4.3, ARB_copy_image)
     bool still_valid_ = false;
     glm::mat4 still_light_proj_{1};
-    double still_signature_ = 0, still_drawn_signature_ = -1;
+    std::vector<std::uint32_t> still_key_, still_drawn_key_;  // this frame's still instances, and the map's
     int draw_calls_ = 0;
 };
 

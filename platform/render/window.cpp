@@ -1,6 +1,5 @@
 #include "platform/render/window.h"
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_image_write.h>
 
@@ -18,40 +17,19 @@
 #include "platform/media/game_events.h"
 #include "platform/nav/road_map.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/render/input_mapper.h"
 #include "platform/render/key_codes.h"
 #include "platform/render/scene_snapshot.h"
-#include "platform/render/sdl_audio_backend.h"
 #include "platform/render/sdl_platform_window.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
+#include "platform/render/window_sounds.h"
 
 namespace limo::render {
 
 using Clock = std::chrono::steady_clock;
 using engine::Vec3;
-
-// Sits in the engine's audio service and passes sources on to the window's mixer while the window lives;
-// silent after it closes, so sources that outlive the window do not reach a closed device.
-class Window::AudioLink final : public media::AudioBackend {
-  public:
-    SdlAudioBackend* target = nullptr;
-    Window* window = nullptr;
-    void play(media::AudioSource& s) override {
-        // The ringtone obeys the game's sound switch.
-        if (window && window->options_.hooks.sound_on && clip_kind_for(s.clip) == ClipKind::Ringtone &&
-            !window->options_.hooks.sound_on())
-            return;
-        if (target) target->play(s);
-        if (window && window->listener_) window->listener_->source_played(s.clip);
-    }
-    void pause(media::AudioSource& s) override {
-        if (target) target->pause(s);
-    }
-    void stop(media::AudioSource& s) override {
-        if (target) target->stop(s);
-    }
-};
 
 namespace {
 
@@ -108,12 +86,6 @@ std::uint64_t scene_signature_of(const CameraPose& pose) {
 
 }  // namespace
 
-std::array<std::uint8_t, 3> Window::Pixels::at(int x, int y) const {
-    std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-}
-
 std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options,
                                      std::string& error) {
     SdlPlatformWindow::Options platform_options;
@@ -132,13 +104,12 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
                                      std::unique_ptr<PlatformWindow> platform) {
     std::unique_ptr<Window> w(new Window(engine, options));
     w->platform_ = std::move(platform);
-    w->look_.resolution_scale = options.resolution_scale > 0
-                                    ? options.resolution_scale
-                                    : (w->platform_->software_renderer() ? 0.4f : 1.0f);
     engine::Engine* logged = &engine;
-    w->scene_renderer_ = std::make_unique<GlSceneRenderer>(
+    w->frame_ = std::make_unique<FrameRenderer>(
         options.asset_dir, [logged](std::string_view line) { logged->log().write(line); });
-    w->painter_ = std::make_unique<UiPainter>();
+    w->frame_->look().resolution_scale = options.resolution_scale > 0
+                                             ? options.resolution_scale
+                                             : (w->platform_->software_renderer() ? 0.4f : 1.0f);
     w->input_ = std::make_unique<InputMapper>(engine);
 
     auto& display = engine.service<media::Display>();
@@ -148,22 +119,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     display.on_change(
         [self](media::Resolution size, bool full) { self->apply_display(size.width, size.height, full); });
 
-    // The link is there even without sound, so what the game plays can still be listened to.
-    auto link = std::make_unique<AudioLink>();
-    link->window = w.get();
-    if (options.sound) {
-        auto backend = std::make_unique<SdlAudioBackend>();
-        if (backend->ok()) {
-            link->target = backend.get();
-            if (options.hooks.sound_on) backend->set_sound_switch(options.hooks.sound_on);
-            w->audio_ = std::move(backend);
-        }
-    }
-    w->audio_link_ = link.get();
-    engine.service<media::Audio>().set_backend(std::move(link));
-    // The added sounds follow what the game says happened.
-    w->events_subscription_ =
-        engine.service<media::GameEvents>().subscribe([self](media::GameEvent e) { self->cues_.hear(e); });
+    w->sounds_ = std::make_unique<WindowSounds>(engine, options.sound, options.hooks.sound_on);
     w->settings_ = PlayerSettings::load(engine.prefs(), &engine.log());
     w->apply_settings(true);
     return w;
@@ -187,13 +143,10 @@ Window::Window(engine::Engine& engine, const WindowOptions& options)
 
 Window::~Window() {
     engine_.service<media::Display>().on_change({});
-    engine_.service<media::GameEvents>().unsubscribe(events_subscription_);
-    if (audio_link_) audio_link_->target = nullptr, audio_link_->window = nullptr;
-    audio_.reset();
+    sounds_.reset();
     input_.reset();
     // What holds GL objects goes while the context still exists.
-    painter_.reset();
-    scene_renderer_.reset();
+    frame_.reset();
     platform_.reset();
 }
 
@@ -215,7 +168,11 @@ ScreenLayout Window::layout() const {
 }
 
 const std::vector<UiPainter::PaintedText>& Window::painted_texts() const {
-    return painter_->painted_texts();
+    return frame_->painted_texts();
+}
+
+void Window::listen_to_sounds(EffectsOut* listener) {
+    sounds_->listen(listener);
 }
 
 int Window::controllers() const {
@@ -499,31 +456,10 @@ void Window::draw() {
     if (!drew_last_) return;
     last_signature_ = signature;
     redraw_ = false;
-    const auto [w, h] = platform_->drawable_size();
-    scene_renderer_->draw(scene, shaken(camera_.pose()), w, h, look_);
-    paint_ui(ui, scene, w, h);
+    render_frame(ui, scene, shaken(camera_.pose()));
     platform_->present();
     ++frames_drawn_;
 }
-
-// Passes the added sounds on to the mixer and to whoever listens (tests).
-class Window::EffectsTee final : public EffectsOut {
-  public:
-    EffectsOut* a = nullptr;
-    EffectsOut* b = nullptr;
-    void cue(Cue c) override {
-        for (auto* o : {a, b})
-            if (o) o->cue(c);
-    }
-    void engine(bool running, float speed, float throttle) override {
-        for (auto* o : {a, b})
-            if (o) o->engine(running, speed, throttle);
-    }
-    void squeal(float amount) override {
-        for (auto* o : {a, b})
-            if (o) o->squeal(amount);
-    }
-};
 
 const ui::Image* Window::gauge() const {
     for (engine::GameObject* o : engine_.service<ui::UiSystem>().draw_order())
@@ -534,10 +470,6 @@ const ui::Image* Window::gauge() const {
 }
 
 void Window::update_sounds(const SceneSnapshot& scene) {
-    if (engine_.scenes().active() != cue_scene_) {
-        cues_.reset();
-        cue_scene_ = engine_.scenes().active();
-    }
     CueInput in;
     if (scene.target) {
         in.driving = scene.target->driven;
@@ -551,14 +483,8 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     in.quiet = engine_.time().time_scale <= 0 || ad_covers_screen(engine_);
     failure_.reset();
     if (options_.hooks.failure) failure_ = options_.hooks.failure(engine_);
-    EffectsTee out;
-    out.a = audio_.get();
-    out.b = listener_;
-    const double crashes_before = cues_.since_crash();
-    cues_.update(in, last_dt_, out);
-    if (cues_.since_crash() < crashes_before) shake_left_ = kShakeSeconds;
+    if (sounds_->update(in, last_dt_)) shake_left_ = kShakeSeconds;
     shake_left_ = std::max(0.0f, shake_left_ - last_dt_);
-    if (audio_) audio_->update();
 }
 
 CameraPose Window::shaken(CameraPose pose) const {
@@ -570,7 +496,7 @@ CameraPose Window::shaken(CameraPose pose) const {
     return pose;
 }
 
-HudState Window::hud_state(const SceneSnapshot& scene) {
+HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
     HudState hud;
     hud.paused = !ad_covers_screen(engine_) && reachable_command(options_.resume_command);
     // The speedometer, while the player drives and no panel lies over its place.
@@ -598,9 +524,10 @@ HudState Window::hud_state(const SceneSnapshot& scene) {
             hud.guidance = std::move(g);
         }
     if (const ui::Image* g = gauge()) {
-        const auto [w, h] = platform_->drawable_size();
         const auto* rect = g->object().get_component<ui::RectTransform>();
-        if (rect) hud.gauge = ScreenLayout::fit(w, h).to_window(rect->rect, ui_anchors(g->object()));
+        if (rect)
+            hud.gauge =
+                ScreenLayout::fit(size.width, size.height).to_window(rect->rect, ui_anchors(g->object()));
         hud.gauge_label = options_.hooks.gauge_label;
     }
     if (failure_) {
@@ -610,18 +537,18 @@ HudState Window::hud_state(const SceneSnapshot& scene) {
     return hud;
 }
 
-void Window::paint_ui(const UiSnapshot& ui, const SceneSnapshot& scene, int width, int height) {
-    const ScreenLayout layout = ScreenLayout::fit(width, height);
-    last_hud_ = hud_state(scene);
-    painter_->paint(ui, layout, last_dt_, [&](ImDrawList& list, ImFont& font) {
-        paint_hud(list, font, layout, last_hud_);
-        options_overlay_.paint(list, font, layout, settings_);
-    });
+void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose) {
+    const PixelSize size = platform_->drawable_size();
+    last_hud_ = hud_state(scene, size);
+    frame_->draw(scene, pose, ui, size, last_dt_,
+                 [&](ImDrawList& list, ImFont& font, const ScreenLayout& layout) {
+                     paint_hud(list, font, layout, last_hud_);
+                     options_overlay_.paint(list, font, layout, settings_);
+                 });
 }
 
 void Window::apply_settings(bool at_open) {
-    if (audio_)
-        audio_->set_volumes(settings_.master_volume, settings_.music_volume, settings_.effects_volume);
+    sounds_->set_volumes(settings_.master_volume, settings_.music_volume, settings_.effects_volume);
     show_touch_controls_ = settings_.touch_controls;
     // Each bound key drives as the game's own key for that action does.
     static constexpr media::Key kActs[] = {media::Key::W, media::Key::S, media::Key::A, media::Key::D,
@@ -713,22 +640,8 @@ Window::Pixels Window::read_pixels() {
 
 Window::Pixels Window::read_pixels(const SceneSnapshot& scene) {
     UiSnapshot ui = take_ui_snapshot(engine_, ui_pointer());
-    const auto [w, h] = platform_->drawable_size();
-    scene_renderer_->draw(scene, camera_.pose(), w, h, look_);
-    paint_ui(ui, scene, w, h);
-    glFinish();
-    Pixels out;
-    out.width = w;
-    out.height = h;
-    std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
-    out.rgb.resize(bottom_up.size());
-    const std::size_t row = static_cast<std::size_t>(w) * 3;
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bottom_up.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row), row,
-                    out.rgb.begin() + static_cast<std::ptrdiff_t>(y * row));
+    render_frame(ui, scene, camera_.pose());
+    Pixels out = frame_->read_back(platform_->drawable_size());
     platform_->present();
     return out;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/media/keyboard.h"
 #include "platform/render/chase_camera.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/render/game_hooks.h"
 #include "platform/render/gl_scene_renderer.h"
 #include "platform/render/hud_painter.h"
@@ -33,11 +34,25 @@ class Engine;
 namespace limo::render {
 
 class InputMapper;
-class SdlAudioBackend;
+class WindowSounds;
 
-// The game's window, on a platform window (SDL2 on the desktop) that gives it an OpenGL context and its
-// input. Each step handles the input that arrived, runs one engine frame and draws what the engine holds
-// (3D view, UI, ads). One window at a time.
+// The game's window, made of parts that each do one thing:
+//   - the platform window (PlatformWindow; SDL2 on the desktop, sdl_platform_window.h): the OpenGL
+//     context, the input, the window's size; nothing else here knows SDL;
+//   - the input mapper (keys and controllers into the engine's keyboard and gamepad), the UI navigator
+//     (keyboard focus) and the options overlay (F2);
+//   - the frame renderer (frame_renderer.h): draws the 3D view, the UI and the HUD it is handed;
+//   - the window's sounds (window_sounds.h): the mixer and the added sounds, which follow the game's events.
+//
+// One step, in this order:
+//   1. the platform window's input: keys, pointer and controllers into the input mapper, the navigator, the
+//      options overlay or a click on the UI; focus lost pauses; a resize or an uncovered window asks for a
+//      picture
+//   2. one engine frame of the real time since the last step (at most 0.1 s), or of the time given
+//   3. what the 3D view shows (scene snapshot, the chase camera following its target) and what the UI shows
+//   4. the sounds of the frame: the game's events heard since the last step, the driven car's motion
+//   5. when anything drawn changed: the HUD model, the frame drawn, presented
+// One window at a time.
 class Window {
   public:
     // Opens the desktop's window; null with the reason in `error` when there is no display or no OpenGL 3.3.
@@ -69,7 +84,7 @@ class Window {
     // What the UI's looks follow now: the pointer, the mouse button, the focus, hidden driving buttons.
     UiPointer ui_pointer_for_tests() const { return ui_pointer(); }
     // Hears every added sound and every clip the game plays, besides the mixer (tests).
-    void listen_to_sounds(EffectsOut* listener) { listener_ = listener; }
+    void listen_to_sounds(EffectsOut* listener);
     // The player's settings as the window uses them; reload_settings reads the store again and applies it.
     const PlayerSettings& settings() const { return settings_; }
     void reload_settings();
@@ -84,12 +99,7 @@ class Window {
     const ui::UiSystem::ClickResult& last_click() const { return last_click_; }
 
     // The current picture, drawn afresh: RGB bytes, top row first.
-    struct Pixels {
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> rgb;
-        std::array<std::uint8_t, 3> at(int x, int y) const;
-    };
+    using Pixels = render::Pixels;
     Pixels read_pixels();
     // The picture of `scene` (in place of what the engine holds) with the UI over it.
     Pixels read_pixels(const SceneSnapshot& scene);
@@ -105,8 +115,8 @@ class Window {
     const std::vector<UiPainter::PaintedText>& painted_texts() const;
     engine::Engine& engine() { return engine_; }
     ChaseCamera& camera() { return camera_; }
-    SceneLook& look() { return look_; }
-    GlSceneRenderer& scene_renderer() { return *scene_renderer_; }
+    SceneLook& look() { return frame_->look(); }
+    GlSceneRenderer& scene_renderer() { return frame_->scene(); }
     // Samples a pixel the window got (0: no multisampling).
     int samples() const;
     // Whether the last step drew a picture (an idle menu does not), and how many it has drawn.
@@ -124,12 +134,12 @@ class Window {
     // Clicks the button bound to `command` as the player would; false when none can be reached.
     bool press_command(const std::string& command);
     ui::Button* reachable_command(const std::string& command) const;
-    HudState hud_state(const SceneSnapshot& scene);
-    void paint_ui(const UiSnapshot& ui, const SceneSnapshot& scene, int width, int height);
+    HudState hud_state(const SceneSnapshot& scene, PixelSize size);
+    // Draws the frame (3D view, UI, HUD, options) into the back buffer.
+    void render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose);
     void update_sounds(const SceneSnapshot& scene);
     const ui::Image* gauge() const;
     CameraPose shaken(CameraPose pose) const;
-    class EffectsTee;
     static constexpr float kShakeSeconds = 0.45f;
     void pause_or_resume();
     void key_went_down(int scancode, bool shift);
@@ -147,14 +157,10 @@ class Window {
     engine::Engine& engine_;
     WindowOptions options_;
     std::unique_ptr<PlatformWindow> platform_;
-    std::unique_ptr<GlSceneRenderer> scene_renderer_;
-    std::unique_ptr<UiPainter> painter_;
+    std::unique_ptr<FrameRenderer> frame_;
     std::unique_ptr<InputMapper> input_;
-    class AudioLink;
-    std::unique_ptr<SdlAudioBackend> audio_;
-    AudioLink* audio_link_ = nullptr;  // installed in the engine's audio service, which owns it
+    std::unique_ptr<WindowSounds> sounds_;
     ChaseCamera camera_;
-    SceneLook look_;
     SnapshotMemory memory_;
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;                  // reference coordinates
@@ -163,10 +169,6 @@ class Window {
     PlayerSettings settings_;
     OptionsOverlay options_overlay_;
     HudState last_hud_;
-    SoundCues cues_;
-    const void* cue_scene_ = nullptr;
-    int events_subscription_ = 0;
-    EffectsOut* listener_ = nullptr;
     float shake_left_ = 0;                       // seconds of camera shake after a crash
     std::optional<GameHooks::Failure> failure_;  // why the level failed, as of the last frame
     bool touch_hidden_ = false;  // a keyboard or controller drives: the on-screen buttons step aside

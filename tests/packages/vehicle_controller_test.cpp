@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/media/gamepad.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_scene_manager.h"
+#include "platform/physics/rigidbody.h"
 #include "tests/packages/car_fixture.h"
 #include "tests/support/recorder.h"
 
@@ -47,6 +49,35 @@ TEST(VehicleControllerTest, ParkedCarComesToRestWithoutJumping) {
     for (int w = 0; w < 4; ++w) EXPECT_TRUE(scene.car->wheel_on_ground(w)) << "wheel " << w;
 }
 
+// A car at rest with nothing pressed sleeps: it holds its pose to the bit and still stands on its wheels.
+// The game moving it, giving it a speed, or the player pressing the throttle wakes it.
+TEST(VehicleControllerTest, ACarAtRestSleepsUntilMovedPushedOrDriven) {
+    CarScene scene;
+    auto& body = *scene.car->object().get_component<physics::Rigidbody>();
+    auto pose = [&] { return std::pair(scene.car->object().position(), scene.car->object().rotation()); };
+    scene.drive_seconds(3);
+    const auto held = pose();
+    scene.drive_seconds(2);
+    EXPECT_TRUE(pose() == held) << "it holds its pose";
+    EXPECT_EQ(scene.car->speed(), 0.0f);
+    for (int w = 0; w < 4; ++w) EXPECT_TRUE(scene.car->wheel_on_ground(w)) << "wheel " << w;
+
+    scene.car->object().set_position({5, 1.5f, 5});
+    scene.drive_seconds(3);
+    EXPECT_LT(engine::distance(scene.car->object().position(), {5, held.first.y, 5}), 0.05f)
+        << "put elsewhere, it drops onto its wheels there";
+
+    body.set_velocity({0, 0, 4});
+    scene.drive_seconds(0.5);
+    EXPECT_GT(scene.car->object().position().z, 5.5f) << "given a speed, it rolls";
+
+    scene.drive_seconds(5);
+    ASSERT_LT(scene.car->speed(), 0.05f);
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{1, 0, 0}; });
+    scene.drive_seconds(1);
+    EXPECT_GT(scene.car->forward_speed(), 1.0f) << "the throttle drives it off";
+}
+
 TEST(VehicleControllerTest, ReachesTopSpeedOnAStraightRoadAndStopsWithTheBrake) {
     CarScene scene;
     scene.car->top_speed = 15;
@@ -59,6 +90,28 @@ TEST(VehicleControllerTest, ReachesTopSpeedOnAStraightRoadAndStopsWithTheBrake) 
     scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{0, 1, 0}; });
     scene.drive_seconds(5);
     EXPECT_LT(scene.car->speed(), 0.05f);
+}
+
+// A full brake from the top speed (72 km/h) slows the car at about 1 g, as a road car's brakes do: from 20
+// m/s to rest in a little over 2 s and about 23 m, straight on.
+TEST(VehicleControllerTest, AFullBrakeFromTopSpeedSlowsAtAboutOneG) {
+    CarScene scene;
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{1, 0, 0}; });
+    scene.drive_seconds(12);
+    ASSERT_NEAR(scene.car->forward_speed(), scene.car->top_speed, 0.5f);
+    const float v0 = scene.car->forward_speed();
+    const engine::Vec3 from = scene.car->object().position();
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{0, 1, 0}; });
+    int frames = 0;
+    while (scene.car->forward_speed() > 0.1f && frames < 600) {
+        scene.engine.frame(Engine::kHeadlessFrame);
+        ++frames;
+    }
+    const double seconds = frames / 60.0;
+    const double deceleration = v0 / seconds;
+    EXPECT_GE(deceleration, 7.5);
+    EXPECT_LE(deceleration, 9.8);
+    EXPECT_LT(std::abs(scene.car->object().position().x - from.x), 1.0f) << "within its lane";
 }
 
 TEST(VehicleControllerTest, KeyboardDrivesThePlayersCarAndSteersRight) {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -158,7 +159,7 @@ class GameWindowTest : public ::testing::Test {
         options.sound = false;
         options.asset_dir = scenes::default_asset_dir();
         // As the game's executable hands them in.
-        options.pause_scene = "GamePlay";
+        options.pause_scene = scene_names::kGamePlay;
         options.pause_command = "Pause";
         options.resume_command = "Resume";
         options.hooks = scenes::game_window_hooks();
@@ -190,7 +191,7 @@ class GameWindowTest : public ::testing::Test {
         run("prefs Level = " + std::to_string(level));
         run("load GamePlay");
         play(0.5);
-        ASSERT_EQ(engine_.scenes().active_name(), "GamePlay");
+        ASSERT_EQ(engine_.scenes().active_name(), scene_names::kGamePlay);
     }
 
     Pixels shot(const std::string& name) {

@@ -79,12 +79,51 @@ TEST_F(GameWindowTest, MouseClickAtThePlayButtonChangesTheScene) {
     EXPECT_GT(colour_count(p), 4);
 }
 
+// The level selection shows what each completed level earned; a level's loading screen names it, its goal
+// and a tip, and nothing of the screen behind it shows through.
+TEST_F(GameWindowTest, LevelSelectionShowsStarsAndBestTimesAndALevelsLoadingScreenNamesIt) {
+    run("prefs Unlock = 4");
+    run("prefs BestTime0 = 14.5");
+    run("prefs Stars0 = 3");
+    run("prefs BestTime1 = 61.0");
+    run("prefs Stars1 = 2");
+    run("prefs BestTime2 = 95.0");
+    run("prefs Stars2 = 1");
+    run("load LevelSelection");
+    play(0.5);
+    ASSERT_EQ(engine_.scenes().active_name(), "LevelSelection");
+    auto p = shot("level_selection_records");
+    // The stars are drawn in gold under the first button; nothing under a level never completed.
+    auto gold = [&p](const ui::Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+                auto px = p.at(x * p.width / 1280, y * p.height / 720);
+                n += px[0] > 180 && px[1] > 140 && px[2] < 120;
+            }
+        return n;
+    };
+    EXPECT_GT(gold(rect_of("Canvas/Levels/Record1")), 30);
+    EXPECT_EQ(gold(rect_of("Canvas/Levels/Record5")), 0);
+
+    ui::Rect level2 = rect_of("Canvas/Levels/Level2");
+    window_->send_click(level2.centre_x(), level2.centre_y());
+    play(0.5);
+    ASSERT_EQ(engine_.scenes().active_name(), "LevelSelection");
+    auto loading = shot("loading_level");
+    // Black all round the words: the level buttons under it do not show.
+    EXPECT_LT(median_luminance(loading, 0, 0, loading.width, loading.height / 5), 8);
+    EXPECT_EQ(find("LoadingScreen/Title").get_component<ui::Text>()->text, "Level 2: Camping Trip");
+}
+
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     start_level(4);
     play(5.5);  // the phone rings five seconds in
     auto p = shot("gameplay_hud");
     EXPECT_GT(colour_count(p), 10) << "a blank frame";
     auto car = find_model("limousine");
+    // The car stands close in front of the camera here: about 8,400 pixels of it were counted; a quarter
+    // of that still tells a car that is drawn from one that is gone or seen edge on.
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
@@ -116,6 +155,8 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
     shot("level1_driving");
     auto [full, hidden] = with_and_without("limousine");
     const auto car = silhouette(full, hidden);
+    // Followed from behind at speed the car covers about 1,700 pixels (counted on the software renderer);
+    // 1,000 leaves room for the chase camera's swing and still fails a car that is not drawn.
     EXPECT_GT(car.count, 1000) << "the car is not on screen";
     ASSERT_TRUE(car.in_centre_third(full.width, full.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
@@ -124,6 +165,7 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
     for (int y = car.top; y <= car.bottom; ++y)
         for (int x = std::max(car.left, full.width / 3); x <= std::min(car.right, 2 * full.width / 3); ++x)
             tail += car.at(x, y) && tail_light_red(full.at(x, y));
+    // The two lit lamps come to about 300 red pixels (counted); half of that needs both lamps drawn lit.
     EXPECT_GT(tail, 150) << "no lit tail lights at the back of the car";
 
     // The road under the car (the car hidden, its shadow still cast) against the road a car-width beside.
@@ -136,8 +178,11 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
     int lane = 0;
     for (int y = std::max(car.top - 160, 0); y < car.top; ++y)
         for (int x = full.width / 3; x < 2 * full.width / 3; ++x) lane += lane_white(full.at(x, y));
+    // The dashes ahead come to about 400 white pixels (counted); 40, a tenth, still needs a dash drawn.
     EXPECT_GT(lane, 40) << "no lane markings on the road ahead";
 
+    // The textured, lit street shows about 22,600 colours in the middle 600 x 440 (counted); 8,000, about a
+    // third, leaves room for a darker hour and still fails a picture of flat-coloured boxes.
     EXPECT_GT(distinct_colours(full, (full.width - 600) / 2, (full.height - 440) / 2, 600, 440), 8000);
 
     // Braking brightens the tail lights.
@@ -166,8 +211,11 @@ TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
     play(1.0);
     shot("level0_on_foot");
     auto walker = find_model("walker");
+    // The chauffeur covers about 4,300 pixels; 300 is a figure far off or half behind the car, and fails
+    // one that is not drawn.
     EXPECT_GT(walker.count, 300) << "the chauffeur is not on screen";
     EXPECT_TRUE(walker.mean_x > 1280 / 3.0 && walker.mean_x < 2 * 1280 / 3.0) << walker.mean_x;
+    // Parked a few metres off, the car covers about 1,500 pixels; 1,000 fails it when it is not drawn.
     EXPECT_GT(find_model("limousine").count, 1000) << "the parked car is not on screen";
 }
 

@@ -4,10 +4,6 @@
 #include "platform/render/model.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/support/crafted_assets.h"
 
 namespace limo::render {
@@ -33,34 +30,23 @@ struct Outcome {
 Outcome in_child(const std::function<std::string()>& read) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        std::string said;
-        try {
-            said = read();
-        } catch (const std::exception& e) {
-            said = std::string("refused: ") + e.what();
-        }
-        const ssize_t written = ::write(fds[1], said.data(), said.size());
-        ::_exit(written < 0 ? 1 : 0);
-    }
+    const auto run = limo::testing::run_in_child(
+        [&] {
+            std::string said;
+            try {
+                said = read();
+            } catch (const std::exception& e) {
+                said = std::string("refused: ") + e.what();
+            }
+            return ::write(fds[1], said.data(), said.size()) < 0 ? 1 : 0;
+        },
+        std::chrono::seconds(5));
     ::close(fds[1]);
-    Outcome out;
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, 5000) > 0) {
-        out.answered = true;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-            out.said.append(buffer, static_cast<std::size_t>(n));
-    } else {
-        ::kill(child, SIGKILL);
-    }
+    Outcome out{run.finished, {}, run.peak_kib / 1024};
+    char buffer[512];
+    for (ssize_t n; run.finished && (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.said.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    out.peak_mb = usage.ru_maxrss / 1024;
     return out;
 }
 
@@ -102,7 +88,9 @@ TEST_F(ModelFileTest, CraftedFilesAreRefusedWithTheirReasonInLittleMemoryAndTime
         ASSERT_TRUE(out.answered) << c.what << ": no answer within 5 s";
         EXPECT_EQ(out.said.rfind("refused: ", 0), 0u) << c.what << ": " << out.said;
         EXPECT_NE(out.said.find(c.reason), std::string::npos) << c.what << ": " << out.said;
-        EXPECT_LT(out.peak_mb, 200) << c.what << ": " << out.said;
+        if (limo::testing::kMemoryIsMeasured) {
+            EXPECT_LT(out.peak_mb, 200) << c.what << ": " << out.said;
+        }
     }
 }
 

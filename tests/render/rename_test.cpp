@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/media/application.h"
@@ -41,7 +42,7 @@ struct Session {
         WindowOptions options;
         options.sound = false;
         options.asset_dir = scenes::default_asset_dir();
-        options.pause_scene = "GamePlay";
+        options.pause_scene = scene_names::kGamePlay;
         options.pause_command = "Pause";
         options.resume_command = "Resume";
         options.hooks = scenes::game_window_hooks();

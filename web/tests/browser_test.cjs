@@ -1,0 +1,187 @@
+// The browser build's tests in Debian's chromium, headless (puppeteer-core; it never downloads a browser of
+// its own). Each test is a CTest entry: node browser_test.cjs TEST SITE_DIR. The site is served by this
+// script on loopback; a second server on another port plays the configuration's host (cross-origin, with
+// ETags), so what a real host must send (CORS) is what is tested.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [test, site] = process.argv.slice(2);
+const chromium = process.env.LIMO_CHROMIUM || '/usr/bin/chromium';
+
+function fail(message) {
+  console.error(`web.${test}: ${message}`);
+  process.exit(1);
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+
+// The site's files, as any static host serves them.
+function serveSite() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  return listen(server);
+}
+
+// The configuration's host: GET with an ETag, 304 for a matching If-None-Match, and the CORS headers a
+// page on another origin needs. `mode` switches it: 'up', 'down' (connections dropped), 'hang' (no answer).
+function serveConfig(body) {
+  const state = { mode: 'up', requests: [] };
+  const etag = '"config-1"';
+  const server = http.createServer((request, response) => {
+    const cors = {
+      'Access-Control-Allow-Origin': '*',
+      'Access-Control-Allow-Headers': 'If-None-Match, Accept',
+      'Access-Control-Expose-Headers': 'ETag',
+    };
+    if (request.method === 'OPTIONS') {
+      response.writeHead(204, cors).end();
+      return;
+    }
+    state.requests.push({ method: request.method, url: request.url, headers: request.headers });
+    if (state.mode === 'down') {
+      request.socket.destroy();
+      return;
+    }
+    if (state.mode === 'hang') return;
+    if (request.headers['if-none-match'] === etag) {
+      response.writeHead(304, { ...cors, ETag: etag }).end();
+      return;
+    }
+    response.writeHead(200, { ...cors, 'Content-Type': 'application/json', ETag: etag }).end(body);
+  });
+  return listen(server).then((address) => ({ ...address, state }));
+}
+
+function listen(server) {
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+  });
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'limo-web-'));
+  const siteServer = await serveSite();
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+      if (process.env.LIMO_WEB_DEBUG) console.error(`console ${message.type()}: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => errors.push(String(error)));
+    const open = async () => {
+      await page.goto(siteServer.url + 'runner.html', { waitUntil: 'load' });
+      await page.evaluate(() => window.limoReady);
+    };
+    // Starts the game with `config` (empty: the bundled file) and plays `lines`; gives what it printed.
+    const play = async (config, lines) => {
+      await page.evaluate((c) => window.limoStart(c), config);
+      return page.evaluate((l, p) => window.limoRun(l, p), lines, paced);
+    };
+    const expectLine = (printed, pattern, what) => {
+      if (!printed.some((line) => pattern.test(line)))
+        fail(`${what}: no line matches ${pattern}; printed:\n${printed.slice(-40).join('\n')}`);
+    };
+    // Enough frames for the start-up scene to fetch its configuration and move on to the main menu, at a
+    // player's pace (a frame every 16 ms), so a fetch over the network answers in time as it would.
+    const toMenu = [...Array(360).fill('frames 1'), 'scene'];
+    const paced = 16;
+
+    if (test === 'page_loads') {
+      await open();
+      const printed = await play('', toMenu);
+      expectLine(printed, /^New settings loaded this session; update values accordingly\.$/, 'the bundled configuration');
+      expectLine(printed, /^# scene Mainmenu$/, 'the main menu');
+    } else if (test === 'store_survives_reload') {
+      await open();
+      let printed = await play('', [...toMenu, 'prefs Unlock = 4', 'prefs Level = 3']);
+      const lost = await page.evaluate(() => window.limoSynced());
+      if (lost) fail(`the browser did not keep the data: ${lost}`);
+      await open();
+      printed = await play('', ['frames 2', 'prefs Unlock', 'prefs Level']);
+      expectLine(printed, /^# prefs Unlock = 4$/, 'Unlock after the reload');
+      expectLine(printed, /^# prefs Level = 3$/, 'Level after the reload');
+    } else if (test === 'storage_blocked') {
+      // As a browser that refuses this page any storage.
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { get() { return undefined; } });
+      });
+      await open();
+      const printed = await play('', [...toMenu, 'prefs Unlock = 4', 'prefs Unlock', 'frames 120', 'scene']);
+      expectLine(printed, /^Prefs: cannot open the store '\/data\/prefs\.db' \(.*\); keeping this session's changes in memory until it can be written$/, 'the one line');
+      if (printed.filter((line) => line.startsWith('Prefs: ')).length !== 1) fail(`more than one line of the store:\n${printed.join('\n')}`);
+      expectLine(printed, /^# prefs Unlock = 4$/, 'the session keeps its change');
+      expectLine(printed, /^# scene Mainmenu$/, 'the game plays on');
+      // The page's own warning is expected; nothing else may be an error.
+      errors.splice(0, errors.length, ...errors.filter((e) => !/keeps no data/.test(e)));
+    } else if (test === 'config_fetch') {
+      const values = JSON.parse(fs.readFileSync(path.join(process.env.LIMO_SOURCE_DIR, 'assets', 'remote-config.json'), 'utf8'));
+      const config = await serveConfig(JSON.stringify(values));
+      const address = config.url + 'config.json';
+      await open();
+      let printed = await play(address, toMenu);
+      expectLine(printed, /^New settings loaded this session; update values accordingly\.$/, 'the first fetch');
+      const first = config.state.requests[0];
+      // A plain GET (the game sends no attributes), asking for JSON.
+      if (!first || first.method !== 'GET' || !first.url.startsWith('/config.json') || first.headers.accept !== 'application/json')
+        fail(`the first request: ${JSON.stringify(first)}`);
+      if (first.headers['if-none-match']) fail('the first request already carried an ETag');
+      await page.evaluate(() => window.limoSynced());
+      // The next start sends the ETag it kept and takes the 304 as a fresh answer.
+      await open();
+      printed = await play(address, toMenu);
+      expectLine(printed, /^New settings loaded this session; update values accordingly\.$/, 'the answer 304');
+      const second = config.state.requests[config.state.requests.length - 1];
+      if (second.headers['if-none-match'] !== '"config-1"') fail(`the second request's If-None-Match: ${second.headers['if-none-match']}`);
+      await page.evaluate(() => window.limoSynced());
+      // The host gone: the kept answer.
+      config.state.mode = 'down';
+      await open();
+      printed = await play(address, toMenu);
+      expectLine(printed, /^Remote config: fetch failed \(.*\); using cached values$/, 'the failure');
+      expectLine(printed, /^No settings loaded this session; using cached values from a previous session\.$/, 'the cache');
+      // A failed fetch is logged by the game; the browser reports it too, which is no fault of the page.
+      errors.splice(0, errors.length, ...errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e)));
+      config.server.close();
+    } else if (test === 'config_timeout') {
+      const config = await serveConfig('{}');
+      config.state.mode = 'hang';
+      await open();
+      // 7 s at a player's pace: the fetch's 5 s time-out falls inside.
+      const printed = await play(config.url + 'config.json', Array(7 * 60).fill('frames 1'));
+      expectLine(printed, /^Remote config: fetch failed \(timeout after 5 s\); using default values$/, 'the time-out');
+      expectLine(printed, /^No settings loaded this session; using default values\.$/, 'the defaults');
+      errors.splice(0, errors.length, ...errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e)));
+      config.server.closeAllConnections();
+      config.server.close();
+    } else {
+      fail('no such test');
+    }
+    if (errors.length) fail(`console errors:\n${errors.join('\n')}`);
+    console.log(`web.${test}: passed`);
+  } finally {
+    await browser.close();
+    siteServer.server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => fail(error.stack || String(error)));
