@@ -116,6 +116,23 @@ TEST_F(GameWindowTest, LevelSelectionShowsStarsAndBestTimesAndALevelsLoadingScre
     EXPECT_EQ(find("LoadingScreen/Title").get_component<ui::Text>()->text, "Level 2: Camping Trip");
 }
 
+// The refuel stop of stored level 1 is a filling station: driving up to it, its red-rimmed canopy spans
+// the road ahead.
+TEST_F(GameWindowTest, TheRefuelStopIsAFillingStationOverTheRoad) {
+    start_level(1);
+    run("teleport car 0 0 78");
+    play(1.0);
+    auto p = shot("fuel_station");
+    // The band where the canopy's rim crosses the road ahead, between the buildings on either side.
+    int red = 0;
+    for (int y = p.height * 15 / 100; y < p.height * 22 / 100; ++y)
+        for (int x = p.width * 40 / 100; x < p.width * 70 / 100; ++x) {
+            auto px = p.at(x, y);
+            red += px[0] > 50 && px[0] > 2 * px[1] && px[0] > 2 * px[2];
+        }
+    EXPECT_GT(red, 500) << "no canopy over the road ahead";
+}
+
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     start_level(4);
     play(5.5);  // the phone rings five seconds in
@@ -205,6 +222,30 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
 }
 
 // Stored level 0 starts on foot beside the parked car: the chauffeur stands in the middle, the car near.
+// A player walks up to the limousine and presses E: the character gets in and the intro line types
+// itself into the intro panel; the "Get in" hint is gone while the character sits in the car.
+TEST_F(GameWindowTest, WalkingUpAndPressingEGetsInWithTheIntroAndTheHintGoes) {
+    start_level(0);
+    run("click _Intrect");
+    play(1.1);
+    ASSERT_TRUE(find("HUD/InteractionHint").active_in_hierarchy());
+    run("teleport walker car");
+    play(0.2);
+    window_->send_key(media::Key::E, true);
+    window_->step(kFrame);
+    window_->send_key(media::Key::E, false);
+    play(1.5);
+    ASSERT_TRUE(find("MissionCanvas/Intro").active_in_hierarchy()) << "no intro after E at the car";
+    EXPECT_EQ(find("MissionCanvas/Intro/Text").get_component<ui::Text>()->text,
+              "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine");
+    EXPECT_FALSE(find("HUD/InteractionHint").active_in_hierarchy());
+    shot("boarding_intro");
+    play(3.0);
+    run("click _canbeControllable");
+    play(1.0);
+    EXPECT_FALSE(find("HUD/InteractionHint").active_in_hierarchy()) << "the hint is drawn while driving";
+}
+
 TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
     start_level(0);
     run("click _Intrect");
