@@ -56,7 +56,7 @@ constexpr float kPi = 3.14159265f;
 
 // An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
 // pause over an outcome never covers its buttons.
-GameObject& outcome_panel(GameObject& canvas, std::string name, std::string title) {
+GameObject& track_outcome_panel(GameObject& canvas, std::string name, std::string title) {
     auto& p = panel(canvas, std::move(name), {200, 120, 700, 480}, true);
     scenes::title(p, "Title", {250, 150, 600, 80}, std::move(title));
     p.set_active(false);
@@ -207,18 +207,18 @@ void build_track_scene(engine::Scene& scene) {
     welcome.set_active(false);
     built(welcome, TrackPanel::Welcome);
 
-    auto& complete = outcome_panel(canvas, "TrackComplete", "Track Day Complete");
+    auto& complete = track_outcome_panel(canvas, "TrackComplete", "Track Day Complete");
     built(complete, TrackPanel::Complete);
     auto& next =
         button(complete, "Next", {580, 480, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
     auto& complete_retry =
         button(complete, "Retry", {300, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
     add_level_result(complete, complete, {250, 235, 600, 230}, fail, finish.add_component<game::Odometer>());
-    auto& time_out = outcome_panel(canvas, "TimeOut", "Time Up");
+    auto& time_out = track_outcome_panel(canvas, "TimeOut", "Time Up");
     built(time_out, TrackPanel::TimeOut);
     auto& time_out_retry =
         button(time_out, "Retry", {440, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
-    auto& crashed = outcome_panel(canvas, "Crashed", "Crashed");
+    auto& crashed = track_outcome_panel(canvas, "Crashed", "Crashed");
     built(crashed, TrackPanel::Crash);
     auto& crash_retry =
         button(crashed, "Retry", {440, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
