@@ -428,7 +428,7 @@ Hud build_hud(engine::Scene& scene, GameManager& gm, game::LevelFail& crash) {
     });
     instruction.set_active(false);
     auto& hint = ui_object(hud, "InteractionHint", {540, 440, 200, 60});
-    hint.add_component<ui::Text>("Get in", 24, ui::TextStyle::Hint);
+    hint.add_component<ui::Text>("E: get in", 24, ui::TextStyle::Hint);
     hint.add_component<media::Animator>();
     hint.set_active(false);
 

@@ -54,9 +54,8 @@ constexpr float kPi = 3.14159265f;
 
 // ---- UI helpers ----
 
-// An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
-// pause over an outcome never covers its buttons.
-// The track day's outcome panels.
+// The track day's outcome panels: a centred box with its title, kept clear of the pause column on the
+// right, so a pause over an outcome never covers its buttons.
 constexpr ui::Rect kOutcome{200, 120, 700, 480};
 constexpr ui::Rect kOutcomeHeading{250, 150, 600, 80};
 

@@ -222,6 +222,30 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
 }
 
 // Stored level 0 starts on foot beside the parked car: the chauffeur stands in the middle, the car near.
+// A player walks up to the limousine and presses E: the character gets in and the intro line types
+// itself into the intro panel; the "Get in" hint is gone while the character sits in the car.
+TEST_F(GameWindowTest, WalkingUpAndPressingEGetsInWithTheIntroAndTheHintGoes) {
+    start_level(0);
+    run("click _Intrect");
+    play(1.1);
+    ASSERT_TRUE(find("HUD/InteractionHint").active_in_hierarchy());
+    run("teleport walker car");
+    play(0.2);
+    window_->send_key(media::Key::E, true);
+    window_->step(kFrame);
+    window_->send_key(media::Key::E, false);
+    play(1.5);
+    ASSERT_TRUE(find("MissionCanvas/Intro").active_in_hierarchy()) << "no intro after E at the car";
+    EXPECT_EQ(find("MissionCanvas/Intro/Text").get_component<ui::Text>()->text,
+              "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine");
+    EXPECT_FALSE(find("HUD/InteractionHint").active_in_hierarchy());
+    shot("boarding_intro");
+    play(3.0);
+    run("click _canbeControllable");
+    play(1.0);
+    EXPECT_FALSE(find("HUD/InteractionHint").active_in_hierarchy()) << "the hint is drawn while driving";
+}
+
 TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
     start_level(0);
     run("click _Intrect");
