@@ -8,7 +8,9 @@ limo=$1 source=$2
 fail() { echo "window: $*"; exit 1; }
 # Without a display it says so in one line, naming the display it tried and why, and exits with 2.
 for display in "" ":987"; do
-    out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$display" "$limo" 2>&1 </dev/null)
+    # (Under LeakSanitizer its list of the suppressions used is not the game's to print.)
+    out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY="$display" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0" "$limo" 2>&1 </dev/null)
     rc=$?
     [[ $rc -eq 2 && $(wc -l <<<"$out") -eq 1 ]] || fail "with DISPLAY='$display': exit $rc, printed: $out"
     [[ -z $display && $out == *"DISPLAY and WAYLAND_DISPLAY are not set"* ||
