@@ -472,22 +472,22 @@ GameObject& build_on_foot(engine::Scene& scene) {
     return on_foot;
 }
 
-// An outcome panel over the whole screen: a box with its title; the caller adds the rest in order.
+// An outcome panel of the gameplay scene: over the whole screen, with the outcome in a box.
 struct OutcomePanel {
     GameObject& panel;
     GameObject& box;
 };
-OutcomePanel outcome_panel(GameObject& mission, std::string name, std::string heading) {
+OutcomePanel boxed_outcome_panel(GameObject& mission, std::string name, std::string heading) {
     auto& outcome = panel(mission, std::move(name), ui::Rect::full_screen(), true);
-    auto& box = panel(outcome, "Box", kOutcomeBox, false);
-    title(box, "Title", kOutcomeTitle, std::move(heading));
+    auto& box = outcome_panel(outcome, "Box", kOutcomeBox, false, kOutcomeTitle, std::move(heading));
+    box.set_active(true);
     return {outcome, box};
 }
 
 // The mission canvas: its children in the order of game/gameplay_layout.h.
 // Level complete: home to the level selection, on to the next level, and the run's result.
 void complete_panel(GameObject& mission, GameManager& gm, game::LevelFail& crash, game::Odometer& odometer) {
-    auto [complete, box] = outcome_panel(mission, "LevelComplete", "Level Complete");
+    auto [complete, box] = boxed_outcome_panel(mission, "LevelComplete", "Level Complete");
     text(box, "Message", {390, 220, 500, 50}, "Well driven!");
     button(box, "Home", kOutcomeLeft, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
@@ -504,7 +504,7 @@ void complete_panel(GameObject& mission, GameManager& gm, game::LevelFail& crash
 
 // Level failed: retry or go home; neither keeps progress.
 void failed_panel(GameObject& mission, GameManager& gm) {
-    auto [failed, failed_box] = outcome_panel(mission, "LevelFailed", "Level Failed");
+    auto [failed, failed_box] = boxed_outcome_panel(mission, "LevelFailed", "Level Failed");
     // Leaving or retrying keeps no progress: the same stored level is played again.
     button(failed_box, "Retry", kOutcomeLeft, "Retry")
         .look(ui::ButtonRole::Normal, ui::Icon::Retry)
