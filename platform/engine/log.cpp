@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/engine/files.h"
+
 namespace limo::engine {
 
 void Log::write(std::string_view line) {
@@ -63,8 +65,11 @@ int Log::add_file_sink(const std::string& path, std::uintmax_t max_bytes) {
     auto file = std::make_shared<File>();
     file->path = path;
     file->max_bytes = max_bytes;
-    file->out.open(path, std::ios::app);
-    if (!file->out) {
+    // Only a regular file (or none yet): opening a pipe to write waits for a reader, with the game not
+    // yet started.
+    const bool not_a_file = is_there_but_not_a_file(path);
+    if (!not_a_file) file->out.open(path, std::ios::app);
+    if (not_a_file || !file->out) {
         write("Log: cannot open '" + path + "' for writing; lines go to the other sinks only");
         return -1;
     }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/replay/signed_text.h"
+
 namespace limo::replay {
 namespace {
 
@@ -17,7 +19,7 @@ Recording sample() {
     r.seed = 7;
     r.config_origin = "remote";
     r.config_values = {{"AdsOn", true}, {"MainBannerId", "ca-app-pub-1"}};
-    r.prefs = {{"Level", 1}, {"Volume", 0.25f}, {"Name", "a \"quoted\"\nline"}};
+    r.prefs = {{"Score", 1}, {"Volume", 0.25f}, {"Name", "a \"quoted\"\nline"}};
     r.inputs = {
         {Input::Kind::Command, 0, "load GamePlay", 0, 0},
         {Input::Kind::Key, 12, "w", 1, 0},
@@ -59,12 +61,7 @@ TEST(Recording, ReadsBackExactlyWhatWasWritten) {
     EXPECT_EQ(back->state, r.state);
 }
 
-// Re-signs a changed document, as a file made by a program other than this build would be.
-std::string signed_text(nlohmann::json doc) {
-    doc.erase("checksum");
-    doc["checksum"] = checksum_of(doc);
-    return doc.dump();
-}
+using testing::signed_text;
 
 TEST(Recording, AFileThatIsNotAWholeReplayOfThisBuildIsRefusedWithOneLine) {
     const std::string good = to_text(sample());
