@@ -38,6 +38,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scenery/mesh_hint.h"
+#include "platform/scenery/person_look.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
@@ -253,10 +254,33 @@ static_assert(std::size(kWalkerNames) == game::kWalkerCount,
 
 // A passenger walker, hidden until its level's set-up shows it. The first passenger of a ride ends its walk
 // in the ride's arrival relay.
+// How each passenger is dressed for the ride that fetches them, in the order of game::Walker: campers in
+// outdoor colours, party guests in dresses, the bride and groom, the banker in a suit, the shopper, and
+// the picnic pair.
+struct WalkerLook {
+    const char* model;
+    ui::Color clothes;
+};
+constexpr WalkerLook kWalkerLooks[] = {
+    {"walker", {0.24f, 0.52f, 0.30f, 1}},        // gg: camper
+    {"walker", {0.88f, 0.52f, 0.16f, 1}},        // ggg: camper
+    {"walker_dress", {0.92f, 0.32f, 0.62f, 1}},  // ff: party guest
+    {"walker_dress", {0.56f, 0.30f, 0.80f, 1}},  // fff: party guest
+    {"walker_dress", {0.97f, 0.97f, 0.95f, 1}},  // hh: the bride
+    {"walker_suit", {0.10f, 0.10f, 0.12f, 1}},   // hhh: the groom
+    {"walker_suit", {0.16f, 0.22f, 0.42f, 1}},   // Banker
+    {"walker_dress", {0.80f, 0.16f, 0.20f, 1}},  // Shopper
+    {"walker", {0.92f, 0.78f, 0.22f, 1}},        // Picnic1
+    {"walker_dress", {0.45f, 0.70f, 0.92f, 1}},  // Picnic2
+};
+static_assert(std::size(kWalkerLooks) == game::kWalkerCount);
+
 GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker which, GameManager& manager) {
     const char* name = kWalkerNames[static_cast<std::size_t>(which)];
     const MapWalker& data = *map.walker(name);
     auto& o = place(parent, name, data.path.front());
+    const WalkerLook& look = kWalkerLooks[static_cast<std::size_t>(which)];
+    o.add_component<scenery::PersonLook>(look.model, look.clothes);
     o.add_component<media::Animator>();
     auto& follower = o.add_component<packages::PathFollower>();
     follower.points.assign(data.path.begin() + 1, data.path.end());
