@@ -39,14 +39,18 @@ float ViewScaler::frame(float seconds) {
     window_seconds_ += seconds;
     if (window_seconds_ < tuning_.hold_seconds) return scale_;
 
-    auto middle = window_.begin() + static_cast<std::ptrdiff_t>(window_.size() / 2);
-    std::nth_element(window_.begin(), middle, window_.end());
-    const float median = *middle;
+    // The mean, which the frame rate follows (a frame in a few that redraws the still shadows counts),
+    // without the slowest tenth (a scene's load, the machine busy elsewhere for a moment).
+    std::sort(window_.begin(), window_.end());
+    const std::size_t kept = window_.size() - window_.size() / 10;
+    float sum = 0;
+    for (std::size_t i = 0; i < kept; ++i) sum += window_[i];
+    const float typical = sum / static_cast<float>(kept);
     window_.clear();
     window_seconds_ = 0;
 
     const float budget = tuning_.budget_seconds;
-    if (median > budget * tuning_.over && scale_ > tuning_.floor) {
+    if (typical > budget * tuning_.over && scale_ > tuning_.floor) {
         // A step up that did not fit: that size waits, longer each time it fails.
         if (last_was_up_) {
             blocked_ = scale_;
@@ -55,7 +59,7 @@ float ViewScaler::frame(float seconds) {
         }
         change_to(std::max(tuning_.floor, scale_ - tuning_.step));
         last_was_up_ = false;
-    } else if (median < budget * tuning_.room && scale_ < 1.0f) {
+    } else if (typical < budget * tuning_.room && scale_ < 1.0f) {
         const float up = std::min(1.0f, scale_ + tuning_.step);
         if (blocked_ && blocked_left_ > 0 && up >= *blocked_ - tuning_.step / 2) return scale_;
         change_to(up);

@@ -7,10 +7,10 @@ namespace limo::render {
 
 // Chooses the part of the window's size the 3D view is drawn at from how long frames take: a step up
 // while frames leave room under the budget (the display's refresh), a step down while they do not. It
-// judges a window of frames at a time (their median, so one slow frame such as a scene's load moves
-// nothing), and a step it had to take back is not tried again for a while, longer each time, so a frame
-// time on the boundary settles instead of flickering between two sizes. Knows no GL and no clock: it is
-// handed each frame's length.
+// judges a window of frames at a time (their mean without the slowest tenth, so one slow frame such as a
+// scene's load moves nothing), and a step it had to take back is not tried again for a while, longer each
+// time, so a frame time on the boundary settles instead of flickering between two sizes. Knows no GL and no
+// clock: it is handed each frame's length.
 class ViewScaler {
   public:
     struct Tuning {
@@ -19,7 +19,7 @@ class ViewScaler {
         float floor = 0.25f;               // below it the view is too blocky to drive by
         float step = 0.05f;                // a twentieth of the window's size a change
         float hold_seconds = 0.75f;        // frames judged together, and the least time between two changes
-        // A window's median frame below this part of the budget steps up (a step up costs about a fifth
+        // A window's typical frame below this part of the budget steps up (a step up costs about a fifth
         // more pixels, so this leaves it room); above `over`, down.
         float room = 0.8f;
         float over = 1.0f;
