@@ -1,6 +1,7 @@
 #include "ads/admob.h"
 
 #include "ads/ads_script.h"
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 
@@ -165,7 +166,7 @@ void Admob::ShowAdsAgain() {
 
 bool Admob::in_gameplay_scene() const {
     const std::string scene = engine().scenes().active_name();
-    return scene == "GamePlay" || scene == "Endless";
+    return scene == scene_names::kGamePlay || scene == scene_names::kEndless;
 }
 
 }  // namespace limo::ads

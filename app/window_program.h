@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <optional>
 
-#include "platform/render/window.h"
+#include "platform/render/window_options.h"
 
 namespace limo::engine {
 class Engine;

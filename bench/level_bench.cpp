@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_controller.h"
@@ -24,7 +25,7 @@ std::unique_ptr<engine::Engine> level4() {
     std::ostringstream out;
     runner::Runner runner(*engine, out);
     runner.run_line("prefs Level = 4", 1);
-    engine->scenes().load("GamePlay");
+    engine->scenes().load(scene_names::kGamePlay);
     engine->run_frames(1);
     return engine;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
 #include "platform/render/window.h"
@@ -57,7 +58,7 @@ void BM_GameplayFrame(benchmark::State& state) {
         return;
     }
     game.line("prefs Level = 1");
-    game.engine.scenes().load("GamePlay");
+    game.engine.scenes().load(scene_names::kGamePlay);
     for (int i = 0; i < 30; ++i) game.window->step(1.0 / 60);
     // The car drives on with the throttle held, so the picture changes every frame.
     game.window->send_key(media::Key::Up, true);

@@ -4,18 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/progress.h"
+
 namespace limo::engine {
 class Prefs;
 }
 
-// What the player has earned in each level, kept in stored settings beside "Level" and "Unlock": the best
-// time and the most stars. The complete panels write them; the level selection shows them.
+// What the player has earned in each level, kept in stored settings beside the stored and unlocked level: the
+// best time and the most stars. The complete panels write them; the level selection shows them.
 namespace limo::frontend {
 
-// The stored keys, each followed by the stored level in decimal ("BestTime4", "Stars4"). The best time is
-// a float of seconds of the level's count-down (absent: never completed); the stars an integer 1 to 3.
-inline constexpr std::string_view kBestTimeKey = "BestTime";
-inline constexpr std::string_view kStarsKey = "Stars";
+// The stored keys are in progress.h.
 inline constexpr int kMostStars = 3;
 
 std::string best_time_key(int level);

@@ -2,6 +2,7 @@
 
 #include "frontend/level_records.h"
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 
@@ -13,9 +14,10 @@ LevelSelection::LevelSelection(std::vector<engine::GameObject*> levels_in, std::
 void LevelSelection::on_started() {
     loading = object().get_component<Loading>();
     auto& prefs = engine().prefs();
-    prefs.set_int("Level", 0);
-    // "Unlock" is re-read each round, as the pass has always done; nothing writes it meanwhile.
-    for (int i = 0; i <= prefs.get_int("Unlock") && i < static_cast<int>(levels.size()); ++i) {
+    Progress progress(prefs);
+    progress.set_stored_level(0);
+    // The unlocked level is re-read each round, as the pass has always done; nothing writes it meanwhile.
+    for (int i = 0; i <= progress.unlocked() && i < static_cast<int>(levels.size()); ++i) {
         levels[i]->get_component<ui::Button>()->interactable = true;
         levels[i]->get_component<ui::Image>()->sprite = sprite;
     }
@@ -28,7 +30,7 @@ void LevelSelection::SceneChange(const std::string& name) {
 }
 
 void LevelSelection::store_level_and_load(int level, const std::string& name) {
-    engine().prefs().set_int("Level", level);
+    Progress(engine().prefs()).set_stored_level(level);
     loading->Scene(name);
 }
 

@@ -36,7 +36,7 @@ class LevelSelection : public engine::Component {
 
     // The first button: plays stored level 0 (as the start left it).
     void SceneChange(const std::string& name);
-    // The second to tenth buttons: store their level under "Level", then change scene.
+    // The second to tenth buttons: store their level as the stored level, then change scene.
     void SceneChange1(const std::string& name);
     void SceneChange2(const std::string& name);
     void SceneChange3(const std::string& name);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ads/ads_script.h"
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 
@@ -66,7 +67,7 @@ void Loading::write_caption(const std::string& name) {
 
 void Loading::SimpleLoading() {
     loadingScreen->set_active(true);
-    engine().scenes().load("Mainmenu");
+    engine().scenes().load(scene_names::kMainmenu);
 }
 
 // The ad layer is absent only when a screen runs without the start-up scene (tests).

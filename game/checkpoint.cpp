@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/app_controller.h"
+#include "frontend/progress.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "game/levels.h"
@@ -51,7 +52,7 @@ void Checkpoint::on_trigger_stay(physics::Collider& /*other*/) {
     }
     media::publish(engine(), media::GameEvent::GaugeFull);
     filler->set_fill_amount(0);
-    run_stage(engine().prefs().get_int("Level"));
+    run_stage(frontend::Progress(engine().prefs()).stored_level());
 }
 
 bool& Checkpoint::flag(StageFlag which) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/progress.h"
 #include "game/game_manager.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
@@ -50,7 +51,7 @@ void CHECKPOINT::on_trigger_enter(physics::Collider& other) {
         engine().destroy(object());
     }
     // It stays hidden until a mission script shows it again.
-    const StoredLevel* level = level_row(engine().prefs().get_int("Level"));
+    const StoredLevel* level = level_row(frontend::Progress(engine().prefs()).stored_level());
     if (level && level->guide_hides_at != 0 && spawncounter == level->guide_hides_at) {
         object().set_active(false);
         log("false");

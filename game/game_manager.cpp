@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "ads/ads_script.h"
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
 #include "game/dialough.h"
@@ -17,7 +19,6 @@
 #include "game/level_fail.h"
 #include "game/levels.h"
 #include "game/outside_pages.h"
-#include "game/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
@@ -36,12 +37,12 @@ namespace {
 
 constexpr const char* kWelcomeLine = "Welcome Onboard, enjoy your journey";
 
-constexpr std::string_view kGameplayScene = "GamePlay";
+using scene_names::kGamePlay;
 
 // The stored level's row when the gameplay scene plays it, else null.
 const StoredLevel* gameplay_level(int level) {
     const StoredLevel* row = level_row(level);
-    return row && row->scene == kGameplayScene ? row : nullptr;
+    return row && row->scene == kGamePlay ? row : nullptr;
 }
 
 // Where each passenger walker lives on the manager, in the order of Walker: a field of its own or a
@@ -132,7 +133,7 @@ media::Animator*& GameManager::walker_animator(Walker which) {
 // ---- set-up, when the scene is created -------------------------------------------------------------------
 
 void GameManager::on_created() {
-    stored_level_ = engine().prefs().get_int("Level");
+    stored_level_ = frontend::Progress(engine().prefs()).stored_level();
     set_up_level();
 }
 
@@ -188,7 +189,7 @@ void GameManager::on_started() {
     missions_ = world.find_all<PassengerMission>();
     phoneAnimator = animator_of(&phone->object());
 
-    int level = world.prefs().get_int("Level");
+    int level = frontend::Progress(world.prefs()).stored_level();
     const StoredLevel* row = gameplay_level(level);
     if (!row) {
         // A stored level from a damaged or foreign store: say so once and leave the empty scene running.
@@ -235,7 +236,7 @@ void GameManager::Resume() {
     if (!pause->active_self()) {
         // Nothing was paused: the plain resume of a level in play.
         covered_ = {};
-        const StoredLevel* row = gameplay_level(engine().prefs().get_int("Level"));
+        const StoredLevel* row = gameplay_level(frontend::Progress(engine().prefs()).stored_level());
         covered_.on_foot_controls = row && row->starts_on_foot;
     }
     if (levelfail) levelfail->timerIsRunning = covered_.timer_running;
@@ -248,33 +249,30 @@ void GameManager::Resume() {
 // ---- level outcome ---------------------------------------------------------------------------------------
 
 void GameManager::_levelcomplete(const std::string& nam) {
-    auto& prefs = engine().prefs();
+    frontend::Progress progress(engine().prefs());
     if (levelfail) levelfail->timerIsRunning = false;
-    apply_progress_rule(prefs);
-    prefs.set_int("Level", 0);
+    progress.apply_progress_rule();
+    progress.set_stored_level(0);
     loading->Scene(nam);
     canvesTavik->set_active(false);
-    log(fmt::format("555={}", prefs.get_int("Level")));
+    log(fmt::format("555={}", progress.stored_level()));
     if (auto* ads = ads::AdsScript::instance.get()) ads->LevelComplete();
 }
 
 void GameManager::_levelnext(const std::string& nam) {
-    auto& prefs = engine().prefs();
+    frontend::Progress progress(engine().prefs());
     if (levelfail) levelfail->timerIsRunning = false;
-    int level = prefs.get_int("Level");
-    const StoredLevel* next = level_row(level + 1);
-    if (next && next->scene != kGameplayScene) {
+    const StoredLevel* next = next_level(progress.stored_level());
+    if (next && next->scene != kGamePlay) {
         // The next level has a scene of its own (the track day).
-        loading->Scene(next->scene);
-        apply_progress_rule(prefs);
-        prefs.set_int("Level", level + 1);
+        loading->Scene(std::string(next->scene));
+        progress.move_on();
         return;
     }
     loading->Scene(nam);
     canvesTavik->set_active(false);
-    apply_progress_rule(prefs);
-    prefs.set_int("Level", level + 1);
-    log(fmt::format("555={}", level + 1));
+    progress.move_on();
+    log(fmt::format("555={}", progress.stored_level()));
 }
 
 void GameManager::_levelfail(const std::string& nam) {
@@ -460,7 +458,7 @@ void GameManager::_PickCall() {
     canves->set_active(true);
     panel_of(*canves, Panel::Call).set_active(true);
     dialough->DlgBar_Text = call_message(*canves);
-    const StoredLevel* row = level_row(engine().prefs().get_int("Level"));
+    const StoredLevel* row = level_row(frontend::Progress(engine().prefs()).stored_level());
     if (!row || !row->offer) return;
     call_caller(*canves)->text = row->offer->caller;
     dialough->ShowDlgBar(row->offer->message);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "frontend/level_records.h"
+#include "frontend/progress.h"
 #include "game/count_down.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
@@ -20,7 +21,7 @@ void LevelResultPanel::on_enabled() {
     // The panel can show again (a refill in some levels): the run is kept once.
     if (recorded_ || !count_down) return;
     recorded_ = true;
-    const int level = engine().prefs().get_int("Level");
+    const int level = frontend::Progress(engine().prefs()).stored_level();
     const double seconds = count_down->time_taken();
     const double metres = odometer ? odometer->metres() : 0;
     const frontend::LevelResult run =

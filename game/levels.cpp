@@ -1,4 +1,5 @@
 #include "game/levels.h"
+#include "ads/scene_names.h"
 
 namespace limo::game {
 
@@ -103,7 +104,7 @@ const std::vector<StoredLevel>& rows() {
         },
         {
             .stored_level = 3,
-            .scene = "Track",
+            .scene = scene_names::kTrack,
             .star_times = {.three = 20, .two = 30},
             .name = "Track Day",
             .goal = "Jump the mega ramp and reach the finish without a crash.",
@@ -276,6 +277,10 @@ const StoredLevel* level_row(int level) {
     for (const StoredLevel& row : rows())
         if (row.stored_level == level) return &row;
     return nullptr;
+}
+
+const StoredLevel* next_level(int level) {
+    return level_row(level + 1);
 }
 
 int stars_for(int level, double seconds) {

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "game/gameplay_layout.h"
 
 // The stored levels as data: one row per level says how the gameplay scene builds it, what the phone
@@ -119,7 +121,7 @@ struct StarTimes {
 struct StoredLevel {
     int stored_level;
     // The scene that plays it.
-    const char* scene = "GamePlay";
+    std::string_view scene = scene_names::kGamePlay;
 
     // The build, when the gameplay scene is created: the route group the guide trigger follows, the car
     // and where it stands, where the zone starts, the passengers shown.
@@ -152,6 +154,8 @@ struct StoredLevel {
 std::span<const StoredLevel> stored_levels();
 // The row of a stored level, or null when there is none (a value out of range).
 const StoredLevel* level_row(int level);
+// The level a completion of `level` moves on to (the next row; its `scene` plays it), or null after the last.
+const StoredLevel* next_level(int level);
 // The stars a completion of `level` in `seconds` earns: 1 to 3 (0 for a level out of range).
 int stars_for(int level, double seconds);
 // The row whose ride welcomes on `panel`, or null.

@@ -1,10 +1,10 @@
 #include "game/mr_manager.h"
 
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/dialough.h"
 #include "game/gameplay_layout.h"
 #include "game/layers.h"
-#include "game/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/media/game_events.h"
 #include "platform/physics/collider.h"
@@ -42,9 +42,7 @@ void MR_Manager::_levelComplete(const std::string& nam) {
     player->set_active(false);
     loading->Scene(nam);
     // The load takes seconds, so the next scene reads these values.
-    auto& prefs = engine().prefs();
-    apply_progress_rule(prefs);
-    prefs.set_int("Level", prefs.get_int("Level") + 1);
+    frontend::Progress(engine().prefs()).move_on();
 }
 
 void MR_Manager::Pause() {

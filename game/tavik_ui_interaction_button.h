@@ -29,10 +29,6 @@ class Tavik_UIInteractionButton : public engine::Component, public ui::PointerCl
     // Seconds of game time the character faces a found vehicle before the probe gets it in by itself:
     // time for a player who walks up to press the button or its key first.
     static constexpr double kBoardingDwell = 1.0;
-
-  private:
-    double facing_since_ = -1;    // game time the probe found the vehicle ahead; -1 when none
-    bool hint_put_away_ = false;  // the interaction hint, hidden while the character sits in the car
 };
 
 }  // namespace limo::game

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "game/game_manager.h"
 #include "game/level_fail.h"
 #include "platform/adnet/ad_screen.h"
@@ -111,11 +113,11 @@ void Bot::think() {
         driven_.reset();
         release_keys();
         if (outcome_ != Outcome::Playing) return;
-        if (scene == "GamePlay" || scene == "Track") start_level();
+        if (scene == scene_names::kGamePlay || scene == scene_names::kTrack) start_level();
     }
     // The last level's Home button has unlocked everything: the game is played through.
     if (!runs_.empty() && runs_.back().level >= kLastLevel &&
-        engine_.prefs().get_int("Unlock") > kLastLevel) {
+        frontend::Progress(engine_.prefs()).unlocked() > kLastLevel) {
         outcome_ = Outcome::GameComplete;
         if (report) report("bot game complete");
         engine_.service<media::Application>().quit();
@@ -182,15 +184,15 @@ bool Bot::close_ad() {
 
 void Bot::play_menus() {
     const double now = engine_.time().unscaled_time;
-    if (scene_ == "Mainmenu") {
-        const std::string to = "LevelSelection";
+    if (scene_ == scene_names::kMainmenu) {
+        const std::string to = scene_names::kLevelSelection;
         if (press("Scene", &to)) return;
-    } else if (scene_ == "LevelSelection") {
+    } else if (scene_ == scene_names::kLevelSelection) {
         // The highest level unlocked is the one still to play.
-        int level = std::clamp(engine_.prefs().get_int("Unlock"), 0, kLastLevel);
+        int level = std::clamp(frontend::Progress(engine_.prefs()).unlocked(), 0, kLastLevel);
         if (press(level == 0 ? std::string("SceneChange") : fmt::format("SceneChange{}", level))) return;
     }
-    if (scene_ != "Startup" && now - scene_since_ > kMenuPatience)
+    if (scene_ != scene_names::kStartup && now - scene_since_ > kMenuPatience)
         fail(fmt::format("nothing to press in {} for {:.0f} s", scene_, kMenuPatience));
 }
 
@@ -198,7 +200,7 @@ void Bot::start_level() {
     in_level_ = true;
     level_over_ = false;
     run_ = {};
-    run_.level = engine_.prefs().get_int("Level");
+    run_.level = frontend::Progress(engine_.prefs()).stored_level();
     have_last_position_ = false;
     crash_count_ = std::make_shared<int>(0);
 }
@@ -252,16 +254,16 @@ void Bot::play_level() {
 
     if (!level_over_) {
         // The outcome panels first: complete, or failed.
-        const std::string gameplay = "GamePlay";
+        const std::string gameplay = scene_names::kGamePlay;
         auto& ui = engine_.service<ui::UiSystem>();
         bool complete = (ui.find_button("_levelnext", &gameplay) || ui.find_button("_levelcomplete")) &&
-                        scene_ == "GamePlay";
-        complete = complete || (scene_ == "Track" && ui.find_button("_levelComplete"));
+                        scene_ == scene_names::kGamePlay;
+        complete = complete || (scene_ == scene_names::kTrack && ui.find_button("_levelComplete"));
         if (complete) {
             finish_level();
             return;
         }
-        bool failed = scene_ == "GamePlay"
+        bool failed = scene_ == scene_names::kGamePlay
                           ? ui.find_button("_levelfail", &gameplay) && !ui.find_button("Resume")
                           : ui.find_button("_retry") && !ui.find_button("Resume");
         if (failed) {
@@ -273,8 +275,8 @@ void Bot::play_level() {
     if (level_over_) {
         if (stop_after_one_level) return;
         // Next goes on to the following level; the last level has none, and Home ends the game there.
-        const std::string gameplay = "GamePlay", selection = "LevelSelection";
-        if (scene_ == "Track") {
+        const std::string gameplay = scene_names::kGamePlay, selection = scene_names::kLevelSelection;
+        if (scene_ == scene_names::kTrack) {
             press("_levelComplete", &gameplay);
         } else if (!press("_levelnext", &gameplay)) {
             auto* next = engine_.service<ui::UiSystem>().find_button("_levelnext", &gameplay);

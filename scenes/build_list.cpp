@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "scenes/backdrop.h"
 #include "scenes/gameplay_map.h"
@@ -85,21 +86,21 @@ void register_build_list(engine::Engine& engine, const GameSettings& settings) {
     auto with_backdrop = [](engine::Scene& s) {
         if (const auto* map = s.prepared<GameplayMap>()) add_backdrop(s, *map);
     };
-    scenes.add({"Startup",
+    scenes.add({scene_names::kStartup,
                 [startup, with_backdrop](engine::Scene& s) {
                     build_startup_scene(s, startup);
                     with_backdrop(s);
                 },
                 backdrop});
-    scenes.add({"Mainmenu",
+    scenes.add({scene_names::kMainmenu,
                 [with_backdrop](engine::Scene& s) {
                     build_mainmenu_scene(s);
                     with_backdrop(s);
                 },
                 backdrop});
-    scenes.add({"LevelSelection", build_level_selection_scene, {}});
+    scenes.add({scene_names::kLevelSelection, build_level_selection_scene, {}});
     scenes.add(gameplay_scene_definition(settings.asset_dir));
-    scenes.add({"Track", build_track_scene, {}});
+    scenes.add({scene_names::kTrack, build_track_scene, {}});
 }
 
 }  // namespace limo::scenes

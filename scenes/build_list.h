@@ -40,7 +40,7 @@ std::filesystem::path default_asset_dir();
 // The running program's own path (from /proc/self/exe), or empty when the system does not say.
 std::filesystem::path running_executable();
 
-// Fills the build list, by position: 0 "Startup", 1 "Mainmenu", 2 "LevelSelection", 3 "GamePlay", 4 "Track".
+// Fills the build list in the order of the positions in ads/scene_names.h, start-up first.
 void register_build_list(engine::Engine& engine, const GameSettings& settings);
 
 }  // namespace limo::scenes

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
@@ -65,12 +66,24 @@ constexpr int kFadeOrder = 50;
 constexpr float kWalkerSpeed = 2.0f;
 constexpr float kEnterButtonHeight = 1.0f;
 constexpr float kZoneModelWidth = 7.0f;  // the zone model's ring across, before it is fitted to the volume
+// The rectangles of the canvases on the 1280 x 720 screen, each written once.
+constexpr ui::Rect kDialog{290, 160, 700, 400};  // the intro and the level 0 instruction
+constexpr ui::Rect kDialogText{320, 190, 640, 250};
+constexpr ui::Rect kDialogButton{540, 470, 200, 70};
+constexpr ui::Rect kMessage{340, 180, 600, 300};  // the refuel and welcome panels
+constexpr ui::Rect kMessageText{370, 210, 540, 150};
+constexpr ui::Rect kMessageButton{540, 390, 200, 70};
+constexpr ui::Rect kOutcomeBox{340, 120, 600, 480};  // level complete and level failed
+constexpr ui::Rect kOutcomeTitle{390, 150, 500, 80};
+constexpr ui::Rect kOutcomeLeft{390, 460, 220, 90};  // the outcome's two buttons
+constexpr ui::Rect kOutcomeRight{670, 460, 220, 90};
+
 // The top of the driving and walking buttons along the bottom of the screen.
 constexpr float kControlsTop = 520;
 constexpr const char* kWelcomeButton = "Drop";
-constexpr const char* kGameplayScene = "GamePlay";
-constexpr const char* kLevelSelectionScene = "LevelSelection";
-constexpr const char* kMenuScene = "Mainmenu";
+using scene_names::kGamePlay;
+using scene_names::kLevelSelection;
+using scene_names::kMainmenu;
 // The kerb barriers stand this far outside the outer roads, as high as the car's chassis.
 constexpr float kBarrierGap = 3.0f;
 constexpr float kBarrierThickness = 2.0f;
@@ -93,9 +106,9 @@ GameObject& welcome_panel(GameObject& mission, std::string name, Panel which, Ga
         throw std::logic_error(
             fmt::format("the mission canvas: no stored level's ride welcomes on {}", name));
     const game::StoredLevel& level = *row;
-    auto& p = panel(mission, std::move(name), {340, 180, 600, 300}, true);
-    auto& line = text(p, "Text", {370, 210, 540, 150});
-    button(p, kWelcomeButton, {540, 390, 200, 70}, kWelcomeButton)
+    auto& p = panel(mission, std::move(name), kMessage, true);
+    auto& line = text(p, "Text", kMessageText);
+    button(p, kWelcomeButton, kMessageButton, kWelcomeButton)
         .look(ui::ButtonRole::Action)
         .bind(level.ride->drop_relay, [&manager, n = level.stored_level] { manager.drop_passengers(n); });
     p.set_active(false);
@@ -262,22 +275,39 @@ std::any prepare_gameplay_scene(const std::filesystem::path& asset_dir) {
     return load_gameplay_map(gameplay_map_file(asset_dir));
 }
 
-void build_gameplay_scene(engine::Scene& scene) {
-    const GameplayMap* map_data = scene.prepared<GameplayMap>();
-    if (!map_data) throw std::runtime_error("the gameplay scene needs its map data prepared first");
-    const GameplayMap& map = *map_data;
+namespace {
 
-    // The manager comes first: it is created, and so started, before everything that reads it.
-    auto& hub = scene.create("GameManager");
-    auto& gm = hub.add_component<GameManager>();
-    auto& dialough = hub.add_component<game::Dialough>();
-    auto& odometer = hub.add_component<game::Odometer>();
+// What the builders make and the wiring hands to the manager.
+struct World {
+    game::LevelFail* crash;
+    GameObject* checkpoint_spawns;
+    GameObject* player_spawns;
+    GameObject* route_groups;
+};
+struct Templates {
+    GameObject *car, *parked_car, *driver, *zone, *guide;
+};
+struct People {
+    std::array<GameObject*, game::kWalkerCount> walkers;
+    GameObject *attendant, *pump;
+};
+struct Packages {
+    packages::VehicleSceneManager* vehicle_manager;
+    GameObject* car_camera;
+};
+struct Hud {
+    GameObject* controls;
+    ui::Image* filler;
+    ui::Button* phone;
+    GameObject *instruction, *hint;
+};
+struct Mission {
+    GameObject* canvas;
+    GameObject* pause;
+};
 
-    auto& camera = scene.create("Main Camera");
-    camera.set_tag("MainCamera");
-    camera.set_position_and_rotation({0, 60, -300}, Quat::euler(30, 0, 0));
-
-    // ---- the map ----
+// The map's ground, roads, hazards and the enter-vehicle volume by the parked car.
+game::LevelFail& build_map(engine::Scene& scene, const GameplayMap& map) {
     auto& world = scene.create("World");
     // What the window draws of the city; the colliders below give its shape to the physics.
     world.add_component<scenery::Scenery>(map_scenery(map));
@@ -299,7 +329,12 @@ void build_gameplay_scene(engine::Scene& scene) {
         .add_component<physics::BoxCollider>(map.near_car_size, Vec3{0, map.near_car_size.y / 2 + 0.1f, 0})
         .is_trigger = true;
 
-    // ---- spawn points and routes ----
+    return crash;
+}
+
+// The spawn points of the zone and the players, and the route groups the guide trigger follows.
+World build_world(engine::Scene& scene, const GameplayMap& map) {
+    auto& crash = build_map(scene, map);
     auto& checkpoint_spawns = scene.create("CheckPoint_Spawnlocation");
     for (std::size_t i = 0; i < map.checkpoint_spawns.size(); ++i)
         place(checkpoint_spawns, fmt::format("CheckPoint ({})", i), map.checkpoint_spawns[i].position,
@@ -324,26 +359,15 @@ void build_gameplay_scene(engine::Scene& scene) {
         }
     }
 
-    // ---- templates ----
-    auto& car = car_template(scene);
-    auto& parked_car = parked_car_template(scene);
-    auto& driver = driver_template(scene);
-    auto& zone = zone_template(scene);
-    auto& guide = trigger_template(scene);
+    return {&crash, &checkpoint_spawns, &player_spawns, &route_groups};
+}
 
-    // ---- passengers ----
+// The passengers by the manager's walker order, and the fuel attendant and pump.
+People build_people(engine::Scene& scene, const GameplayMap& map, GameManager& gm) {
     auto& people = scene.create("Passengers");
-    using game::Walker;
-    auto& gg = walker(people, map, Walker::gg, gm);
-    auto& ggg = walker(people, map, Walker::ggg, gm);
-    auto& ff = walker(people, map, Walker::ff, gm);
-    auto& fff = walker(people, map, Walker::fff, gm);
-    auto& hh = walker(people, map, Walker::hh, gm);
-    auto& hhh = walker(people, map, Walker::hhh, gm);
-    auto& banker = walker(people, map, Walker::Banker, gm);
-    auto& shopper = walker(people, map, Walker::Shopper, gm);
-    auto& picnic1 = walker(people, map, Walker::Picnic1, gm);
-    auto& picnic2 = walker(people, map, Walker::Picnic2, gm);
+    People made{};
+    for (std::size_t i = 0; i < game::kWalkerCount; ++i)
+        made.walkers[i] = &walker(people, map, static_cast<game::Walker>(i), gm);
     auto& attendant = people.create_child("FuelAttendant");
     attendant.add_component<media::Animator>();
     attendant.set_active(false);
@@ -351,7 +375,12 @@ void build_gameplay_scene(engine::Scene& scene) {
     pump.add_component<media::Animator>();
     pump.set_active(false);
 
-    // ---- packages ----
+    made.attendant = &attendant;
+    made.pump = &pump;
+    return made;
+}
+
+Packages build_packages(engine::Scene& scene) {
     auto& vehicles = scene.create("VehicleSceneManager");
     auto& vehicle_manager = vehicles.add_component<packages::VehicleSceneManager>();
     vehicles.add_component<packages::CarRescue>();
@@ -359,7 +388,11 @@ void build_gameplay_scene(engine::Scene& scene) {
     enter_exit.add_component<packages::EnterExitManager>();
     auto& car_camera = scene.create("CarCamera");
 
-    // ---- the HUD: driving controls, gauge, timer, pause, phone, level 0 instruction ----
+    return {&vehicle_manager, &car_camera};
+}
+
+// The HUD: driving controls, gauge, timer, pause, phone, the level 0 instruction and the enter hint.
+Hud build_hud(engine::Scene& scene, GameManager& gm, game::LevelFail& crash) {
     auto& hud = canvas(scene, "HUD", kHudOrder);
     // Every control stays clear of the places a banner can take: the top 50 units of the screen and its
     // bottom 50.
@@ -388,18 +421,22 @@ void build_gameplay_scene(engine::Scene& scene) {
     auto& phone = phone_object.add_component<ui::Button>().look(ui::ButtonRole::Normal, ui::Icon::Phone);
     phone.bind("_PickCall", [&gm] { gm._PickCall(); });
     phone_object.set_active(false);
-    auto& instruction = panel(hud, "Instruction", {290, 160, 700, 400}, true);
-    text(instruction, "Text", {320, 190, 640, 250}, "Walk to the limousine and get in with the enter button");
-    button(instruction, "Ok", {540, 470, 200, 70}, "Ok").look(ui::ButtonRole::Action).bind("_Intrect", [&gm] {
+    auto& instruction = panel(hud, "Instruction", kDialog, true);
+    text(instruction, "Text", kDialogText, "Walk to the limousine and get in with the enter button");
+    button(instruction, "Ok", kDialogButton, "Ok").look(ui::ButtonRole::Action).bind("_Intrect", [&gm] {
         gm._Intrect();
     });
     instruction.set_active(false);
     auto& hint = ui_object(hud, "InteractionHint", {540, 440, 200, 60});
-    hint.add_component<ui::Text>("Get in", 24, ui::TextStyle::Hint);
+    hint.add_component<ui::Text>("E: get in", 24, ui::TextStyle::Hint);
     hint.add_component<media::Animator>();
     hint.set_active(false);
 
-    // ---- the on-foot controls of the walking character ----
+    return {&controls, &filler, &phone, &instruction, &hint};
+}
+
+// The on-foot controls of the walking character.
+GameObject& build_on_foot(engine::Scene& scene) {
     auto& on_foot = canvas(scene, "OnFootCanvas", kOnFootOrder);
     on_foot.add_component<packages::OnFootControlCanvas>();
     on_foot.add_component<ui::TouchControls>();
@@ -408,70 +445,55 @@ void build_gameplay_scene(engine::Scene& scene) {
                                  {"Walk", 1080.0f, ui::Icon::Walk}})
         button(on_foot, name, {x, kControlsTop, 140, 140}, name).look(ui::ButtonRole::Normal, icon);
 
-    // ---- the mission canvas: its children in the order of game/gameplay_layout.h ----
-    auto& mission = canvas(scene, "MissionCanvas", kMissionOrder);
-    auto built = [&mission](GameObject& child, Panel which) { game::expect_built(mission, child, which); };
-    auto& intro = panel(mission, "Intro", {290, 160, 700, 400}, true);
-    auto& intro_text = text(intro, "Text", {320, 190, 640, 250});
-    auto& go = button(intro, "Go", {540, 470, 200, 70}, "Go").look(ui::ButtonRole::Action);
-    go.bind("_canbeControllable", [&gm] { gm._canbeControllable(); });
-    go.object().set_active(false);
-    intro.add_component<media::Animator>();
-    intro.set_active(false);
-    built(intro, Panel::Intro);
-    expect_addressed(game::panel_text(mission, Panel::Intro), &intro_text, "the intro's line");
-    expect_addressed(&intro.child(game::kPanelButton), &go.object(), "the intro's button");
+    return on_foot;
+}
 
-    auto& complete = panel(mission, "LevelComplete", ui::Rect::full_screen(), true);
-    auto& box = panel(complete, "Box", {340, 120, 600, 480}, false);
-    title(box, "Title", {390, 150, 500, 80}, "Level Complete");
+// An outcome panel over the whole screen: a box with its title; the caller adds the rest in order.
+struct OutcomePanel {
+    GameObject& panel;
+    GameObject& box;
+};
+OutcomePanel outcome_panel(GameObject& mission, std::string name, std::string heading) {
+    auto& outcome = panel(mission, std::move(name), ui::Rect::full_screen(), true);
+    auto& box = panel(outcome, "Box", kOutcomeBox, false);
+    title(box, "Title", kOutcomeTitle, std::move(heading));
+    return {outcome, box};
+}
+
+// The mission canvas: its children in the order of game/gameplay_layout.h.
+// Level complete: home to the level selection, on to the next level, and the run's result.
+void complete_panel(GameObject& mission, GameManager& gm, game::LevelFail& crash, game::Odometer& odometer) {
+    auto [complete, box] = outcome_panel(mission, "LevelComplete", "Level Complete");
     text(box, "Message", {390, 220, 500, 50}, "Well driven!");
-    button(box, "Home", {390, 460, 220, 90}, "Home")
+    button(box, "Home", kOutcomeLeft, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
-        .bind("_levelcomplete", kLevelSelectionScene, [&gm](const std::string& n) { gm._levelcomplete(n); });
+        .bind("_levelcomplete", kLevelSelection, [&gm](const std::string& n) { gm._levelcomplete(n); });
     // The next-level button, which the last level switches off.
-    auto& next =
-        button(box, "Next", {670, 460, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
-    next.bind("_levelnext", kGameplayScene, [&gm](const std::string& n) { gm._levelnext(n); });
+    auto& next = button(box, "Next", kOutcomeRight, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
+    next.bind("_levelnext", kGamePlay, [&gm](const std::string& n) { gm._levelnext(n); });
     // The run's result after the buttons, which the code finds by position.
     add_level_result(complete, box, {390, 270, 500, 180}, crash, odometer);
     complete.set_active(false);
-    built(complete, Panel::LevelComplete);
+    game::expect_built(mission, complete, Panel::LevelComplete);
     expect_addressed(&game::next_level_button(mission), &next.object(), "the next-level button");
+}
 
-    auto& refuel = panel(mission, "Refuel", {340, 180, 600, 300}, true);
-    auto& refuel_text = text(refuel, "Text", {370, 210, 540, 150});
-    auto& refuel_button =
-        button(refuel, "Refuel", {540, 390, 200, 70}, "Refuel").look(ui::ButtonRole::Action);
-    refuel_button.bind("_Refuel", [&gm] { gm._Refuel(); });
-    refuel_button.object().set_active(false);
-    refuel.set_active(false);
-    built(refuel, Panel::Refuel);
-    expect_addressed(game::panel_text(mission, Panel::Refuel), &refuel_text, "the refuel line");
-    expect_addressed(&refuel.child(game::kPanelButton), &refuel_button.object(), "the refuel button");
-
-    welcome_panel(mission, "Welcome2", Panel::Welcome1, gm);
-    welcome_panel(mission, "Welcome3", Panel::Welcome2, gm);
-
-    auto& failed = panel(mission, "LevelFailed", ui::Rect::full_screen(), true);
-    auto& failed_box = panel(failed, "Box", {340, 120, 600, 480}, false);
-    title(failed_box, "Title", {390, 150, 500, 80}, "Level Failed");
+// Level failed: retry or go home; neither keeps progress.
+void failed_panel(GameObject& mission, GameManager& gm) {
+    auto [failed, failed_box] = outcome_panel(mission, "LevelFailed", "Level Failed");
     // Leaving or retrying keeps no progress: the same stored level is played again.
-    button(failed_box, "Retry", {390, 460, 220, 90}, "Retry")
+    button(failed_box, "Retry", kOutcomeLeft, "Retry")
         .look(ui::ButtonRole::Normal, ui::Icon::Retry)
-        .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
-    button(failed_box, "Home", {670, 460, 220, 90}, "Home")
+        .bind("_levelfail", kGamePlay, [&gm](const std::string& n) { gm._levelfail(n); });
+    button(failed_box, "Home", kOutcomeRight, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
-        .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kMainmenu, [&gm](const std::string& n) { gm._levelfail(n); });
     failed.set_active(false);
-    built(failed, Panel::Failure);
+    game::expect_built(mission, failed, Panel::Failure);
+}
 
-    auto& spare = mission.create_child("Spare");
-    spare.set_active(false);
-    built(spare, Panel::Spare);
-
-    welcome_panel(mission, "Welcome6", Panel::Welcome5, gm);
-
+// The phone call's offer: the caller, the typed message, accept and decline.
+void call_panel(GameObject& mission, GameManager& gm) {
     auto& call = panel(mission, "Call", ui::Rect::full_screen(), true);
     auto& call_box = panel(call, "Box", {340, 140, 600, 440}, false);
     auto& message = text(call_box, "Message", {370, 230, 540, 180});
@@ -483,14 +505,12 @@ void build_gameplay_scene(engine::Scene& scene) {
         .look(ui::ButtonRole::Close)
         .bind("_CancelCall", [&gm] { gm._CancelCall(); });
     call.set_active(false);
-    built(call, Panel::Call);
+    game::expect_built(mission, call, Panel::Call);
     expect_addressed(game::call_message(mission), &message, "the call's message");
     expect_addressed(game::call_caller(mission), &caller, "the call's caller label");
+}
 
-    welcome_panel(mission, "Welcome7", Panel::Welcome6, gm);
-    welcome_panel(mission, "Welcome8", Panel::Welcome7, gm);
-    welcome_panel(mission, "Welcome9", Panel::Welcome8, gm);
-
+GameObject& pause_panel(GameObject& mission, GameManager& gm) {
     auto& pause = panel(mission, "Pause", ui::Rect::full_screen(), true);
     title(pause, "Title", {490, 200, 300, 80}, "Paused");
     button(pause, "Resume", {540, 300, 200, 80}, "Resume")
@@ -498,13 +518,138 @@ void build_gameplay_scene(engine::Scene& scene) {
         .bind("Resume", [&gm] { gm.Resume(); });
     button(pause, "Retry", {540, 400, 200, 80}, "Retry")
         .look(ui::ButtonRole::Normal, ui::Icon::Retry)
-        .bind("_levelfail", kGameplayScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kGamePlay, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "Home", {540, 500, 200, 80}, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
-        .bind("_levelfail", kMenuScene, [&gm](const std::string& n) { gm._levelfail(n); });
+        .bind("_levelfail", kMainmenu, [&gm](const std::string& n) { gm._levelfail(n); });
     button(pause, "RateUs", {540, 600, 200, 80}, "RateUs").bind("RU", [&gm] { gm.RU(); });
     pause.set_active(false);
-    built(pause, Panel::Pause);
+    game::expect_built(mission, pause, Panel::Pause);
+    return pause;
+}
+
+Mission build_mission_canvas(engine::Scene& scene, GameManager& gm, game::LevelFail& crash,
+                             game::Odometer& odometer) {
+    auto& mission = canvas(scene, "MissionCanvas", kMissionOrder);
+    auto built = [&mission](GameObject& child, Panel which) { game::expect_built(mission, child, which); };
+    auto& intro = panel(mission, "Intro", kDialog, true);
+    auto& intro_text = text(intro, "Text", kDialogText);
+    auto& go = button(intro, "Go", kDialogButton, "Go").look(ui::ButtonRole::Action);
+    go.bind("_canbeControllable", [&gm] { gm._canbeControllable(); });
+    go.object().set_active(false);
+    intro.add_component<media::Animator>();
+    intro.set_active(false);
+    built(intro, Panel::Intro);
+    expect_addressed(game::panel_text(mission, Panel::Intro), &intro_text, "the intro's line");
+    expect_addressed(&intro.child(game::kPanelButton), &go.object(), "the intro's button");
+
+    complete_panel(mission, gm, crash, odometer);
+
+    auto& refuel = panel(mission, "Refuel", kMessage, true);
+    auto& refuel_text = text(refuel, "Text", kMessageText);
+    auto& refuel_button = button(refuel, "Refuel", kMessageButton, "Refuel").look(ui::ButtonRole::Action);
+    refuel_button.bind("_Refuel", [&gm] { gm._Refuel(); });
+    refuel_button.object().set_active(false);
+    refuel.set_active(false);
+    built(refuel, Panel::Refuel);
+    expect_addressed(game::panel_text(mission, Panel::Refuel), &refuel_text, "the refuel line");
+    expect_addressed(&refuel.child(game::kPanelButton), &refuel_button.object(), "the refuel button");
+
+    welcome_panel(mission, "Welcome2", Panel::Welcome1, gm);
+    welcome_panel(mission, "Welcome3", Panel::Welcome2, gm);
+
+    failed_panel(mission, gm);
+
+    auto& spare = mission.create_child("Spare");
+    spare.set_active(false);
+    built(spare, Panel::Spare);
+
+    welcome_panel(mission, "Welcome6", Panel::Welcome5, gm);
+
+    call_panel(mission, gm);
+
+    welcome_panel(mission, "Welcome7", Panel::Welcome6, gm);
+    welcome_panel(mission, "Welcome8", Panel::Welcome7, gm);
+    welcome_panel(mission, "Welcome9", Panel::Welcome8, gm);
+
+    GameObject& pause = pause_panel(mission, gm);
+    return {&mission, &pause};
+}
+
+// The manager's scene references.
+void wire_manager(GameManager& gm, const World& world, const Templates& templates, const People& people,
+                  const Packages& packages, const Hud& hud, GameObject& on_foot, const Mission& mission,
+                  GameObject& fade) {
+    using game::Walker;
+    auto walker_of = [&people](Walker w) { return people.walkers[static_cast<std::size_t>(w)]; };
+    gm.gg = walker_of(Walker::gg);
+    gm.ggg = walker_of(Walker::ggg);
+    gm.ff = walker_of(Walker::ff);
+    gm.fff = walker_of(Walker::fff);
+    gm.hh = walker_of(Walker::hh);
+    gm.hhh = walker_of(Walker::hhh);
+    // Every walker's animator, whatever the level: the set-up takes its own level's again, and a relay
+    // called in another level still finds animators to stop.
+    media::Animator** animators[] = {&gm.aim,  &gm.aim1, &gm.aim2, &gm.aim3, &gm.aim4,
+                                     &gm.aim5, &gm.aim6, &gm.aim7, &gm.aim8, &gm.aim9};
+    static_assert(std::size(animators) == game::kWalkerCount);
+    for (std::size_t i = 0; i < game::kWalkerCount; ++i)
+        *animators[i] = people.walkers[i]->get_component<media::Animator>();
+    gm.instruction = hud.instruction;
+    gm.intrect = hud.hint;
+    gm.checkPoint = templates.zone;
+    gm.CheckPoint_Spawnlocation = world.checkpoint_spawns;
+    gm.players_Spawnlocation = world.player_spawns;
+    gm.trigger = templates.guide;
+    gm.triggers_Spawnlocation = world.route_groups;
+    // Each level's car slot holds the same limousine (parked where the level starts on foot); the two
+    // unused slots stay empty.
+    gm.players[PlayerSlot::Driver] = templates.driver;
+    gm.players[PlayerSlot::FuelAttendant] = people.attendant;
+    gm.players[PlayerSlot::FuelPump] = people.pump;
+    gm.players[PlayerSlot::Banker] = walker_of(Walker::Banker);
+    gm.players[PlayerSlot::Shopper] = walker_of(Walker::Shopper);
+    gm.players[PlayerSlot::Picnic1] = walker_of(Walker::Picnic1);
+    gm.players[PlayerSlot::Picnic2] = walker_of(Walker::Picnic2);
+    for (const game::StoredLevel& level : game::stored_levels())
+        if (std::string_view(level.scene) == kGamePlay)
+            gm.players[level.car] = level.starts_on_foot ? templates.parked_car : templates.car;
+    gm.controller_Buttons = hud.controls;
+    gm.canves = mission.canvas;
+    gm.canvesTavik = &on_foot;
+    gm.fadeEffect = &fade;
+    gm.pause = mission.pause;
+    gm.car_Camera = packages.car_camera;
+    gm.car_SceneManager = packages.vehicle_manager;
+    gm.filler = hud.filler;
+    gm.phone = hud.phone;
+}
+
+}  // namespace
+
+void build_gameplay_scene(engine::Scene& scene) {
+    const GameplayMap* map_data = scene.prepared<GameplayMap>();
+    if (!map_data) throw std::runtime_error("the gameplay scene needs its map data prepared first");
+    const GameplayMap& map = *map_data;
+
+    // The manager comes first: it is created, and so started, before everything that reads it.
+    auto& hub = scene.create("GameManager");
+    auto& gm = hub.add_component<GameManager>();
+    auto& dialough = hub.add_component<game::Dialough>();
+    auto& odometer = hub.add_component<game::Odometer>();
+
+    auto& camera = scene.create("Main Camera");
+    camera.set_tag("MainCamera");
+    camera.set_position_and_rotation({0, 60, -300}, Quat::euler(30, 0, 0));
+
+    const World world = build_world(scene, map);
+    const Templates templates{&car_template(scene), &parked_car_template(scene), &driver_template(scene),
+                              &zone_template(scene), &trigger_template(scene)};
+    const People people = build_people(scene, map, gm);
+    const Packages packages = build_packages(scene);
+    const Hud hud = build_hud(scene, gm, *world.crash);
+    GameObject& on_foot = build_on_foot(scene);
+    const Mission mission = build_mission_canvas(scene, gm, *world.crash, odometer);
 
     // ---- the fade overlay ----
     auto& fade_canvas = canvas(scene, "FadeCanvas", kFadeOrder);
@@ -526,59 +671,12 @@ void build_gameplay_scene(engine::Scene& scene) {
     missions.add_component<game::Level8Controller>();
     missions.add_component<game::Level9Controller>();
 
-    // ---- the manager's scene references ----
-    gm.gg = &gg;
-    gm.ggg = &ggg;
-    gm.ff = &ff;
-    gm.fff = &fff;
-    gm.hh = &hh;
-    gm.hhh = &hhh;
-    // Every walker's animator, whatever the level: the set-up takes its own level's again, and a relay
-    // called in another level still finds animators to stop.
-    auto animator = [](GameObject& o) { return o.get_component<media::Animator>(); };
-    gm.aim = animator(gg);
-    gm.aim1 = animator(ggg);
-    gm.aim2 = animator(ff);
-    gm.aim3 = animator(fff);
-    gm.aim4 = animator(hh);
-    gm.aim5 = animator(hhh);
-    gm.aim6 = animator(banker);
-    gm.aim7 = animator(shopper);
-    gm.aim8 = animator(picnic1);
-    gm.aim9 = animator(picnic2);
-    gm.instruction = &instruction;
-    gm.intrect = &hint;
-    gm.checkPoint = &zone;
-    gm.CheckPoint_Spawnlocation = &checkpoint_spawns;
-    gm.players_Spawnlocation = &player_spawns;
-    gm.trigger = &guide;
-    gm.triggers_Spawnlocation = &route_groups;
-    // Each level's car slot holds the same limousine (parked where the level starts on foot); the two
-    // unused slots stay empty.
-    gm.players[PlayerSlot::Driver] = &driver;
-    gm.players[PlayerSlot::FuelAttendant] = &attendant;
-    gm.players[PlayerSlot::FuelPump] = &pump;
-    gm.players[PlayerSlot::Banker] = &banker;
-    gm.players[PlayerSlot::Shopper] = &shopper;
-    gm.players[PlayerSlot::Picnic1] = &picnic1;
-    gm.players[PlayerSlot::Picnic2] = &picnic2;
-    for (const game::StoredLevel& level : game::stored_levels())
-        if (std::string_view(level.scene) == kGameplayScene)
-            gm.players[level.car] = level.starts_on_foot ? &parked_car : &car;
-    gm.controller_Buttons = &controls;
-    gm.canves = &mission;
-    gm.canvesTavik = &on_foot;
-    gm.fadeEffect = &fade;
-    gm.pause = &pause;
-    gm.car_Camera = &car_camera;
-    gm.car_SceneManager = &vehicle_manager;
-    gm.filler = &filler;
-    gm.phone = &phone;
-    dialough.DlgBar_Text = game::panel_text(mission, Panel::Intro);
+    wire_manager(gm, world, templates, people, packages, hud, on_foot, mission, fade);
+    dialough.DlgBar_Text = game::panel_text(*mission.canvas, Panel::Intro);
 }
 
 engine::SceneDefinition gameplay_scene_definition(std::filesystem::path asset_dir) {
-    return {"GamePlay", build_gameplay_scene,
+    return {scene_names::kGamePlay, build_gameplay_scene,
             [dir = std::move(asset_dir)] { return prepare_gameplay_scene(dir); }};
 }
 

@@ -16,12 +16,12 @@ namespace limo::scenes {
 // Throws with a message naming the file and the fault; the scene load is then refused.
 std::any prepare_gameplay_scene(const std::filesystem::path& asset_dir);
 
-// Builds "GamePlay" from the prepared map data: the game manager first, the map, the spawn points and
+// Builds the gameplay scene from the prepared map data: the game manager first, the map, the spawn points and
 // route groups, the templates, the passenger walkers, the canvases and every button binding, the seven
 // mission scripts last. Throws when the scene was not prepared.
 void build_gameplay_scene(engine::Scene& scene);
 
-// The build-list entry of "GamePlay", reading its map data from `asset_dir`.
+// The build-list entry of the gameplay scene, reading its map data from `asset_dir`.
 engine::SceneDefinition gameplay_scene_definition(std::filesystem::path asset_dir);
 
 // The places of the gameplay scene that the runner's teleport command can name: the live checkpoint zone,

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "game/levels.h"
+
 namespace limo::scenes {
 
 using engine::Vec3;
@@ -83,6 +85,27 @@ MapArea pavement_of(const MapArea& b, const std::vector<MapArea>& roads) {
         if (r.min_z >= b.max_z) p.max_z = std::min(p.max_z, r.min_z);
     }
     return p;
+}
+
+// A filling station over the road where each refuel stop is: its canopy spans the road and the pavement
+// on the +x side, where its pumps stand; the lamps and trees that would stand under it are left out. Its
+// plain shape, when the model is missing, is the pumps' block.
+void add_fuel_stations(const GameplayMap& map, std::vector<DrawItem>& out) {
+    for (const game::StoredLevel& level : game::stored_levels()) {
+        const bool refuels = std::any_of(level.stages.begin(), level.stages.end(), [](const game::Stage& s) {
+            return s.kind == game::StageKind::Refuel;
+        });
+        if (!refuels || level.zone_spawn >= map.checkpoint_spawns.size()) continue;
+        const Vec3 at = map.checkpoint_spawns[level.zone_spawn].position;
+        std::erase_if(out, [&at](const DrawItem& d) {
+            const bool furniture = d.model == "street_lamp" || d.model == "tree" || d.model == "bench";
+            return furniture && d.model_position.x > at.x - 7.5f && d.model_position.x < at.x + 13.0f &&
+                   std::abs(d.model_position.z - at.z) < 10.0f;
+        });
+        DrawItem station = furniture("fuel_station", at, 0, {0.7f, 1.6f, 7.0f}, {0.78f, 0.14f, 0.16f, 1});
+        station.position.x += 8.0f;
+        out.push_back(std::move(station));
+    }
 }
 
 }  // namespace
@@ -192,6 +215,7 @@ std::vector<DrawItem> map_scenery(const GameplayMap& map) {
                     furniture("traffic_light", at, c[2] + 180.0f, {0.4f, 4.1f, 0.4f}, {0.2f, 0.2f, 0.2f, 1}));
         }
     }
+    add_fuel_stations(map, out);
     return out;
 }
 

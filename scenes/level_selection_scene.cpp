@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "frontend/full_screen_option.h"
 #include "frontend/level_selection.h"
 #include "frontend/loading.h"
@@ -29,16 +30,16 @@ struct LevelButton {
     const char* scene;
 };
 const std::array<LevelButton, 10> kLevelButtons{{
-    {"SceneChange", &LevelSelection::SceneChange, "GamePlay"},
-    {"SceneChange1", &LevelSelection::SceneChange1, "GamePlay"},
-    {"SceneChange2", &LevelSelection::SceneChange2, "GamePlay"},
-    {"SceneChange3", &LevelSelection::SceneChange3, "Track"},
-    {"SceneChange4", &LevelSelection::SceneChange4, "GamePlay"},
-    {"SceneChange5", &LevelSelection::SceneChange5, "GamePlay"},
-    {"SceneChange6", &LevelSelection::SceneChange6, "GamePlay"},
-    {"SceneChange7", &LevelSelection::SceneChange7, "GamePlay"},
-    {"SceneChange8", &LevelSelection::SceneChange8, "GamePlay"},
-    {"SceneChange9", &LevelSelection::SceneChange9, "GamePlay"},
+    {"SceneChange", &LevelSelection::SceneChange, scene_names::kGamePlay},
+    {"SceneChange1", &LevelSelection::SceneChange1, scene_names::kGamePlay},
+    {"SceneChange2", &LevelSelection::SceneChange2, scene_names::kGamePlay},
+    {"SceneChange3", &LevelSelection::SceneChange3, scene_names::kTrack},
+    {"SceneChange4", &LevelSelection::SceneChange4, scene_names::kGamePlay},
+    {"SceneChange5", &LevelSelection::SceneChange5, scene_names::kGamePlay},
+    {"SceneChange6", &LevelSelection::SceneChange6, scene_names::kGamePlay},
+    {"SceneChange7", &LevelSelection::SceneChange7, scene_names::kGamePlay},
+    {"SceneChange8", &LevelSelection::SceneChange8, scene_names::kGamePlay},
+    {"SceneChange9", &LevelSelection::SceneChange9, scene_names::kGamePlay},
 }};
 
 constexpr float kButtonWidth = 180;
@@ -47,7 +48,7 @@ constexpr float kButtonHeight = 150;
 }  // namespace
 
 void build_level_selection_scene(engine::Scene& scene) {
-    auto& screen = scene.create("LevelSelection");
+    auto& screen = scene.create(scene_names::kLevelSelection);
 
     auto& canvas = scenes::canvas(scene, "Canvas", 0);
     ui_object(canvas, "Background", ui::Rect::full_screen())
@@ -85,7 +86,7 @@ void build_level_selection_scene(engine::Scene& scene) {
     for (std::size_t i = 0; i < kLevelButtons.size(); ++i) {
         const LevelButton& row = kLevelButtons[i];
         // The free track day says so under its number.
-        if (std::string_view(row.scene) == "Track") buttons[i]->caption = "Track Day";
+        if (std::string_view(row.scene) == scene_names::kTrack) buttons[i]->caption = "Track Day";
         buttons[i]->bind(row.command, row.scene,
                          [&selection, run = row.run](const std::string& name) { (selection.*run)(name); });
     }

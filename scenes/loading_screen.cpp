@@ -5,6 +5,7 @@
 #include <array>
 
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -28,7 +29,7 @@ constexpr std::array<const char*, 8> kTips = {
 };
 
 frontend::Loading::Caption caption_for(engine::Engine& engine, const std::string& scene) {
-    const int level = engine.prefs().get_int("Level");
+    const int level = frontend::Progress(engine.prefs()).stored_level();
     const char* tip = kTips[static_cast<std::size_t>(level >= 0 ? level : 0) % kTips.size()];
     const game::StoredLevel* row = game::level_row(level);
     if (!row || scene != row->scene) return {"Loading...", "", tip};

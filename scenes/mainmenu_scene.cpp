@@ -6,6 +6,7 @@
 #include "ads/admob.h"
 #include "ads/ads_script.h"
 #include "ads/consent_setting.h"
+#include "ads/scene_names.h"
 #include "frontend/full_screen_option.h"
 #include "frontend/loading.h"
 #include "frontend/sound_manager.h"
@@ -112,7 +113,8 @@ void build_mainmenu_scene(engine::Scene& scene) {
     menu.add_component<frontend::FullScreenOption>();
     auto& loading = add_loading_screen(scene, menu);
 
-    play.bind("Scene", "LevelSelection", [&loading](const std::string& name) { loading.Scene(name); });
+    play.bind("Scene", scene_names::kLevelSelection,
+              [&loading](const std::string& name) { loading.Scene(name); });
     settings.bind("Setting_Panel", [&handler] { handler.Setting_Panel(); });
     quit.bind("Quit_panel", [&handler] { handler.Quit_panel(); });
     more_games.bind("MG", [&handler] { handler.MG(); });

@@ -5,6 +5,7 @@
 #include "ads/ad_ids.h"
 #include "ads/ads_script.h"
 #include "ads/banner_handler.h"
+#include "ads/scene_names.h"
 #include "ads/unity_ad_load.h"
 #include "game/outside_pages.h"
 #include "platform/engine/engine.h"
@@ -66,14 +67,15 @@ void build_startup_scene(engine::Scene& scene, const StartupSettings& settings) 
 
 void build_mainmenu_placeholder(engine::Scene& scene) {
     auto& canvas = scenes::canvas(scene, "Canvas", 0);
-    text(canvas, "Title", {440, 300, 400, 120}, "Mainmenu", kLabelSize);
+    text(canvas, "Title", {440, 300, 400, 120}, scene_names::kMainmenu, kLabelSize);
     scene.create("BannerHandler").add_component<ads::BannerHandler>();
 }
 
 void register_startup_scenes(engine::SceneManager& scenes, const StartupSettings& settings) {
     assert(scenes.count() == 0 && "the start-up scene must be at build position 0");
-    scenes.add({"Startup", [settings](engine::Scene& s) { build_startup_scene(s, settings); }, {}});
-    scenes.add({"Mainmenu", build_mainmenu_placeholder, {}});
+    scenes.add(
+        {scene_names::kStartup, [settings](engine::Scene& s) { build_startup_scene(s, settings); }, {}});
+    scenes.add({scene_names::kMainmenu, build_mainmenu_placeholder, {}});
 }
 
 }  // namespace limo::scenes

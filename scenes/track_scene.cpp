@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
@@ -248,9 +249,10 @@ void build_track_scene(engine::Scene& scene) {
     pause_button.bind("Pause", [&manager] { manager.Pause(); });
     welcome_ok.bind("WelcomeMessgaeCancel", [&manager] { manager.WelcomeMessgaeCancel(); });
     resume.bind("Resume", [&manager] { manager.Resume(); });
-    next.bind("_levelComplete", "GamePlay", [&manager](const std::string& n) { manager._levelComplete(n); });
+    next.bind("_levelComplete", scene_names::kGamePlay,
+              [&manager](const std::string& n) { manager._levelComplete(n); });
     for (ui::Button* retry : {&complete_retry, &time_out_retry, &crash_retry, &pause_retry})
-        retry->bind("_retry", "Track", [&manager](const std::string& n) { manager._retry(n); });
+        retry->bind("_retry", scene_names::kTrack, [&manager](const std::string& n) { manager._retry(n); });
 }
 
 std::optional<packages::Placement> track_finish_target(engine::Engine& engine) {

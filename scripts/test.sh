@@ -40,18 +40,26 @@ headless=build/headless
 cmake -S . -B "$headless" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DLIMO_WINDOW=OFF -DLIMO_BUILD_TESTS=OFF -DLIMO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$headless" -j "$jobs" --target limo
-window_parts='/(SDL2|glm|epoxy|imgui|tinygltf|stb)/|lib(SDL2|epoxy|imgui|tinygltf|stb)'
-if ninja -C "$headless" -t deps | grep -E "$window_parts" | head -3 | grep . ||
-   readelf -d "$headless/app/limo" | grep NEEDED | grep -E "$window_parts"; then
-    echo "the build without the window still reads or links the window's packages"; exit 1
+read_or_linked=$( (ninja -C "$headless" -t deps; readelf -d "$headless/app/limo" | grep NEEDED) |
+    grep -E '/(SDL2|glm|epoxy|imgui|tinygltf|stb)/|NEEDED.*lib(SDL2|epoxy|imgui|tinygltf|stb)' || true)
+if [[ -n $read_or_linked ]]; then
+    echo "the build without the window still reads or links the window's packages:"
+    head -5 <<<"$read_or_linked"; exit 1
 fi
 tests/scenarios/run_scenario.sh "$headless/app/limo" assets/demo.script tests/scenarios/demo.expected
 out=$(DISPLAY=:99 "$headless/app/limo" 2>&1) && { echo "the build without the window opened one"; exit 1; }
 [[ $(wc -l <<<"$out") -eq 1 && $out == "limo: no display tried: "* ]] || { echo "no window, but: $out"; exit 1; }
+
+# The debug preset compiles file by file, not in unity batches, so a file that builds only beside its
+# neighbours in a batch (a missing include, a helper another file defines) fails here. Built, not run: its
+# code is what the other builds test.
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
 
 # The normal build is configured outside the source tree, as any folder may be, and finds the assets all the
 # same; it keeps one folder per checkout so a second run builds only what changed.
 ci=${TMPDIR:-/tmp}/limo-ci-$(id -u)-$(pwd | md5sum | cut -c1-12)
 cmake --preset ci -B "$ci" >/dev/null
 cmake --build "$ci" -j "$jobs"
-ctest --preset ci --test-dir "$ci" -j "$jobs"
+# The ci test preset's options, spelled out: a test preset names its own build folder.
+ctest --test-dir "$ci" -j "$jobs" --output-on-failure --timeout 300

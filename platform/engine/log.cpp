@@ -63,8 +63,13 @@ int Log::add_file_sink(const std::string& path, std::uintmax_t max_bytes) {
     auto file = std::make_shared<File>();
     file->path = path;
     file->max_bytes = max_bytes;
-    file->out.open(path, std::ios::app);
-    if (!file->out) {
+    // Only a regular file (or none yet): opening a pipe to write waits for a reader, with the game not
+    // yet started.
+    std::error_code status_ec;
+    const auto status = std::filesystem::status(path, status_ec);
+    const bool not_a_file = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    if (!not_a_file) file->out.open(path, std::ios::app);
+    if (not_a_file || !file->out) {
         write("Log: cannot open '" + path + "' for writing; lines go to the other sinks only");
         return -1;
     }

@@ -33,7 +33,7 @@ class VehicleController : public engine::Component {
     bool keyboard_input = true;
     float top_speed = 20.0f;           // units per second
     float max_engine_force = 6000.0f;  // newtons, over all driven wheels
-    float max_brake_force = 150.0f;    // per wheel, Bullet brake units
+    float max_brake_force = 48.0f;     // per wheel, Bullet brake units: about 1 g from the top speed
     float idle_brake = 5.0f;           // rolling resistance when nothing is pressed
     float max_steer_degrees = 30.0f;
     // Wheel layout in the car's local space: half the track, front and rear axle, height of the mounts.

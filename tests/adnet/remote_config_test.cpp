@@ -401,55 +401,30 @@ TEST_F(RemoteConfigTest, StalledResponseTimesOut) {
     EXPECT_TRUE(logged("Remote config: fetch failed (timeout after 0.3 s); using default values"));
 }
 
-TEST_F(RemoteConfigTest, DefaultsAreThreeAndFiveSecondsAndSixtyFourKiB) {
-    RemoteConfigOptions defaults;
-    EXPECT_EQ(defaults.connect_timeout, 3s);
-    EXPECT_EQ(defaults.total_timeout, 5s);
-    EXPECT_EQ(defaults.max_body_bytes, 64u * 1024u);
+// Without options of its own the client takes a 64 KiB answer and refuses a larger one.
+TEST_F(RemoteConfigTest, TheDefaultSizeCapIsSixtyFourKiB) {
+    for (std::size_t size : {std::size_t{64 * 1024}, std::size_t{64 * 1024 + 1}}) {
+        SCOPED_TRACE(size);
+        std::string body = R"({"PrioritySetting":2})";
+        body.append(size - body.size(), ' ');
+        server_.respond_with(body);
+        auto config = client(options(server_.url()));  // the default limits
+        EXPECT_EQ(config->fetch_now({}, {}).origin,
+                  size <= 64 * 1024 ? ConfigOrigin::Remote : ConfigOrigin::Cached);
+    }
+    EXPECT_TRUE(logged("fetch failed (response larger than 64 KiB)"));
 }
 
-TEST_F(RemoteConfigTest, BundledDefaultFileCarriesTheAdKeys) {
+// The embedded default is a file address beside the assets, read as a fresh answer; what it carries is
+// checked against the game's key table by the ad layer's tests.
+TEST_F(RemoteConfigTest, TheBundledDefaultIsAFileAddressReadAsFresh) {
     const char* source = std::getenv("LIMO_SOURCE_DIR");
     ASSERT_NE(source, nullptr) << "run through ctest, which sets LIMO_SOURCE_DIR";
     std::string url = default_config_url(std::filesystem::path(source) / "assets");
     ASSERT_EQ(url.rfind("file:///", 0), 0u) << url;
     auto config = client(options(url));
-
-    ASSERT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
-
-    for (const char* flag : {"AdmobOnSetting", "FacebookOnSetting", "AdsOnSetting", "FirstAttemptIsOn",
-                             "SecondAttemptIsOn", "ThirdAttemptIsOn", "GameBannerT"})
-        EXPECT_TRUE(config->get_bool(flag, false)) << flag;
-    for (const char* flag : {"AdmobNative", "VehicleSelectAd", "LevelSelectAd", "TBannerAdmobeOnly"})
-        EXPECT_FALSE(config->get_bool(flag, true)) << flag << " must be present and off";
+    EXPECT_EQ(config->fetch_now({}, {}).origin, ConfigOrigin::Remote);
     EXPECT_EQ(config->get_int("PrioritySetting", 0), 2);
-    const std::vector<std::string> ids = {"BannerId",
-                                          "NativeId",
-                                          "InterstitialID",
-                                          "FbLeftBannerId",
-                                          "FbRightBannerId",
-                                          "FbLeftLargeBannerId",
-                                          "FbRightLargeBannerId",
-                                          "FbInterstitialID",
-                                          "FbRewardedId",
-                                          "UnityId",
-                                          "BannerId1",
-                                          "InterstitialID1",
-                                          "FbLeftBannerId1",
-                                          "FbRightBannerId1",
-                                          "FbLeftLargeBannerId1",
-                                          "FbRightLargeBannerId1",
-                                          "FbInterstitialID1",
-                                          "BannerId2",
-                                          "InterstitialID2",
-                                          "FbLeftBannerId2",
-                                          "FbRightBannerId2",
-                                          "FbLeftLargeBannerId2",
-                                          "FbRightLargeBannerId2",
-                                          "FbInterstitialID2"};
-    for (const auto& id : ids) EXPECT_NE(config->get_string(id, "").find("test"), std::string::npos) << id;
-    auto whole = json::parse(read_text(std::filesystem::path(source) / "assets" / "remote-config.json"));
-    EXPECT_EQ(whole.size(), 36u);
 }
 
 TEST_F(RemoteConfigTest, FileAddressesAreEncodedAndMissingFilesFail) {

@@ -2,10 +2,14 @@
 // stored key of every id follows from its remote key.
 #include "ads/ad_config.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace limo::ads {
 namespace {
@@ -54,6 +58,40 @@ TEST(AdConfig, EachRowReachesTheFieldsOfItsKind) {
                 break;
         }
     }
+}
+
+// The bundled default is what the game runs on without a server: every key the table requires, of the
+// table's type, and nothing else; ads on, and every id there, since an empty id is stored and never loads.
+TEST(AdConfig, TheBundledDefaultCarriesEveryRequiredKeyOfTheTable) {
+    const char* source = std::getenv("LIMO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "run through ctest, which sets LIMO_SOURCE_DIR";
+    std::ifstream in(std::filesystem::path(source) / "assets" / "remote-config.json");
+    const nlohmann::json bundled = nlohmann::json::parse(in);
+    std::size_t required = 0;
+    for (const ConfigKey& k : AdConfig::keys) {
+        const std::string key(k.key);
+        SCOPED_TRACE(key);
+        if (k.optional) {
+            EXPECT_FALSE(bundled.contains(key)) << "a publisher's control is off unless a server turns it on";
+            continue;
+        }
+        ++required;
+        ASSERT_TRUE(bundled.contains(key));
+        switch (k.type) {
+            case ConfigType::Flag:
+                EXPECT_TRUE(bundled[key].is_boolean());
+                break;
+            case ConfigType::Integer:
+                EXPECT_TRUE(bundled[key].is_number_integer());
+                break;
+            case ConfigType::Text:
+                ASSERT_TRUE(bundled[key].is_string());
+                EXPECT_FALSE(bundled[key].get<std::string>().empty());
+                break;
+        }
+    }
+    EXPECT_EQ(bundled.size(), required) << "a key the game does not read";
+    EXPECT_TRUE(bundled.value("AdsOnSetting", false));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "ads/scene_names.h"
 #include "platform/ui/elements.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -131,7 +132,7 @@ struct TopBannerCase {
     const char* name;
     bool game_banner, admobe_only;
     Strings after_enable, after_disable;
-    const char* scene = "GamePlay";
+    const char* scene = scene_names::kGamePlay;
 };
 
 const TopBannerCase kTopBannerCases[] = {

@@ -60,81 +60,48 @@ TEST(AdsScriptRecord, InstanceReadsAbsentOnceTheEngineIsGone) {
 // ---------------------------------------------------------------------------------------------------------
 // Interstitial waterfall
 
+// Each row says only what differs from a record with every switch on, no slot loaded and a video ready.
 struct InterstitialCase {
     const char* name;
-    bool ads_on, admob_on, facebook_on, first, second, third;
-    bool fb[3];       // isLoaded, isLoaded1, isLoaded2
-    bool primary[3];  // primary slots loaded
-    bool video_ready;
-    const char* shows;  // "fb0".."fb2", "p0".."p2", "video" or "none"
+    bool ads_on = true, admob_on = true, facebook_on = true;
+    bool first = true, second = true, third = true;  // the attempts
+    bool fb[3] = {};                                 // isLoaded, isLoaded1, isLoaded2
+    bool primary[3] = {};                            // primary slots loaded
+    bool video_ready = true;
+    const char* shows = "none";  // "fb0".."fb2", "p0".."p2", "video" or "none"
 };
 
 const InterstitialCase kInterstitialCases[] = {
-    {"AdsOffShowsNothingNotEvenAVideo",
-     false,
-     true,
-     true,
-     true,
-     true,
-     true,
-     {1, 1, 1},
-     {1, 1, 1},
-     true,
-     "none"},
-    {"BothSlot0LoadedSecondaryFirst", true, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, true, "fb0"},
-    {"PrimarySlot0BeatsSecondarySlot1", true, true, true, true, true, true, {0, 1, 0}, {1, 1, 1}, true, "p0"},
-    {"SecondaryBeforePrimaryInAttempt2",
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     {0, 1, 0},
-     {0, 1, 0},
-     true,
-     "fb1"},
-    {"FirstOffLoadedPrimary0BlocksSlot1",
-     true,
-     true,
-     true,
-     false,
-     true,
-     true,
-     {0, 0, 0},
-     {1, 1, 0},
-     true,
-     "video"},
-    {"FirstOffBlockedAndNoVideo", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, false, "none"},
-    {"FirstOffLoadedSecondary0BlocksItsLaterSlots",
-     true,
-     true,
-     true,
-     false,
-     true,
-     true,
-     {1, 1, 1},
-     {0, 0, 0},
-     true,
-     "video"},
-    {"FirstOffSecondaryBlockedPrimarySlot1Shows",
-     true,
-     true,
-     true,
-     false,
-     true,
-     true,
-     {1, 1, 0},
-     {0, 1, 0},
-     true,
-     "p1"},
-    {"FacebookOffPrimarySlot1", true, true, false, true, true, true, {1, 1, 1}, {0, 1, 0}, true, "p1"},
-    {"ThirdAttemptSecondary", true, true, true, true, true, true, {0, 0, 1}, {0, 0, 1}, true, "fb2"},
-    {"ThirdAttemptPrimary", true, true, false, true, true, true, {0, 0, 1}, {0, 0, 1}, true, "p2"},
-    {"ThirdOffFallsToVideo", true, true, true, true, true, false, {0, 0, 1}, {0, 0, 1}, true, "video"},
-    {"AdmobOffPrimaryIgnored", true, false, true, true, true, true, {0, 0, 0}, {1, 1, 1}, true, "video"},
-    {"AllEmptyVideoReady", true, true, true, true, true, true, {0, 0, 0}, {0, 0, 0}, true, "video"},
-    {"AllEmptyNoVideo", true, true, true, true, true, true, {0, 0, 0}, {0, 0, 0}, false, "none"},
+    {.name = "AdsOffShowsNothingNotEvenAVideo", .ads_on = false, .fb = {1, 1, 1}, .primary = {1, 1, 1}},
+    {.name = "BothSlot0LoadedSecondaryFirst", .fb = {1, 1, 1}, .primary = {1, 1, 1}, .shows = "fb0"},
+    {.name = "PrimarySlot0BeatsSecondarySlot1", .fb = {0, 1, 0}, .primary = {1, 1, 1}, .shows = "p0"},
+    {.name = "SecondaryBeforePrimaryInAttempt2", .fb = {0, 1, 0}, .primary = {0, 1, 0}, .shows = "fb1"},
+    {.name = "FirstOffLoadedPrimary0BlocksSlot1", .first = false, .primary = {1, 1, 0}, .shows = "video"},
+    {.name = "FirstOffBlockedAndNoVideo", .first = false, .primary = {1, 1, 0}, .video_ready = false},
+    {.name = "FirstOffLoadedSecondary0BlocksItsLaterSlots",
+     .first = false,
+     .fb = {1, 1, 1},
+     .shows = "video"},
+    {.name = "FirstOffSecondaryBlockedPrimarySlot1Shows",
+     .first = false,
+     .fb = {1, 1, 0},
+     .primary = {0, 1, 0},
+     .shows = "p1"},
+    {.name = "FacebookOffPrimarySlot1",
+     .facebook_on = false,
+     .fb = {1, 1, 1},
+     .primary = {0, 1, 0},
+     .shows = "p1"},
+    {.name = "ThirdAttemptSecondary", .fb = {0, 0, 1}, .primary = {0, 0, 1}, .shows = "fb2"},
+    {.name = "ThirdAttemptPrimary",
+     .facebook_on = false,
+     .fb = {0, 0, 1},
+     .primary = {0, 0, 1},
+     .shows = "p2"},
+    {.name = "ThirdOffFallsToVideo", .third = false, .fb = {0, 0, 1}, .primary = {0, 0, 1}, .shows = "video"},
+    {.name = "AdmobOffPrimaryIgnored", .admob_on = false, .primary = {1, 1, 1}, .shows = "video"},
+    {.name = "AllEmptyVideoReady", .shows = "video"},
+    {.name = "AllEmptyNoVideo", .video_ready = false},
 };
 
 class InterstitialWaterfall : public LoadedAdsTest, public ::testing::WithParamInterface<InterstitialCase> {
@@ -247,79 +214,41 @@ TEST_F(LoadedAdsTest, ActivityDestroyedWithoutCloseLogsTheOddSlot1Lines) {
 // ---------------------------------------------------------------------------------------------------------
 // Three-attempt banner waterfall
 
+// Each row says only what differs from every switch on and no slot loaded.
 struct BannerCase {
     const char* name;
-    bool ads_on, admob_on, facebook_on, first, second, third;
-    bool fb[3];       // FLBanner, FLBanner1, FLBanner2
-    bool primary[3];  // TLBanner, TLBanner1, TLBanner2
-    Strings shows;
+    bool ads_on = true, admob_on = true, facebook_on = true;
+    bool first = true, second = true, third = true;  // the attempts
+    bool fb[3] = {};                                 // FLBanner, FLBanner1, FLBanner2
+    bool primary[3] = {};                            // TLBanner, TLBanner1, TLBanner2
+    Strings shows = {};
 };
 
 const BannerCase kTopLeftCases[] = {
-    {"AdsOff", false, true, true, true, true, true, {1, 1, 1}, {1, 1, 1}, {}},
-    {"EverythingLoadedSecondarySlot0",
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     {1, 1, 1},
-     {1, 1, 1},
-     {"FbLeftBanner @0,0 320x50"}},
-    {"PrimarySlot0BeforeSecondarySlot1",
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     {0, 1, 1},
-     {1, 1, 1},
-     {"TopLeftBanner"}},
-    {"FacebookOffPrimarySlot1",
-     true,
-     true,
-     false,
-     true,
-     true,
-     true,
-     {1, 1, 1},
-     {0, 1, 0},
-     {"TopLeftBanner1"}},
-    {"FirstOffLoadedSlot0BlocksSlot1", true, true, true, false, true, true, {0, 0, 0}, {1, 1, 0}, {}},
-    {"FirstOffSecondaryBlockedPrimaryLaterShows",
-     true,
-     true,
-     true,
-     false,
-     true,
-     true,
-     {1, 1, 1},
-     {0, 0, 1},
-     {"TopLeftBanner2"}},
-    {"SecondarySlot1",
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     {0, 1, 0},
-     {0, 1, 0},
-     {"FbLeftBanner1 @0,0 320x50"}},
-    {"SecondarySlot2",
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     {0, 0, 1},
-     {0, 0, 1},
-     {"FbLeftBanner2 @0,0 320x50"}},
-    {"ThirdOffNothing", true, true, true, true, true, false, {0, 0, 1}, {0, 0, 1}, {}},
-    {"AdmobOffOnlySecondaryCounts", true, false, true, true, true, true, {0, 0, 0}, {1, 1, 1}, {}},
+    {.name = "AdsOff", .ads_on = false, .fb = {1, 1, 1}, .primary = {1, 1, 1}},
+    {.name = "EverythingLoadedSecondarySlot0",
+     .fb = {1, 1, 1},
+     .primary = {1, 1, 1},
+     .shows = {"FbLeftBanner @0,0 320x50"}},
+    {.name = "PrimarySlot0BeforeSecondarySlot1",
+     .fb = {0, 1, 1},
+     .primary = {1, 1, 1},
+     .shows = {"TopLeftBanner"}},
+    {.name = "FacebookOffPrimarySlot1",
+     .facebook_on = false,
+     .fb = {1, 1, 1},
+     .primary = {0, 1, 0},
+     .shows = {"TopLeftBanner1"}},
+    {.name = "FirstOffLoadedSlot0BlocksSlot1", .first = false, .primary = {1, 1, 0}},
+    {.name = "FirstOffSecondaryBlockedPrimaryLaterShows",
+     .first = false,
+     .fb = {1, 1, 1},
+     .primary = {0, 0, 1},
+     .shows = {"TopLeftBanner2"}},
+    {.name = "SecondarySlot1", .fb = {0, 1, 0}, .primary = {0, 1, 0}, .shows = {"FbLeftBanner1 @0,0 320x50"}},
+    {.name = "SecondarySlot2", .fb = {0, 0, 1}, .primary = {0, 0, 1}, .shows = {"FbLeftBanner2 @0,0 320x50"}},
+    {.name = "ThirdOffNothing", .third = false, .fb = {0, 0, 1}, .primary = {0, 0, 1}},
+    {.name = "AdmobOffOnlySecondaryCounts", .admob_on = false, .primary = {1, 1, 1}},
 };
 
 class TopLeftWaterfall : public LoadedAdsTest, public ::testing::WithParamInterface<BannerCase> {};
@@ -361,23 +290,27 @@ TEST_F(LoadedAdsTest, ShowTopRightLogsShowTopEvenWithAdsOff) {
 // ---------------------------------------------------------------------------------------------------------
 // Priority order
 
+// Each row says only what differs from both networks on with slot 0 loaded.
 struct PriorityCase {
     const char* name;
-    int priority;
-    bool facebook_on, admob_on;
-    bool fb_loaded, primary_loaded;
-    Strings shows;
+    int priority = 2;
+    bool facebook_on = true, admob_on = true;
+    bool fb_loaded = true, primary_loaded = true;
+    Strings shows = {};
 };
 
 const PriorityCase kPriorityCases[] = {
-    {"Priority2SecondaryFirst", 2, true, true, true, true, {"FbLeftBanner @0,310 320x50"}},
-    {"Priority2FallsBackToPrimary", 2, true, true, false, true, {"BottomLeftBanner"}},
-    {"Priority2FacebookOff", 2, false, true, true, true, {"BottomLeftBanner"}},
-    {"Priority1PrimaryFirst", 1, true, true, true, true, {"BottomLeftBanner"}},
-    {"Priority1FallsBackToSecondary", 1, true, true, true, false, {"FbLeftBanner @0,310 320x50"}},
-    {"Priority1AdmobOff", 1, true, false, true, true, {"FbLeftBanner @0,310 320x50"}},
-    {"Priority0ShowsNothing", 0, true, true, true, true, {}},
-    {"Priority2NothingLoaded", 2, true, true, false, false, {}},
+    {.name = "Priority2SecondaryFirst", .priority = 2, .shows = {"FbLeftBanner @0,310 320x50"}},
+    {.name = "Priority2FallsBackToPrimary", .priority = 2, .fb_loaded = false, .shows = {"BottomLeftBanner"}},
+    {.name = "Priority2FacebookOff", .priority = 2, .facebook_on = false, .shows = {"BottomLeftBanner"}},
+    {.name = "Priority1PrimaryFirst", .priority = 1, .shows = {"BottomLeftBanner"}},
+    {.name = "Priority1FallsBackToSecondary",
+     .priority = 1,
+     .primary_loaded = false,
+     .shows = {"FbLeftBanner @0,310 320x50"}},
+    {.name = "Priority1AdmobOff", .priority = 1, .admob_on = false, .shows = {"FbLeftBanner @0,310 320x50"}},
+    {.name = "Priority0ShowsNothing", .priority = 0},
+    {.name = "Priority2NothingLoaded", .priority = 2, .fb_loaded = false, .primary_loaded = false},
 };
 
 class BottomLeftPriority : public LoadedAdsTest, public ::testing::WithParamInterface<PriorityCase> {};
@@ -447,27 +380,32 @@ TEST_F(LoadedAdsTest, SmartBannerNeedsPriority1Or2) {
 // ---------------------------------------------------------------------------------------------------------
 // Primary network only, both top corners
 
+// Each row says only what differs from every switch on and no slot loaded.
 struct TopBothCase {
     const char* name;
-    bool admob_on, first, second, third;
-    bool tr[3], tl[3];
-    Strings shows;
+    bool admob_on = true, first = true, second = true, third = true;
+    bool tr[3] = {}, tl[3] = {};  // the top-right and top-left slots loaded
+    Strings shows = {};
 };
 
 const TopBothCase kTopBothCases[] = {
-    {"RightSlot0LeftSlot2",
-     true,
-     true,
-     true,
-     true,
-     {1, 0, 0},
-     {0, 0, 1},
-     {"TopLeftBanner2", "TopRightBanner"}},
-    {"BothSlot0", true, true, true, true, {1, 1, 1}, {1, 1, 1}, {"TopLeftBanner", "TopRightBanner"}},
-    {"FirstOffLoadedSlot0EndsTheCorner", true, false, true, true, {1, 1, 1}, {0, 1, 0}, {"TopLeftBanner1"}},
-    {"SecondOffSlot1EndsTheCorner", true, true, false, true, {0, 1, 1}, {0, 0, 1}, {"TopLeftBanner2"}},
-    {"AdmobOff", false, true, true, true, {1, 1, 1}, {1, 1, 1}, {}},
-    {"NothingLoaded", true, true, true, true, {0, 0, 0}, {0, 0, 0}, {}},
+    {.name = "RightSlot0LeftSlot2",
+     .tr = {1, 0, 0},
+     .tl = {0, 0, 1},
+     .shows = {"TopLeftBanner2", "TopRightBanner"}},
+    {.name = "BothSlot0", .tr = {1, 1, 1}, .tl = {1, 1, 1}, .shows = {"TopLeftBanner", "TopRightBanner"}},
+    {.name = "FirstOffLoadedSlot0EndsTheCorner",
+     .first = false,
+     .tr = {1, 1, 1},
+     .tl = {0, 1, 0},
+     .shows = {"TopLeftBanner1"}},
+    {.name = "SecondOffSlot1EndsTheCorner",
+     .second = false,
+     .tr = {0, 1, 1},
+     .tl = {0, 0, 1},
+     .shows = {"TopLeftBanner2"}},
+    {.name = "AdmobOff", .admob_on = false, .tr = {1, 1, 1}, .tl = {1, 1, 1}},
+    {.name = "NothingLoaded"},
 };
 
 class AdmobeOnlyTopBoth : public LoadedAdsTest, public ::testing::WithParamInterface<TopBothCase> {};

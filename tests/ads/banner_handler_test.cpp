@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace limo::ads::testing {
@@ -36,9 +37,10 @@ TEST_P(BannerHandlerStart, TakesTheTopBannersDownAndPutsThemBack) {
     ASSERT_EQ(visible_banners(a), (Strings{"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}));
     const std::size_t before = world.log_size();
 
-    world.engine.scenes().add(
-        {"GamePlay", [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); }, {}});
-    world.engine.scenes().load("GamePlay");
+    world.engine.scenes().add({scene_names::kGamePlay,
+                               [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); },
+                               {}});
+    world.engine.scenes().load(scene_names::kGamePlay);
     world.engine.run_frames(2);  // built, then started
     EXPECT_EQ(visible_banners(a), Strings{}) << "taken down when started";
     EXPECT_FALSE(a.fb_banners[Family::Left][0].loaded || a.fb_banners[Family::Right][0].loaded);
@@ -62,9 +64,10 @@ TEST_F(LoadedAdsTest, OnadmobeReadsTheSwitchesWhenItRuns) {
     AdsScript& a = ads();
     a.GameBannerT = true;
     a.TBannerAdmobeOnly = false;
-    world.engine.scenes().add(
-        {"GamePlay", [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); }, {}});
-    world.engine.scenes().load("GamePlay");
+    world.engine.scenes().add({scene_names::kGamePlay,
+                               [](engine::Scene& s) { s.create("Handler").add_component<BannerHandler>(); },
+                               {}});
+    world.engine.scenes().load(scene_names::kGamePlay);
     world.engine.run_frames(2);
     a.TBannerAdmobeOnly = true;  // a configuration response arrives meanwhile
     world.engine.run_frames(13);

@@ -1,12 +1,15 @@
 #include "platform/engine/log.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 namespace limo::engine {
 namespace {
@@ -41,11 +44,27 @@ TEST(Log, FileSinkAppendsAndStartsANewFileAtItsLimitKeepingOneBefore) {
 }
 
 TEST(Log, FileThatCannotBeOpenedIsReportedToTheOtherSinks) {
-    Log log;
-    log.start_capture();
-    EXPECT_EQ(log.add_file_sink("/nonexistent-folder/limo.log", 100), -1);
-    ASSERT_EQ(log.captured().size(), 1u);
-    EXPECT_NE(log.captured()[0].find("/nonexistent-folder/limo.log"), std::string::npos);
+    const fs::path dir = fs::temp_directory_path() / ("limo_log_pipe_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path pipe = dir / "limo.log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A pipe no one reads would hold the start-up for ever: it is refused at once (within 5 s).
+    for (const std::string& path :
+         {std::string("/nonexistent-folder/limo.log"), pipe.string(), dir.string()}) {
+        const auto run = limo::testing::run_in_child(
+            [&] {
+                Log log;
+                log.start_capture();
+                const bool refused = log.add_file_sink(path, 100) == -1;
+                const auto lines = log.captured();
+                return refused && lines.size() == 1 && lines[0].find(path) != std::string::npos ? 0 : 1;
+            },
+            std::chrono::seconds(5));
+        EXPECT_TRUE(run.finished) << path << ": still opening after 5 s";
+        EXPECT_EQ(run.exit_code, 0) << path << ": not refused with one line naming it";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "frontend/progress.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs.h"
 
@@ -39,7 +40,7 @@ TEST(LevelRecords, KeepTheBestTimeAndTheMostStarsUnderTheirOwnKeys) {
     EXPECT_EQ(record_line(prefs, 4), "\u2605\u2605\u2605  0:30");
 
     EXPECT_FALSE(best_time(prefs, 5)) << "each level keeps its own";
-    EXPECT_EQ(prefs.get_int("Level"), 0);
+    EXPECT_EQ(prefs.get_int(kLevelKey), 0);
     EXPECT_EQ(prefs.get_int("Unlock"), 0);
 }
 

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 #include <limits>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 #include "tests/support/recorder.h"
@@ -22,8 +24,8 @@ constexpr int kNoUnlock = std::numeric_limits<int>::min();
 struct SelectionFixture {
     explicit SelectionFixture(int unlock, int stored_level = 5) {
         if (unlock != kNoUnlock) engine.prefs().set_int("Unlock", unlock);
-        engine.prefs().set_int("Level", stored_level);
-        engine.scenes().add({"GamePlay", [](engine::Scene&) {}, {}});
+        engine.prefs().set_int(kLevelKey, stored_level);
+        engine.scenes().add({scene_names::kGamePlay, [](engine::Scene&) {}, {}});
         engine.scenes().add({"Track", [](engine::Scene&) {}, {}});
         testing::load_test_scene(engine, [this](engine::Scene& s) {
             auto& host = s.create("LevelSelection");
@@ -72,7 +74,7 @@ TEST(LevelSelectionTest, UnlockPassEnablesButtonsUpToTheUnlockedLevel) {
 
 TEST(LevelSelectionTest, StartStoresLevelZeroAndTakesTheLoadingOfItsObject) {
     SelectionFixture f(3, 7);
-    EXPECT_EQ(f.engine.prefs().get_int("Level"), 0);
+    EXPECT_EQ(f.engine.prefs().get_int(kLevelKey), 0);
     EXPECT_EQ(f.selection->loading, f.loading);
     EXPECT_EQ(f.engine.prefs().get_int("Unlock"), 3);
 }
@@ -87,14 +89,14 @@ TEST(LevelSelectionTest, EachCommandStoresItsLevelThenLoadsTheNamedScene) {
     for (int level = 0; level < kLevels; ++level) {
         SCOPED_TRACE(level);
         SelectionFixture f(10);
-        const std::string target = level == 3 ? "Track" : "GamePlay";
+        const std::string target = level == 3 ? "Track" : scene_names::kGamePlay;
         (f.selection->*commands[level])(target);
         // Stored before the old scene goes, in the same call that starts the change.
-        EXPECT_EQ(f.engine.prefs().get_int("Level"), level);
+        EXPECT_EQ(f.engine.prefs().get_int(kLevelKey), level);
         EXPECT_TRUE(f.loading->loadingScreen->active_self());
         f.engine.run_frames(11 * 60);
         EXPECT_EQ(f.engine.scenes().active_name(), target);
-        EXPECT_EQ(f.engine.prefs().get_int("Level"), level);
+        EXPECT_EQ(f.engine.prefs().get_int(kLevelKey), level);
     }
 }
 

@@ -59,11 +59,17 @@ TEST(Checkpoint, TheGaugePublishesItsTicksAndWhenFull) {
     EXPECT_EQ(heard, expected);
 }
 
-TEST(Checkpoint, TwoHundredSinglePrecisionAdditionsStayBelowOne) {
-    float sum = 0;
-    for (int i = 0; i < 200; ++i) sum += 0.005f;
-    EXPECT_LT(sum, 1.0f);
-    EXPECT_GT(sum + 0.005f, 1.0f);
+// The gauge fills by the physics' fixed steps, not by frames: a slow window at 30 frames a second takes
+// the same 201 steps of 0.02 s as the headless 60.
+TEST(Checkpoint, TheGaugeFillsInFixedStepsWhateverTheFrameRate) {
+    Gameplay g(9);
+    ASSERT_TRUE(g.car_to_zone());
+    const auto complete = [&g] { return g.canvas_child(Panel::LevelComplete).active_self(); };
+    const double start = g.engine.time().time;
+    while (g.engine.time().time - start < 3.9) g.engine.frame(1.0 / 30.0);
+    EXPECT_FALSE(complete()) << "fewer than 201 steps have run";
+    while (g.engine.time().time - start < 4.2) g.engine.frame(1.0 / 30.0);
+    EXPECT_TRUE(complete());
 }
 
 TEST(Checkpoint, TwoCollidersInTheZoneFillItTwiceAsFastAndNeedNotBeTheCar) {

@@ -1,8 +1,14 @@
 #include "game/game_manager.h"
 
+#include <memory>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "game/level_fail.h"
+#include "game/levels.h"
 #include "platform/media/animator.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
@@ -25,7 +31,7 @@ TEST(GameManagerInstance, AfterANewGameplaySceneReplacesTheOldOneItIsTheNewScene
     GameManager* first = GameManager::Instance(g.engine);
     ASSERT_TRUE(first);
     EXPECT_EQ(&first->object().scene(), g.engine.scenes().active());
-    g.engine.scenes().load("GamePlay");
+    g.engine.scenes().load(scene_names::kGamePlay);
     g.engine.frame(engine::Engine::kHeadlessFrame);
     GameManager* second = GameManager::Instance(g.engine);
     ASSERT_TRUE(second);
@@ -40,7 +46,7 @@ TEST(GameManagerInstance, ReadsAbsentInASceneWithoutAManagerAndIsFoundAgainLater
     g.engine.scenes().load("Empty");
     g.engine.frame(engine::Engine::kHeadlessFrame);
     EXPECT_EQ(GameManager::Instance(g.engine), nullptr);
-    g.engine.scenes().load("GamePlay");
+    g.engine.scenes().load(scene_names::kGamePlay);
     g.engine.frame(engine::Engine::kHeadlessFrame);
     ASSERT_TRUE(GameManager::Instance(g.engine));
     EXPECT_EQ(&GameManager::Instance(g.engine)->object().scene(), g.engine.scenes().active());
@@ -128,7 +134,7 @@ TEST(GameManager, AStoredLevelWithoutALayoutBuildsNothingAndSaysSoOnce) {
         EXPECT_EQ(g.guide(), nullptr) << level;
         EXPECT_EQ(g.take_log(), Lines{"GamePlay has no layout for stored level " + std::to_string(level) +
                                       "; nothing to play"});
-        EXPECT_EQ(g.engine.prefs().get_int("Level"), level) << "the stored progress is kept";
+        EXPECT_EQ(g.engine.prefs().get_int(frontend::kLevelKey), level) << "the stored progress is kept";
         EXPECT_TRUE(g.click("Pause"));
         EXPECT_TRUE(g.click("Resume"));
     }
@@ -233,105 +239,105 @@ bool phone_ringing(Gameplay& g) {
            g.gm().phone->object().get_component<media::AudioSource>()->is_playing();
 }
 
-struct RingCase {
-    const char* name;
-    std::function<void(Gameplay&)> play;
-};
+// Stored level 4 rings: each case plays the phone from the manager's start.
+TEST(Ringing, FirstRingAtFiveSecondsThenEveryTen) {
+    auto owned = std::make_unique<Gameplay>(4);
+    Gameplay& g = *owned;
 
-class Ringing : public ::testing::TestWithParam<RingCase> {};
-
-TEST_P(Ringing, Timing) {
-    GetParam().play(*std::make_unique<Gameplay>(4));
+    EXPECT_EQ(g.take_log(), Lines{"Out"});
+    run_until(g, 4.95);
+    EXPECT_FALSE(phone_shown(g));
+    run_until(g, 5.05);
+    EXPECT_TRUE(phone_shown(g));
+    EXPECT_TRUE(phone_ringing(g));
+    EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+    run_until(g, 9.95);
+    EXPECT_TRUE(phone_shown(g));
+    run_until(g, 10.05);
+    EXPECT_FALSE(phone_shown(g));
+    EXPECT_FALSE(phone_ringing(g));
+    run_until(g, 15.05);
+    EXPECT_TRUE(phone_shown(g));
+    EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phone, Ringing,
-    ::testing::Values(RingCase{"FirstRingAtFiveSecondsThenEveryTen",
-                               [](Gameplay& g) {
-                                   EXPECT_EQ(g.take_log(), Lines{"Out"});
-                                   run_until(g, 4.95);
-                                   EXPECT_FALSE(phone_shown(g));
-                                   run_until(g, 5.05);
-                                   EXPECT_TRUE(phone_shown(g));
-                                   EXPECT_TRUE(phone_ringing(g));
-                                   EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
-                                   run_until(g, 9.95);
-                                   EXPECT_TRUE(phone_shown(g));
-                                   run_until(g, 10.05);
-                                   EXPECT_FALSE(phone_shown(g));
-                                   EXPECT_FALSE(phone_ringing(g));
-                                   run_until(g, 15.05);
-                                   EXPECT_TRUE(phone_shown(g));
-                                   EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
-                               }},
-                      RingCase{"PickAndAcceptDuringTheFirstRing",
-                               [](Gameplay& g) {
-                                   run_until(g, 7);
-                                   ASSERT_TRUE(g.click("_PickCall"));
-                                   EXPECT_FALSE(phone_ringing(g));
-                                   EXPECT_TRUE(phone_shown(g))
-                                       << "the phone stays until its ring period ends";
-                                   EXPECT_FALSE(g.gm().phone->interactable);
-                                   ASSERT_TRUE(g.click("_ConfirmCall"));
-                                   EXPECT_TRUE(g.zone());
-                                   EXPECT_TRUE(g.guide());
-                                   run_until(g, 10.05);
-                                   EXPECT_FALSE(phone_shown(g));
-                                   EXPECT_TRUE(g.gm().ringing_routine_running());
-                                   run_until(g, 15.05);
-                                   EXPECT_FALSE(g.gm().ringing_routine_running());
-                                   g.take_log();
-                                   run_until(g, 40);
-                                   EXPECT_EQ(g.take_log(), Lines{});
-                                   EXPECT_FALSE(phone_shown(g));
-                               }},
-                      RingCase{"PauseInTheMiddleOfARingHoldsItInGameTime",
-                               [](Gameplay& g) {
-                                   run_until(g, 7);
-                                   ASSERT_TRUE(g.click("Pause"));
-                                   g.engine.run_frames(60 * 60);
-                                   EXPECT_TRUE(phone_shown(g));
-                                   ASSERT_TRUE(g.click("Resume"));
-                                   g.engine.run_frames(static_cast<int>(2.9 * 60));
-                                   EXPECT_TRUE(phone_shown(g));
-                                   g.engine.run_frames(static_cast<int>(0.2 * 60));
-                                   EXPECT_FALSE(phone_shown(g));
-                               }},
-                      RingCase{"DeclineWhileTheRoutineRunsRingsAgainAndTheNextRingIsClickable",
-                               [](Gameplay& g) {
-                                   run_until(g, 7);
-                                   ASSERT_TRUE(g.click("_PickCall"));
-                                   ASSERT_TRUE(g.click("_CancelCall"));
-                                   EXPECT_FALSE(g.canvas_shown());
-                                   EXPECT_FALSE(g.zone());
-                                   run_until(g, 15.05);
-                                   EXPECT_TRUE(phone_shown(g));
-                                   EXPECT_TRUE(g.gm().phone->interactable);
-                                   ASSERT_TRUE(g.click("_PickCall"));
-                                   ASSERT_TRUE(g.click("_ConfirmCall"));
-                                   EXPECT_TRUE(g.zone());
-                               }},
-                      RingCase{"DeclineAfterTheRoutineEndedStartsItAgainFromSilence",
-                               [](Gameplay& g) {
-                                   run_until(g, 7);
-                                   ASSERT_TRUE(g.click("_PickCall"));
-                                   run_until(g, 20);
-                                   EXPECT_FALSE(g.gm().ringing_routine_running());
-                                   g.take_log();
-                                   ASSERT_TRUE(g.click("_CancelCall"));
-                                   EXPECT_TRUE(g.gm().ringing_routine_running());
-                                   EXPECT_EQ(g.take_log(), Lines{"Out"});
-                                   g.run_seconds(4.9);
-                                   EXPECT_FALSE(phone_shown(g));
-                                   g.run_seconds(0.2);
-                                   EXPECT_TRUE(phone_shown(g));
-                                   EXPECT_TRUE(g.gm().phone->interactable);
-                                   EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
-                                   ASSERT_TRUE(g.click("_PickCall"));
-                                   ASSERT_TRUE(g.click("_ConfirmCall"));
-                                   EXPECT_TRUE(g.zone());
-                               }}),
-    [](const auto& test) { return std::string(test.param.name); });
+TEST(Ringing, PickAndAcceptDuringTheFirstRing) {
+    auto owned = std::make_unique<Gameplay>(4);
+    Gameplay& g = *owned;
+
+    run_until(g, 7);
+    ASSERT_TRUE(g.click("_PickCall"));
+    EXPECT_FALSE(phone_ringing(g));
+    EXPECT_TRUE(phone_shown(g)) << "the phone stays until its ring period ends";
+    EXPECT_FALSE(g.gm().phone->interactable);
+    ASSERT_TRUE(g.click("_ConfirmCall"));
+    EXPECT_TRUE(g.zone());
+    EXPECT_TRUE(g.guide());
+    run_until(g, 10.05);
+    EXPECT_FALSE(phone_shown(g));
+    EXPECT_TRUE(g.gm().ringing_routine_running());
+    run_until(g, 15.05);
+    EXPECT_FALSE(g.gm().ringing_routine_running());
+    g.take_log();
+    run_until(g, 40);
+    EXPECT_EQ(g.take_log(), Lines{});
+    EXPECT_FALSE(phone_shown(g));
+}
+
+TEST(Ringing, PauseInTheMiddleOfARingHoldsItInGameTime) {
+    auto owned = std::make_unique<Gameplay>(4);
+    Gameplay& g = *owned;
+
+    run_until(g, 7);
+    ASSERT_TRUE(g.click("Pause"));
+    g.engine.run_frames(60 * 60);
+    EXPECT_TRUE(phone_shown(g));
+    ASSERT_TRUE(g.click("Resume"));
+    g.engine.run_frames(static_cast<int>(2.9 * 60));
+    EXPECT_TRUE(phone_shown(g));
+    g.engine.run_frames(static_cast<int>(0.2 * 60));
+    EXPECT_FALSE(phone_shown(g));
+}
+
+TEST(Ringing, DeclineWhileTheRoutineRunsRingsAgainAndTheNextRingIsClickable) {
+    auto owned = std::make_unique<Gameplay>(4);
+    Gameplay& g = *owned;
+
+    run_until(g, 7);
+    ASSERT_TRUE(g.click("_PickCall"));
+    ASSERT_TRUE(g.click("_CancelCall"));
+    EXPECT_FALSE(g.canvas_shown());
+    EXPECT_FALSE(g.zone());
+    run_until(g, 15.05);
+    EXPECT_TRUE(phone_shown(g));
+    EXPECT_TRUE(g.gm().phone->interactable);
+    ASSERT_TRUE(g.click("_PickCall"));
+    ASSERT_TRUE(g.click("_ConfirmCall"));
+    EXPECT_TRUE(g.zone());
+}
+
+TEST(Ringing, DeclineAfterTheRoutineEndedStartsItAgainFromSilence) {
+    auto owned = std::make_unique<Gameplay>(4);
+    Gameplay& g = *owned;
+
+    run_until(g, 7);
+    ASSERT_TRUE(g.click("_PickCall"));
+    run_until(g, 20);
+    EXPECT_FALSE(g.gm().ringing_routine_running());
+    g.take_log();
+    ASSERT_TRUE(g.click("_CancelCall"));
+    EXPECT_TRUE(g.gm().ringing_routine_running());
+    EXPECT_EQ(g.take_log(), Lines{"Out"});
+    g.run_seconds(4.9);
+    EXPECT_FALSE(phone_shown(g));
+    g.run_seconds(0.2);
+    EXPECT_TRUE(phone_shown(g));
+    EXPECT_TRUE(g.gm().phone->interactable);
+    EXPECT_EQ(g.take_log(), (Lines{"Out", "INNNN"}));
+    ASSERT_TRUE(g.click("_PickCall"));
+    ASSERT_TRUE(g.click("_ConfirmCall"));
+    EXPECT_TRUE(g.zone());
+}
 
 TEST(Phone, StoredLevels0And9NeverRing) {
     for (int level : {0, 9}) {
@@ -342,24 +348,22 @@ TEST(Phone, StoredLevels0And9NeverRing) {
     }
 }
 
+// The call panel shows the caller and types the message of the level's offer.
 TEST(Phone, EveryOfferShowsItsCallerAndMessage) {
-    const std::vector<std::tuple<int, std::string, std::string>> offers = {
-        {1, "Call For Camping", "Hello We are going for camping if you could pick us"},
-        {2, "Party Girls", "Hello We are going for party if you could drop us at club"},
-        {4, "Wife", "It's late please come back home"},
-        {5, "Wedding Couple", "Hi there we want to book limousine for our wedding if you could pick us"},
-        {6, "Banker", "Hi there I am banker If you could pick from office and drop at bank"},
-        {7, "Lady for Shoping", "Hi there i am going for shopping please drop me at the store"},
-        {8, "Call For picnic", "Hi there we am going for outing if you could pick us up"},
-    };
-    for (const auto& [level, caller, message] : offers) {
-        Gameplay g(level);
+    int offers = 0;
+    for (const StoredLevel& row : stored_levels()) {
+        if (!row.offer || std::string_view(row.scene) != scene_names::kGamePlay) continue;
+        SCOPED_TRACE(row.stored_level);
+        ++offers;
+        Gameplay g(row.stored_level);
         g.run_seconds(5.1);
-        ASSERT_TRUE(g.click("_PickCall")) << level;
+        ASSERT_TRUE(g.click("_PickCall"));
+        const std::string message = row.offer->message;
         g.engine.run_frames(static_cast<int>(message.size()));
-        EXPECT_EQ(call_caller(*g.gm().canves)->text, caller);
+        EXPECT_EQ(call_caller(*g.gm().canves)->text, row.offer->caller);
         EXPECT_EQ(call_message(*g.gm().canves)->text, message);
     }
+    EXPECT_EQ(offers, 7) << "stored levels 1, 2 and 4 to 8 take calls";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "game/checkpoint.h"
 #include "game/checkpoint_guide.h"
 #include "game/game_manager.h"
@@ -25,10 +27,10 @@ namespace limo::game::testing {
 class Gameplay {
   public:
     explicit Gameplay(int stored_level) {
-        engine.prefs().set_int("Level", stored_level);
+        engine.prefs().set_int(frontend::kLevelKey, stored_level);
         engine.log().start_capture();
         engine.scenes().add(scenes::gameplay_scene_definition(scenes::default_asset_dir()));
-        engine.scenes().load("GamePlay");
+        engine.scenes().load(scene_names::kGamePlay);
         engine.frame(engine::Engine::kHeadlessFrame);
     }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_script.h"
+#include "ads/scene_names.h"
 #include "frontend/level_records.h"
+#include "frontend/progress.h"
 #include "game/level_fail.h"
 #include "game/level_result.h"
 #include "platform/adnet/ad_screen.h"
@@ -57,12 +59,13 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
         {9, 9, "_levelcomplete", "LevelSelection", 0, 10, "555=0", "LevelSelection", true, true},
         {0, 0, "_levelcomplete", "LevelSelection", 0, 1, "555=0", "LevelSelection", true, true},
         // Whatever the button passes; and nothing beyond the load and the two stored values.
-        {2, 2, "_levelnext", "GamePlay", 3, 3, nullptr, "Track", false, false},
-        {5, 5, "_levelnext", "GamePlay", 6, 6, "555=6", "GamePlay", false, true},
-        {1, 3, "_levelnext", "GamePlay", 2, 3, "555=2", "GamePlay", false,
+        {2, 2, "_levelnext", scene_names::kGamePlay, 3, 3, nullptr, "Track", false, false},
+        {5, 5, "_levelnext", scene_names::kGamePlay, 6, 6, "555=6", scene_names::kGamePlay, false, true},
+        {1, 3, "_levelnext", scene_names::kGamePlay, 2, 3, "555=2", scene_names::kGamePlay, false,
          true},  // below the unlocked level: no raise
-        {1, 0, "_levelnext", "GamePlay", 2, 1, "555=2", "GamePlay", false, true},  // above it: one step up
-        {0, 0, "_levelnext", "GamePlay", 1, 1, "555=1", "GamePlay", false, true},
+        {1, 0, "_levelnext", scene_names::kGamePlay, 2, 1, "555=2", scene_names::kGamePlay, false,
+         true},  // above it: one step up
+        {0, 0, "_levelnext", scene_names::kGamePlay, 1, 1, "555=1", scene_names::kGamePlay, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " from stored level " + std::to_string(c.level));
@@ -77,7 +80,7 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
         else
             gm._levelnext(c.argument);
         // Written in the same call that starts the load, while the old scene still runs.
-        EXPECT_EQ(play.engine.prefs().get_int("Level"), c.want_level);
+        EXPECT_EQ(play.engine.prefs().get_int(frontend::kLevelKey), c.want_level);
         EXPECT_EQ(play.engine.prefs().get_int("Unlock"), c.want_unlock);
         auto lines = play.take_log();
         if (c.want_line)
@@ -88,7 +91,7 @@ TEST(LevelOutcome, StoresProgressLogsAndLoadsTheRightScene) {
         EXPECT_FALSE(gm.levelfail->timerIsRunning);
         EXPECT_EQ(play.interstitial_shown(), c.want_interstitial);
         EXPECT_EQ(gm.canvesTavik->active_self(), !c.want_enter_exit_hidden);
-        EXPECT_EQ(play.engine.scenes().active_name(), "GamePlay");
+        EXPECT_EQ(play.engine.scenes().active_name(), scene_names::kGamePlay);
         play.run_seconds(10.5);  // the loading bar fills at 10% a second
         EXPECT_EQ(play.engine.scenes().active_name(), c.want_scene);
     }
@@ -98,13 +101,13 @@ TEST(LevelOutcome, FailWhilePausedRestoresTimeAndKeepsProgress) {
     Outcome play(5, 6);
     play.gm().Pause();
     ASSERT_EQ(play.engine.time_scale(), 0.0f);
-    play.gm()._levelfail("GamePlay");
+    play.gm()._levelfail(scene_names::kGamePlay);
     EXPECT_EQ(play.engine.time_scale(), 1.0f);
-    EXPECT_EQ(play.engine.prefs().get_int("Level"), 5);
+    EXPECT_EQ(play.engine.prefs().get_int(frontend::kLevelKey), 5);
     EXPECT_EQ(play.engine.prefs().get_int("Unlock"), 6);
     EXPECT_FALSE(play.gm().canvesTavik->active_self());
     play.run_seconds(10.5);
-    EXPECT_EQ(play.engine.scenes().active_name(), "GamePlay");
+    EXPECT_EQ(play.engine.scenes().active_name(), scene_names::kGamePlay);
     EXPECT_EQ(play.gm().stored_level(), 5) << "the same level is played again";
 }
 

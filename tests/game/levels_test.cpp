@@ -1,4 +1,5 @@
 #include "game/levels.h"
+#include "ads/scene_names.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(Levels, EachRideHasItsOwnWelcomePanelAndRelays) {
 TEST(Levels, StagesBelongToTheGameplayScenesLevels) {
     for (const StoredLevel& level : stored_levels()) {
         SCOPED_TRACE(level.stored_level);
-        bool gameplay = std::string_view(level.scene) == "GamePlay";
+        bool gameplay = std::string_view(level.scene) == scene_names::kGamePlay;
         EXPECT_EQ(gameplay, !level.stages.empty());
         EXPECT_TRUE(gameplay || !(level.ride || level.offer || level.refuel));
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/dialough.h"
 #include "platform/ui/elements.h"
 #include "tests/game/track_day_fixture.h"
@@ -90,7 +92,7 @@ TEST(MRManagerTest, APauseOverTheWelcomeOrTheFinishGivesThemBack) {
     ASSERT_TRUE(t.click("Resume"));
     EXPECT_EQ(t.panels(), (Panels{true, false, true, false, false, false}));
     EXPECT_FALSE(t.car().active_self()) << "the car stays put away behind the finish panel";
-    const std::string next = "GamePlay";
+    const std::string next = scene_names::kGamePlay;
     EXPECT_TRUE(t.click("_levelComplete", &next));
 }
 
@@ -126,7 +128,7 @@ TEST(MRManagerTest, AnOutcomeAfterAPauseAndResumeIsClickable) {
     t.manager().Pause();
     t.manager().Resume();
     t.car_to_finish();
-    const std::string next = "GamePlay";
+    const std::string next = scene_names::kGamePlay;
     EXPECT_TRUE(t.click("_levelComplete", &next));
 }
 
@@ -138,15 +140,15 @@ TEST(MRManagerTest, LevelCompleteAppliesTheProgressRuleAndStoresTheNextLevel) {
         SCOPED_TRACE(::testing::Message() << "Level " << c.level << " Unlock " << c.unlock);
         TrackDay t(c.level, c.unlock);
         t.car_to_finish();
-        const std::string next = "GamePlay";
+        const std::string next = scene_names::kGamePlay;
         ASSERT_TRUE(t.click("_levelComplete", &next));
         EXPECT_FALSE(t.car().active_self());
-        EXPECT_EQ(t.engine.prefs().get_int("Level"), c.level_after);
+        EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), c.level_after);
         EXPECT_EQ(t.engine.prefs().get_int("Unlock"), c.unlock_after);
         // The loading screen is up, and after ten seconds of bar the next scene is in.
         EXPECT_TRUE(t.manager().loading->loadingScreen->active_self());
         t.engine.run_frames(11 * 60);
-        EXPECT_EQ(t.engine.scenes().active_name(), "GamePlay");
+        EXPECT_EQ(t.engine.scenes().active_name(), scene_names::kGamePlay);
     }
 }
 
@@ -158,7 +160,7 @@ TEST(MRManagerTest, RetryFromThePauseRestoresTheTimeScaleAndLevelCompleteLeavesI
         ASSERT_TRUE(t.click("_retry", &track));
         EXPECT_EQ(t.engine.time_scale(), 1.0f);
         EXPECT_FALSE(t.car().active_self());
-        EXPECT_EQ(t.engine.prefs().get_int("Level"), 3);
+        EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 3);
         t.engine.run_frames(11 * 60);
         // A fresh track day: the welcome panel again, the pause panel off.
         EXPECT_EQ(t.engine.scenes().active_name(), "Track");
@@ -167,7 +169,7 @@ TEST(MRManagerTest, RetryFromThePauseRestoresTheTimeScaleAndLevelCompleteLeavesI
     {
         TrackDay t;
         t.manager().Pause();
-        t.manager()._levelComplete("GamePlay");
+        t.manager()._levelComplete(scene_names::kGamePlay);
         EXPECT_EQ(t.engine.time_scale(), 0.0f);
     }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "game/fail_mr.h"
 #include "game/gameplay_layout.h"
 #include "game/mr_manager.h"
@@ -20,16 +22,16 @@
 
 namespace limo::game::testing {
 
-// The real track-day scene with the stored progress given, stepped by hand. "GamePlay" is a bare scene
+// The real track-day scene with the stored progress given, stepped by hand. The gameplay scene is a bare one
 // so that the move on has somewhere to go.
 class TrackDay {
   public:
     explicit TrackDay(int level = 3, int unlock = 3) {
-        engine.prefs().set_int("Level", level);
+        engine.prefs().set_int(frontend::kLevelKey, level);
         engine.prefs().set_int("Unlock", unlock);
         engine.log().start_capture();
         engine.scenes().add({"Track", scenes::build_track_scene, {}});
-        engine.scenes().add({"GamePlay", [](engine::Scene& s) { s.create("Bare"); }, {}});
+        engine.scenes().add({scene_names::kGamePlay, [](engine::Scene& s) { s.create("Bare"); }, {}});
         engine.scenes().load("Track");
         engine.frame(engine::Engine::kHeadlessFrame);
     }

@@ -92,6 +92,28 @@ TEST(VehicleControllerTest, ReachesTopSpeedOnAStraightRoadAndStopsWithTheBrake) 
     EXPECT_LT(scene.car->speed(), 0.05f);
 }
 
+// A full brake from the top speed (72 km/h) slows the car at about 1 g, as a road car's brakes do: from 20
+// m/s to rest in a little over 2 s and about 23 m, straight on.
+TEST(VehicleControllerTest, AFullBrakeFromTopSpeedSlowsAtAboutOneG) {
+    CarScene scene;
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{1, 0, 0}; });
+    scene.drive_seconds(12);
+    ASSERT_NEAR(scene.car->forward_speed(), scene.car->top_speed, 0.5f);
+    const float v0 = scene.car->forward_speed();
+    const engine::Vec3 from = scene.car->object().position();
+    scene.car->set_autopilot([](const VehicleController&) { return VehicleInput{0, 1, 0}; });
+    int frames = 0;
+    while (scene.car->forward_speed() > 0.1f && frames < 600) {
+        scene.engine.frame(Engine::kHeadlessFrame);
+        ++frames;
+    }
+    const double seconds = frames / 60.0;
+    const double deceleration = v0 / seconds;
+    EXPECT_GE(deceleration, 7.5);
+    EXPECT_LE(deceleration, 9.8);
+    EXPECT_LT(std::abs(scene.car->object().position().x - from.x), 1.0f) << "within its lane";
+}
+
 TEST(VehicleControllerTest, KeyboardDrivesThePlayersCarAndSteersRight) {
     CarScene scene;
     auto& keys = scene.engine.service<media::Keyboard>();

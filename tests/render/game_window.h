@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -150,18 +151,23 @@ inline int colour_count(const Pixels& p) {
     return static_cast<int>(seen.size());
 }
 
+// The game's window options as its executable hands them in, without sound.
+inline WindowOptions game_window_options() {
+    WindowOptions options;
+    options.sound = false;
+    options.asset_dir = scenes::default_asset_dir();
+    options.pause_scene = scene_names::kGamePlay;
+    options.pause_command = "Pause";
+    options.resume_command = "Resume";
+    options.hooks = scenes::game_window_hooks();
+    return options;
+}
+
 class GameWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        WindowOptions options;
-        options.sound = false;
-        options.asset_dir = scenes::default_asset_dir();
-        // As the game's executable hands them in.
-        options.pause_scene = "GamePlay";
-        options.pause_command = "Pause";
-        options.resume_command = "Resume";
-        options.hooks = scenes::game_window_hooks();
+        WindowOptions options = game_window_options();
         options.hooks.sound_on = [this] { return sound_switch_; };
         window_ = Window::open(engine_, options, error);
         if (!window_) return display_unavailable(error);
@@ -190,7 +196,7 @@ class GameWindowTest : public ::testing::Test {
         run("prefs Level = " + std::to_string(level));
         run("load GamePlay");
         play(0.5);
-        ASSERT_EQ(engine_.scenes().active_name(), "GamePlay");
+        ASSERT_EQ(engine_.scenes().active_name(), scene_names::kGamePlay);
     }
 
     Pixels shot(const std::string& name) {

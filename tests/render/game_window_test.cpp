@@ -116,12 +116,31 @@ TEST_F(GameWindowTest, LevelSelectionShowsStarsAndBestTimesAndALevelsLoadingScre
     EXPECT_EQ(find("LoadingScreen/Title").get_component<ui::Text>()->text, "Level 2: Camping Trip");
 }
 
+// The refuel stop of stored level 1 is a filling station: driving up to it, its red-rimmed canopy spans
+// the road ahead.
+TEST_F(GameWindowTest, TheRefuelStopIsAFillingStationOverTheRoad) {
+    start_level(1);
+    run("teleport car 0 0 78");
+    play(1.0);
+    auto p = shot("fuel_station");
+    // The band where the canopy's rim crosses the road ahead, between the buildings on either side.
+    int red = 0;
+    for (int y = p.height * 15 / 100; y < p.height * 22 / 100; ++y)
+        for (int x = p.width * 40 / 100; x < p.width * 70 / 100; ++x) {
+            auto px = p.at(x, y);
+            red += px[0] > 50 && px[0] > 2 * px[1] && px[0] > 2 * px[2];
+        }
+    EXPECT_GT(red, 500) << "no canopy over the road ahead";
+}
+
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
     start_level(4);
     play(5.5);  // the phone rings five seconds in
     auto p = shot("gameplay_hud");
     EXPECT_GT(colour_count(p), 10) << "a blank frame";
     auto car = find_model("limousine");
+    // The car stands close in front of the camera here: about 8,400 pixels of it were counted; a quarter
+    // of that still tells a car that is drawn from one that is gone or seen edge on.
     EXPECT_GT(car.count, 2000) << "the car is not on screen";
     EXPECT_TRUE(car.in_centre_third(p.width, p.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
@@ -153,6 +172,8 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
     shot("level1_driving");
     auto [full, hidden] = with_and_without("limousine");
     const auto car = silhouette(full, hidden);
+    // Followed from behind at speed the car covers about 1,700 pixels (counted on the software renderer);
+    // 1,000 leaves room for the chase camera's swing and still fails a car that is not drawn.
     EXPECT_GT(car.count, 1000) << "the car is not on screen";
     ASSERT_TRUE(car.in_centre_third(full.width, full.height))
         << "car at " << car.mean_x << "," << car.mean_y << ", " << car.middle_columns << " of " << car.count;
@@ -161,6 +182,7 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
     for (int y = car.top; y <= car.bottom; ++y)
         for (int x = std::max(car.left, full.width / 3); x <= std::min(car.right, 2 * full.width / 3); ++x)
             tail += car.at(x, y) && tail_light_red(full.at(x, y));
+    // The two lit lamps come to about 300 red pixels (counted); half of that needs both lamps drawn lit.
     EXPECT_GT(tail, 150) << "no lit tail lights at the back of the car";
 
     // The road under the car (the car hidden, its shadow still cast) against the road a car-width beside.
@@ -173,8 +195,11 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
     int lane = 0;
     for (int y = std::max(car.top - 160, 0); y < car.top; ++y)
         for (int x = full.width / 3; x < 2 * full.width / 3; ++x) lane += lane_white(full.at(x, y));
+    // The dashes ahead come to about 400 white pixels (counted); 40, a tenth, still needs a dash drawn.
     EXPECT_GT(lane, 40) << "no lane markings on the road ahead";
 
+    // The textured, lit street shows about 22,600 colours in the middle 600 x 440 (counted); 8,000, about a
+    // third, leaves room for a darker hour and still fails a picture of flat-coloured boxes.
     EXPECT_GT(distinct_colours(full, (full.width - 600) / 2, (full.height - 440) / 2, 600, 440), 8000);
 
     // Braking brightens the tail lights.
@@ -197,14 +222,41 @@ TEST_F(GameWindowTest, DrivingInLevelOneShowsTailLightsShadowLaneMarkingsAndDeta
 }
 
 // Stored level 0 starts on foot beside the parked car: the chauffeur stands in the middle, the car near.
+// A player walks up to the limousine and presses E: the character gets in and the intro line types
+// itself into the intro panel; the "Get in" hint is gone while the character sits in the car.
+TEST_F(GameWindowTest, WalkingUpAndPressingEGetsInWithTheIntroAndTheHintGoes) {
+    start_level(0);
+    run("click _Intrect");
+    play(1.1);
+    ASSERT_TRUE(find("HUD/InteractionHint").active_in_hierarchy());
+    run("teleport walker car");
+    play(0.2);
+    window_->send_key(media::Key::E, true);
+    window_->step(kFrame);
+    window_->send_key(media::Key::E, false);
+    play(1.5);
+    ASSERT_TRUE(find("MissionCanvas/Intro").active_in_hierarchy()) << "no intro after E at the car";
+    EXPECT_EQ(find("MissionCanvas/Intro/Text").get_component<ui::Text>()->text,
+              "Its a fine Sunny Morning . Lets go to the Garage and pick up the Limousine");
+    EXPECT_FALSE(find("HUD/InteractionHint").active_in_hierarchy());
+    shot("boarding_intro");
+    play(3.0);
+    run("click _canbeControllable");
+    play(1.0);
+    EXPECT_FALSE(find("HUD/InteractionHint").active_in_hierarchy()) << "the hint is drawn while driving";
+}
+
 TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
     start_level(0);
     run("click _Intrect");
     play(1.0);
     shot("level0_on_foot");
     auto walker = find_model("walker");
+    // The chauffeur covers about 4,300 pixels; 300 is a figure far off or half behind the car, and fails
+    // one that is not drawn.
     EXPECT_GT(walker.count, 300) << "the chauffeur is not on screen";
     EXPECT_TRUE(walker.mean_x > 1280 / 3.0 && walker.mean_x < 2 * 1280 / 3.0) << walker.mean_x;
+    // Parked a few metres off, the car covers about 1,500 pixels; 1,000 fails it when it is not drawn.
     EXPECT_GT(find_model("limousine").count, 1000) << "the parked car is not on screen";
 }
 

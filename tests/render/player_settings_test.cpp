@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/prefs.h"
 #include "platform/replay/state_hash.h"
@@ -43,7 +44,7 @@ TEST_F(PlayerSettingsTest, StoringThemLeavesTheGamesStateHashAsItIs) {
     s.key(Binding::Drive) = "Up";
     ASSERT_TRUE(s.save(e->prefs()));
     EXPECT_EQ(replay::state_hash(*e), before);
-    ASSERT_TRUE(e->prefs().set_int("Level", 1));
+    ASSERT_TRUE(e->prefs().set_int(frontend::kLevelKey, 1));
     EXPECT_NE(replay::state_hash(*e), before) << "the game's own settings still count";
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/media/application.h"
@@ -22,6 +23,7 @@
 #include "scenes/runner_commands.h"
 #include "scenes/window_hooks.h"
 #include "tests/render/display_required.h"
+#include "tests/render/game_window.h"
 
 namespace limo::render {
 namespace {
@@ -38,14 +40,7 @@ struct SoundLog final : EffectsOut {
 // The game in a window, as its executable opens it.
 struct Session {
     explicit Session(std::string& error) {
-        WindowOptions options;
-        options.sound = false;
-        options.asset_dir = scenes::default_asset_dir();
-        options.pause_scene = "GamePlay";
-        options.pause_command = "Pause";
-        options.resume_command = "Resume";
-        options.hooks = scenes::game_window_hooks();
-        window = Window::open(engine, options, error);
+        window = Window::open(engine, window_testing::game_window_options(), error);
         if (!window) return;
         window->listen_to_sounds(&sounds);
         engine.service<media::Application>().set_opener([](const std::vector<std::string>&) { return true; });

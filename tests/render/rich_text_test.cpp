@@ -31,7 +31,7 @@ TEST_P(RichText, SplitsLinesAndSizes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichText,
     ::testing::Values(RichCase{"plain", {{{"plain", 20}}}}, RichCase{"a\nb", {{{"a", 20}}, {{"b", 20}}}},
-                      RichCase{"<size=40>Level</size> 3", {{{"Level", 40}, {" 3", 20}}}},
+                      RichCase{"<size=40>Stage</size> 3", {{{"Stage", 40}, {" 3", 20}}}},
                       RichCase{"<size=30>x<size=50>y</size>z</size>", {{{"x", 30}, {"y", 50}, {"z", 30}}}},
                       RichCase{"<b>bold</b> <color=#ff0000>red</color>", {{{"bold red", 20}}}},
                       RichCase{"a < b <size=oops>", {{{"a < b <size=oops>", 20}}}},

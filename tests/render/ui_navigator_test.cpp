@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
 #include "tests/render/game_window.h"
 
 namespace limo::render {
@@ -73,7 +74,7 @@ TEST_F(KeyboardTest, TheMenusAreWalkedWithTheKeyboardFromTheMainMenuToALevel) {
     tap(SDL_SCANCODE_RETURN);
     for (int i = 0; i < 60 * 15 && engine_.scenes().active_name() == "LevelSelection"; ++i)
         engine_.frame(kFrame);
-    EXPECT_EQ(engine_.scenes().active_name(), "GamePlay");
+    EXPECT_EQ(engine_.scenes().active_name(), scene_names::kGamePlay);
 }
 
 TEST_F(KeyboardTest, ArrowsDriveInALevelAndTheDrivingButtonsStepAsideUntilAClick) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "ads/scene_names.h"
 #include "platform/engine/scene.h"
 #include "tests/render/game_window.h"
 
@@ -102,7 +103,8 @@ TEST_F(GameWindowTest, NoButtonOfAnySceneShowsAnObjectName) {
     };
     int checked = 0;
     for (const Visit& v : {Visit{"Mainmenu", 0}, Visit{"LevelSelection", 0}, Visit{"Track", 0},
-                           Visit{"GamePlay", 0}, Visit{"GamePlay", 3}, Visit{"GamePlay", 5}}) {
+                           Visit{scene_names::kGamePlay, 0}, Visit{scene_names::kGamePlay, 3},
+                           Visit{scene_names::kGamePlay, 5}}) {
         run("prefs Level = " + std::to_string(v.level));
         run("load " + v.scene);
         play(0.3);
@@ -133,7 +135,8 @@ std::vector<ui::Rect> banner_places() {
 
 TEST_F(GameWindowTest, NoHudControlMeetsABannerPlace) {
     int checked = 0;
-    for (auto [scene, level] : {std::pair{"GamePlay", 0}, {"GamePlay", 4}, {"Track", 0}}) {
+    for (auto [scene, level] :
+         {std::pair{scene_names::kGamePlay, 0}, {scene_names::kGamePlay, 4}, {"Track", 0}}) {
         run(std::string("prefs Level = ") + std::to_string(level));
         run(std::string("load ") + scene);
         play(0.3);

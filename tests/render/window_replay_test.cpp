@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/render/key_codes.h"
@@ -42,7 +43,7 @@ TEST(WindowReplay, APlayedWindowReplaysHeadlessToTheStateItEndedIn) {
     WindowOptions options;
     options.sound = false;
     options.asset_dir = assets;
-    options.pause_scene = "GamePlay";
+    options.pause_scene = scene_names::kGamePlay;
     options.pause_command = "Pause";
     options.resume_command = "Resume";
     options.hooks = scenes::game_window_hooks();

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "ads/scene_names.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
@@ -62,7 +63,7 @@ class WindowTest : public ::testing::Test {
         std::string error;
         WindowOptions options;
         options.sound = false;
-        options.pause_scene = "GamePlay";
+        options.pause_scene = scene_names::kGamePlay;
         options.pause_command = "Pause";
         options.asset_dir = scenes::default_asset_dir();
         window_ = Window::open(engine_, options, error);
@@ -279,7 +280,7 @@ TEST_F(WindowTest, LosingFocusInGamePlayPressesThePauseButtonOnce) {
             panel->add_component<ui::Panel>(true);
             panel->set_active(false);
         },
-        "GamePlay");
+        scene_names::kGamePlay);
     window_->send_focus_lost();
     window_->step(1.0 / 60);
     EXPECT_EQ(pauses, 1);

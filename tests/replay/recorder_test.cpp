@@ -80,7 +80,7 @@ TEST(Replayer, PlaysTheInputOnItsFramesWithTheRecordedFrameLengths) {
     {
         engine::Engine engine;
         Recorder recorder(engine);
-        engine.prefs().set_int("Level", 2);
+        engine.prefs().set_int("Score", 2);
         recorder.start("test build");
         limo::testing::load_test_scene(engine, build);
         engine.run_frames(4);
@@ -91,7 +91,7 @@ TEST(Replayer, PlaysTheInputOnItsFramesWithTheRecordedFrameLengths) {
         engine.run_frames(2);
         r = recorder.finish("default", nlohmann::json::object());
         ASSERT_EQ(r.prefs.size(), 1u);
-        EXPECT_EQ(r.prefs[0].key, "Level");
+        EXPECT_EQ(r.prefs[0].key, "Score");
     }
     engine::Engine engine;
     engine.prefs().set_all(r.prefs);

@@ -17,7 +17,7 @@ Recording sample() {
     r.seed = 7;
     r.config_origin = "remote";
     r.config_values = {{"AdsOn", true}, {"MainBannerId", "ca-app-pub-1"}};
-    r.prefs = {{"Level", 1}, {"Volume", 0.25f}, {"Name", "a \"quoted\"\nline"}};
+    r.prefs = {{"Score", 1}, {"Volume", 0.25f}, {"Name", "a \"quoted\"\nline"}};
     r.inputs = {
         {Input::Kind::Command, 0, "load GamePlay", 0, 0},
         {Input::Kind::Key, 12, "w", 1, 0},

@@ -82,8 +82,8 @@ TEST(StateHash, EachThingThatMattersChangesTheHash) {
         {"a gauge's fill", [](World& w) { w.gauge->set_fill_amount(0.5f); }},
         {"a component's own clock", [](World& w) { w.count_down->left -= 1.0 / 60; }},
         {"a delayed call waiting", [](World& w) { w.owner->invoke("Later", 2.0, [] {}); }},
-        {"a stored setting", [](World& w) { w.engine.prefs().set_int("Level", 1); }},
-        {"a stored setting's type", [](World& w) { w.engine.prefs().set_float("Level", 0.0f); }},
+        {"a stored setting", [](World& w) { w.engine.prefs().set_int("Score", 1); }},
+        {"a stored setting's type", [](World& w) { w.engine.prefs().set_float("Score", 0.0f); }},
         {"the time scale", [](World& w) { w.engine.set_time_scale(0.5f); }},
     };
     const auto [before, after] = hashes(cases);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
@@ -20,7 +22,7 @@ class BotLevel : public ::testing::TestWithParam<int> {};
 TEST_P(BotLevel, PlaysTheLevelToTheCompletePanelByDriving) {
     const int level = GetParam();
     engine::Engine engine;
-    engine.prefs().set_int("Level", level);
+    engine.prefs().set_int(frontend::kLevelKey, level);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().add({"Track", build_track_scene, {}});
     auto& bot = engine.service<Bot>();
@@ -28,7 +30,7 @@ TEST_P(BotLevel, PlaysTheLevelToTheCompletePanelByDriving) {
     bot.report = [&lines](const std::string& line) { lines.push_back(line); };
     bot.stop_after_one_level = true;
     bot.set_on(true);
-    engine.scenes().load(level == 3 ? "Track" : "GamePlay");
+    engine.scenes().load(level == 3 ? "Track" : scene_names::kGamePlay);
     constexpr int kTenMinutes = 60 * 600;
     for (int i = 0; i < kTenMinutes && !bot.finished(); ++i) engine.frame(engine::Engine::kHeadlessFrame);
 
@@ -53,14 +55,14 @@ INSTANTIATE_TEST_SUITE_P(StoredLevels, BotLevel, ::testing::Range(0, 10));
 
 TEST(Bot, ALevelLeftBeforeItIsCompleteEndsThePlayWithTheReason) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 1);
+    engine.prefs().set_int(frontend::kLevelKey, 1);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().add({"Bare", [](engine::Scene& s) { s.create("Nothing"); }, {}});
     auto& bot = engine.service<Bot>();
     std::vector<std::string> lines;
     bot.report = [&lines](const std::string& line) { lines.push_back(line); };
     bot.set_on(true);
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(60);
     engine.scenes().load("Bare");
     engine.run_frames(2);
@@ -72,12 +74,12 @@ TEST(Bot, ALevelLeftBeforeItIsCompleteEndsThePlayWithTheReason) {
 
 TEST(Bot, PutsACarThrownOnItsRoofBackWithTheRescueKeyAndPlaysOn) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 4);
+    engine.prefs().set_int(frontend::kLevelKey, 4);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     auto& bot = engine.service<Bot>();
     bot.stop_after_one_level = true;
     bot.set_on(true);
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(60 * 12);
     auto* car = packages::VehicleSceneManager::find(engine)->player_vehicle();
     ASSERT_NE(car, nullptr);
@@ -91,11 +93,11 @@ TEST(Bot, PutsACarThrownOnItsRoofBackWithTheRescueKeyAndPlaysOn) {
 
 TEST(Bot, SwitchedOffItGivesTheCarBack) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 4);
+    engine.prefs().set_int(frontend::kLevelKey, 4);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     auto& bot = engine.service<Bot>();
     bot.set_on(true);
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(60 * 10);
     auto* car = engine.find_first<packages::VehicleController>();
     ASSERT_NE(car, nullptr);

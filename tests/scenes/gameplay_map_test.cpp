@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ads/scene_names.h"
 #include "game/levels.h"
 #include "scenes/build_list.h"
 
@@ -36,7 +37,7 @@ struct LevelUse {
 std::vector<LevelUse> level_uses() {
     std::vector<LevelUse> uses;
     for (const game::StoredLevel& level : game::stored_levels()) {
-        if (std::string_view(level.scene) != "GamePlay") continue;
+        if (std::string_view(level.scene) != scene_names::kGamePlay) continue;
         LevelUse use{
             level.stored_level, level.route_group, level.car_spawn, {level.zone_spawn}, level.guide_hides_at};
         if (level.refuel) use.zones.push_back(level.refuel->zone_spawn);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "game/level_fail.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
@@ -29,7 +31,7 @@ struct Outcome {
     }
     // Long enough for the loading screen's bar to fill and the next scene to come in.
     void let_the_load_finish() { g.run_seconds(12); }
-    int level() { return g.engine.prefs().get_int("Level"); }
+    int level() { return g.engine.prefs().get_int(frontend::kLevelKey); }
     int unlock() { return g.engine.prefs().get_int("Unlock"); }
     void show_complete_panel() {
         g.gm().canves->set_active(true);
@@ -48,9 +50,10 @@ TEST(GameplaySceneTest, ACrashShowsTheFailurePanelWhoseButtonsLeaveWithoutProgre
         const char* button_scene;
         const char* loaded;
     };
-    for (const Case& c : {Case{"building, retry", {14.5f, 0, 60}, "GamePlay", "GamePlay"},
-                          Case{"building, home", {14.5f, 0, 60}, "Mainmenu", "Mainmenu"},
-                          Case{"kerb barrier, retry", {0, 0, 248.5f}, "GamePlay", "GamePlay"}}) {
+    for (const Case& c :
+         {Case{"building, retry", {14.5f, 0, 60}, scene_names::kGamePlay, scene_names::kGamePlay},
+          Case{"building, home", {14.5f, 0, 60}, "Mainmenu", "Mainmenu"},
+          Case{"kerb barrier, retry", {0, 0, 248.5f}, scene_names::kGamePlay, scene_names::kGamePlay}}) {
         SCOPED_TRACE(c.hazard);
         Outcome o(4, 4);
         o.g.engine.run_frames(2);
@@ -73,7 +76,7 @@ TEST(GameplaySceneTest, ACrashShowsTheFailurePanelWhoseButtonsLeaveWithoutProgre
 
 // The pause panel offers the same two ways out, and leaving through them gives time back.
 TEST(GameplaySceneTest, ThePausePanelRetriesOrGoesHome) {
-    for (const char* scene : {"GamePlay", "Mainmenu"}) {
+    for (const char* scene : {scene_names::kGamePlay, "Mainmenu"}) {
         SCOPED_TRACE(scene);
         Outcome o(5, 6);
         ASSERT_TRUE(o.g.click("Pause"));
@@ -99,9 +102,9 @@ TEST(GameplaySceneTest, TheCompletePanelsButtonsStoreProgress) {
         const char* loaded;  // after the load, when clickable
         int level, unlock;
     };
-    for (const Case& c : {Case{1, "_levelnext", "GamePlay", true, "GamePlay", 2, 2},
-                          Case{2, "_levelnext", "GamePlay", true, "Track", 3, 3},
-                          Case{9, "_levelnext", "GamePlay", false, nullptr, 9, 9},
+    for (const Case& c : {Case{1, "_levelnext", scene_names::kGamePlay, true, scene_names::kGamePlay, 2, 2},
+                          Case{2, "_levelnext", scene_names::kGamePlay, true, "Track", 3, 3},
+                          Case{9, "_levelnext", scene_names::kGamePlay, false, nullptr, 9, 9},
                           Case{9, "_levelcomplete", "LevelSelection", true, "LevelSelection", 0, 10},
                           Case{4, "_levelcomplete", "LevelSelection", true, "LevelSelection", 0, 5}}) {
         SCOPED_TRACE(std::to_string(c.stored_level) + " " + c.command);
@@ -123,7 +126,7 @@ TEST(GameplaySceneTest, TheCompletePanelsButtonsStoreProgress) {
 // are bound to the ride's relays.
 TEST(GameplaySceneTest, EveryRowOfTheLevelTableNamesWhatTheSceneHas) {
     for (const game::StoredLevel& level : game::stored_levels()) {
-        if (std::string_view(level.scene) != "GamePlay") continue;
+        if (std::string_view(level.scene) != scene_names::kGamePlay) continue;
         SCOPED_TRACE("stored level " + std::to_string(level.stored_level));
         Gameplay g(level.stored_level);
         engine::Scene& scene = *g.engine.scenes().active();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "game/levels.h"
+
 #include <algorithm>
 #include <string>
 
@@ -55,7 +59,7 @@ TEST(GameplaySceneryTest, StreetFurnitureStandsOffTheRoadsAndOutsideTheBuildings
     GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
     int placed = 0;
     for (const auto& item : map_scenery(map)) {
-        if (item.model.empty() || item.model == "buildings") continue;
+        if (item.model.empty() || item.model == "buildings" || item.model == "fuel_station") continue;
         ++placed;
         const Vec3 at = item.model_position;
         SCOPED_TRACE(item.model + " at " + std::to_string(at.x) + "," + std::to_string(at.z));
@@ -64,6 +68,27 @@ TEST(GameplaySceneryTest, StreetFurnitureStandsOffTheRoadsAndOutsideTheBuildings
         EXPECT_GT(at.y, 0.1f) << "not on the raised pavement";
     }
     EXPECT_GT(placed, 100);
+}
+
+// The refuel stop is at a filling station: its canopy over the road where the zone stands, its pumps on
+// the pavement beside it, and no lamp or tree under the canopy.
+TEST(GameplaySceneryTest, TheRefuelStopHasAFillingStationWithItsPumpsOffTheRoad) {
+    GameplayMap map = load_gameplay_map(gameplay_map_file(default_asset_dir()));
+    const auto items = map_scenery(map);
+    std::vector<scenery::DrawItem> stations;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(stations),
+                 [](const scenery::DrawItem& i) { return i.model == "fuel_station"; });
+    ASSERT_EQ(stations.size(), 1u);
+    const Vec3 zone = map.checkpoint_spawns[game::level_row(1)->zone_spawn].position;
+    EXPECT_LT(engine::distance(stations[0].model_position, zone), 0.01f);
+    for (const MapArea& r : map.roads)
+        EXPECT_FALSE(r.contains(stations[0].position)) << "pumps on " << r.name;
+    for (const auto& item : items) {
+        if (item.model != "street_lamp" && item.model != "tree") continue;
+        const Vec3 at = item.model_position;
+        EXPECT_FALSE(at.x > zone.x - 7 && at.x < zone.x + 12.5f && std::abs(at.z - zone.z) < 8.5f)
+            << item.model << " under the canopy at " << at.x << "," << at.z;
+    }
 }
 
 // Each building's walls stand out of its collider, so the window leaves the collider out and the two

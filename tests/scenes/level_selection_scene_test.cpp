@@ -1,4 +1,5 @@
 #include "scenes/level_selection_scene.h"
+#include "ads/scene_names.h"
 #include "scenes/build_list.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/track_scene.h"
@@ -7,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "frontend/progress.h"
 #include "game/levels.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
@@ -19,7 +21,7 @@ namespace {
 struct LevelScreen {
     explicit LevelScreen(int unlock) {
         engine.prefs().set_int("Unlock", unlock);
-        for (const char* name : {"Mainmenu", "GamePlay", "Track"})
+        for (const char* name : {"Mainmenu", scene_names::kGamePlay, "Track"})
             engine.scenes().add({name, [](engine::Scene&) {}, {}});
         engine.scenes().add({"LevelSelection", build_level_selection_scene, {}});
         engine.scenes().load("LevelSelection");
@@ -42,9 +44,9 @@ TEST(LevelSelectionSceneTest, EachButtonStoresItsLevelAndPlaysItsScene) {
         LevelScreen screen(10);
         auto result = screen.tap(screen.level_button(level));
         ASSERT_TRUE(result.acted);
-        EXPECT_EQ(screen.engine.prefs().get_int("Level"), level);
+        EXPECT_EQ(screen.engine.prefs().get_int(frontend::kLevelKey), level);
         screen.engine.run_frames(11 * 60);
-        EXPECT_EQ(screen.engine.scenes().active_name(), level == 3 ? "Track" : "GamePlay");
+        EXPECT_EQ(screen.engine.scenes().active_name(), level == 3 ? "Track" : scene_names::kGamePlay);
     }
 }
 
@@ -63,12 +65,12 @@ TEST(LevelSelectionSceneTest, SecondTapWhileLoadingIsSwallowed) {
     screen.engine.run_frames(1);
     auto second = screen.tap(screen.level_button(2));
     EXPECT_EQ(second.hit, ui::UiSystem::Hit::Blocked);
-    EXPECT_EQ(screen.engine.prefs().get_int("Level"), 5);
+    EXPECT_EQ(screen.engine.prefs().get_int(frontend::kLevelKey), 5);
     // A tap on the very frame of the first one is swallowed too: the screen comes up in the same call.
     LevelScreen same_frame(10);
     ASSERT_TRUE(same_frame.tap(same_frame.level_button(1)).acted);
     EXPECT_EQ(same_frame.tap(same_frame.level_button(7)).hit, ui::UiSystem::Hit::Blocked);
-    EXPECT_EQ(same_frame.engine.prefs().get_int("Level"), 1);
+    EXPECT_EQ(same_frame.engine.prefs().get_int(frontend::kLevelKey), 1);
 }
 
 TEST(LevelSelectionSceneTest, BackGoesStraightToTheMenu) {
@@ -142,7 +144,7 @@ TEST(LevelSelectionSceneTest, ALevelIsInAboutThreeSecondsAfterItsButtonWithItsNa
         EXPECT_EQ(shown("Goal"), row.goal);
         EXPECT_EQ(shown("Tip").rfind("Tip: ", 0), 0u);
         const double clicked_at = engine.time().time - 2 * engine::Engine::kHeadlessFrame;
-        const std::string want = row.scene;
+        const std::string want(row.scene);
         for (int i = 0; i < 60 * 12 && engine.scenes().active_name() != want; ++i)
             engine.frame(engine::Engine::kHeadlessFrame);
         ASSERT_EQ(engine.scenes().active_name(), want);

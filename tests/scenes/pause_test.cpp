@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
@@ -55,7 +57,7 @@ class PauseInEveryStage : public ::testing::TestWithParam<PauseCase> {};
 TEST_P(PauseInEveryStage, ResumeGivesBackEveryPanelAndTheBotStillFinishes) {
     const PauseCase& c = GetParam();
     engine::Engine engine;
-    engine.prefs().set_int("Level", c.level);
+    engine.prefs().set_int(frontend::kLevelKey, c.level);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
     engine.scenes().add({"Track", build_track_scene, {}});
     auto& bot = engine.service<Bot>();
@@ -63,7 +65,7 @@ TEST_P(PauseInEveryStage, ResumeGivesBackEveryPanelAndTheBotStillFinishes) {
     bot.report = [&report](const std::string& line) { report.push_back(line); };
     bot.stop_after_one_level = true;
     bot.set_on(true);
-    engine.scenes().load(c.level == 3 ? "Track" : "GamePlay");
+    engine.scenes().load(c.level == 3 ? "Track" : scene_names::kGamePlay);
     auto& ui = engine.service<ui::UiSystem>();
 
     std::set<std::string> paused_over;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "ads/scene_names.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/elements.h"
@@ -45,7 +46,8 @@ TEST(RenderNames, NoNameTheScenesUseIsWrittenInTheRenderer) {
     ASSERT_NE(source, nullptr) << "run through ctest, which sets LIMO_SOURCE_DIR";
     const std::set<std::string> names = names_the_builders_use();
     // The scenes' own: the main menu, a level's HUD and its phone, the level buttons.
-    for (const char* known : {"Mainmenu", "GamePlay", "PauseButton", "Phone", "Filler", "Pause", "Resume"})
+    for (const char* known :
+         {"Mainmenu", scene_names::kGamePlay, "PauseButton", "Phone", "Filler", "Pause", "Resume"})
         EXPECT_TRUE(names.contains(known)) << known << " was not collected";
     int files = 0;
     for (const auto& entry :

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
+#include "frontend/progress.h"
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
 #include "platform/packages/vehicle_controller.h"
@@ -75,9 +77,9 @@ TEST(RoadMaps, TheTrackDaysRouteRunsFromTheCarToTheFinish) {
 
 TEST(RoadMaps, ACarOnItsRoofInTheCityIsPutBackUprightOnTheRoadWithinOneSecond) {
     engine::Engine engine;
-    engine.prefs().set_int("Level", 4);
+    engine.prefs().set_int(frontend::kLevelKey, 4);
     engine.scenes().add(gameplay_scene_definition(default_asset_dir()));
-    engine.scenes().load("GamePlay");
+    engine.scenes().load(scene_names::kGamePlay);
     engine.run_frames(30);
     auto* car = packages::VehicleSceneManager::find(engine)->player_vehicle();
     ASSERT_NE(car, nullptr);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/scene_names.h"
 #include "frontend/loading.h"
+#include "frontend/progress.h"
 #include "game/dialough.h"
 #include "game/fail_mr.h"
 #include "game/mr_manager.h"
@@ -27,7 +29,7 @@ struct Track {
     Track() {
         engine.log().start_capture();
         engine.scenes().add({"Track", build_track_scene, {}});
-        engine.scenes().add({"GamePlay", [](engine::Scene& s) { s.create("Bare"); }, {}});
+        engine.scenes().add({scene_names::kGamePlay, [](engine::Scene& s) { s.create("Bare"); }, {}});
     }
     bool click(const std::string& command, const std::string* argument = nullptr) {
         auto& ui = engine.service<ui::UiSystem>();
@@ -72,7 +74,7 @@ TEST(TrackSceneTest, TheLayoutTheComponentsAddress) {
 
 TEST(TrackSceneTest, NoFinishOutsideTheTrackDay) {
     Track t;
-    t.engine.scenes().load("GamePlay");
+    t.engine.scenes().load(scene_names::kGamePlay);
     t.engine.frame(engine::Engine::kHeadlessFrame);
     EXPECT_FALSE(track_finish_target(t.engine));
 }
@@ -80,7 +82,7 @@ TEST(TrackSceneTest, NoFinishOutsideTheTrackDay) {
 // From the welcome line to the finish and on to the next level, as a player plays it.
 TEST(TrackSceneTest, TheTrackDayFromTheWelcomeToTheNextLevel) {
     Track t;
-    t.engine.prefs().set_int("Level", 3);
+    t.engine.prefs().set_int(frontend::kLevelKey, 3);
     t.engine.prefs().set_int("Unlock", 3);
     t.engine.scenes().load("Track");
     t.engine.frame(engine::Engine::kHeadlessFrame);
@@ -116,16 +118,16 @@ TEST(TrackSceneTest, TheTrackDayFromTheWelcomeToTheNextLevel) {
     EXPECT_EQ(t.count("collison  MegaRamp"), 1);
     EXPECT_FALSE(car.object().active_self());
 
-    const std::string next = "GamePlay";
+    const std::string next = scene_names::kGamePlay;
     ASSERT_TRUE(t.click("_levelComplete", &next));
-    EXPECT_EQ(t.engine.prefs().get_int("Level"), 4);
+    EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 4);
     EXPECT_EQ(t.engine.prefs().get_int("Unlock"), 4);
     // The loading screen takes every tap: a second one stores nothing twice.
     EXPECT_FALSE(t.click("_levelComplete", &next));
-    EXPECT_EQ(t.engine.prefs().get_int("Level"), 4);
+    EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 4);
     t.engine.run_frames(11 * 60);
-    EXPECT_EQ(t.engine.scenes().active_name(), "GamePlay");
-    EXPECT_EQ(t.engine.prefs().get_int("Level"), 4);
+    EXPECT_EQ(t.engine.scenes().active_name(), scene_names::kGamePlay);
+    EXPECT_EQ(t.engine.prefs().get_int(frontend::kLevelKey), 4);
     EXPECT_EQ(t.engine.prefs().get_int("Unlock"), 4);
     EXPECT_EQ(t.count("Time has run out!"), 0);
 }

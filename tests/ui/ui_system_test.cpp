@@ -52,7 +52,7 @@ TEST(ClickRouting, BlockingPanelStopsClicksButItsOwnButtonsWork) {
     limo::testing::load_test_scene(s.engine, [&](engine::Scene& scene) {
         s.canvas = &scene.create("Canvas");
         s.canvas->add_component<Canvas>();
-        s.button(*s.canvas, "Level", {100, 100, 200, 80}, "SceneChange1");
+        s.button(*s.canvas, "LevelButton", {100, 100, 200, 80}, "SceneChange1");
         loading = &s.canvas->create_child("Loading");
         loading->add_component<RectTransform>(Rect::full_screen());
         loading->add_component<Panel>(true);

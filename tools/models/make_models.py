@@ -259,6 +259,40 @@ def traffic_light_far():
     return [Node("traffic_light", primitives=[metal, red, amber, green])], mats
 
 
+def fuel_station():
+    """A filling station over a 12 m road running along z, centred on the origin: a canopy over the road
+    and the pavement on the +x side, two pumps on that pavement, and a price sign at its corner."""
+    mats = [Material("canopy", srgb(236, 236, 232), roughness=0.6),
+            Material("fascia", srgb(196, 32, 38), roughness=0.5),
+            Material("pillar", srgb(210, 210, 206), metallic=0.3, roughness=0.5),
+            Material("pump", srgb(200, 36, 40), roughness=0.5),
+            Material("screen", srgb(24, 30, 36), roughness=0.3, emissive=[0.05, 0.25, 0.18]),
+            Material("hose", srgb(30, 30, 30), roughness=0.9),
+            Material("canopy_light", srgb(255, 250, 230), roughness=0.3, emissive=[0.9, 0.88, 0.8])]
+    canopy, fascia, pillar = Primitive("canopy"), Primitive("fascia"), Primitive("pillar")
+    pump, screen, hose, light = Primitive("pump"), Primitive("screen"), Primitive("hose"), Primitive("canopy_light")
+    # The roof: 19 m across (from the road's far edge to beyond the pumps), 16 m along the road, 5.2 m up.
+    box(canopy, (2.75, 5.35, 0), (19.0, 0.3, 16.0))
+    for z in (-8.05, 8.05):
+        box(fascia, (2.75, 5.2, z), (19.2, 0.7, 0.1))
+    for x in (-6.8, 12.3):
+        box(fascia, (x, 5.2, 0), (0.1, 0.7, 16.2))
+    for x, z in ((-3.0, -3.5), (-3.0, 3.5), (3.0, -3.5), (3.0, 3.5)):
+        box(light, (x, 5.18, z), (1.6, 0.04, 0.5))
+    # Pillars stand on the pavement only, clear of the road.
+    for x in (7.2, 11.8):
+        for z in (-7.2, 7.2):
+            box(pillar, (x, 2.6, z), (0.4, 5.2, 0.4))
+    # The pumps face the road.
+    for z in (-3.0, 3.0):
+        box(pump, (8.0, 0.8, z), (0.7, 1.6, 1.0))
+        box(screen, (7.63, 1.25, z), (0.04, 0.35, 0.6))
+        box(hose, (7.6, 0.85, z + 0.42), (0.08, 0.7, 0.08))
+    box(pillar, (12.0, 3.0, -9.5), (0.25, 6.0, 0.25))
+    box(fascia, (12.0, 6.4, -9.5), (0.3, 1.6, 2.4))
+    return [Node("fuel_station", primitives=[canopy, fascia, pillar, pump, screen, hose, light])], mats
+
+
 # ---- the track day ----------------------------------------------------------------------------------
 
 def barrier():
@@ -351,6 +385,7 @@ def main():
         "bench_far": bench_far(),
         "traffic_light": traffic_light(),
         "traffic_light_far": traffic_light_far(),
+        "fuel_station": fuel_station(),
         "barrier": barrier(),
         "flag": flag(),
         "finish_arch": finish_arch(),
