@@ -1,7 +1,14 @@
 #include "scenes/replay_game.h"
 
 #include <fmt/format.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <system_error>
@@ -9,6 +16,7 @@
 #include "ads/ads_script.h"
 #include "platform/adnet/remote_config.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/files.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/replayer.h"
@@ -34,11 +42,23 @@ const char* origin_name(adnet::ConfigOrigin origin) {
 }
 
 // A folder of its own for one replay, removed when it ends.
+// Its name carries the process's id, so the folder of a replay that was killed outright (which can remove
+// nothing) is known for one whose process is gone, and the next replay removes it.
 class ScratchFolder {
   public:
     ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "limo-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) {
+            error_ = "no folder for temporary files: " + ec.message();
+            return;
+        }
+        remove_left_behind(temp);
+        std::string pattern = (temp / fmt::format("limo-replay-{}-XXXXXX", ::getpid())).string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+        else
+            error_ = fmt::format("cannot make a folder in {}: {}", temp.string(), std::strerror(errno));
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -47,9 +67,35 @@ class ScratchFolder {
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
+    // Why there is no folder, when there is none.
+    const std::string& error() const { return error_; }
 
   private:
+    // The folders of this user's replays whose processes are gone.
+    static void remove_left_behind(const std::filesystem::path& temp) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(temp, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            constexpr std::string_view kPrefix = "limo-replay-";
+            if (!name.starts_with(kPrefix)) continue;
+            int pid = 0;
+            const char* digits = name.data() + kPrefix.size();
+            const auto [end, parse_ec] = std::from_chars(digits, name.data() + name.size(), pid);
+            struct stat info {};
+            if (parse_ec != std::errc() || *end != '-' || pid <= 0 ||
+                ::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+                info.st_uid != ::getuid())
+                continue;
+            if (::kill(pid, 0) != 0 && errno == ESRCH) {
+                std::error_code remove_ec;
+                std::filesystem::remove_all(it->path(), remove_ec);
+            }
+        }
+    }
+
     std::filesystem::path path_;
+    std::string error_;
 };
 
 bool write_json(const std::filesystem::path& file, const nlohmann::json& values) {
@@ -83,9 +129,13 @@ std::pair<std::string, nlohmann::json> current_config(engine::Engine&) {
 
 int play_recording(const replay::Recording& recording, const std::filesystem::path& assets, std::ostream& out,
                    std::string* state) {
+    // Signals stop the replay at its next frame, so its folder is removed however it ends (but killed
+    // outright: that folder goes with the next replay).
+    replay::StopOnSignals stop_on_signals;
     ScratchFolder folder;
     if (folder.path().empty()) {
-        out << "# replay refused: no folder of its own can be made for the replay's store\n";
+        out << "# replay refused: no folder of its own can be made for the replay's store ("
+            << engine::escape_control(folder.error()) << ")\n";
         return 1;
     }
     engine::EngineOptions options;
@@ -111,7 +161,13 @@ int play_recording(const replay::Recording& recording, const std::filesystem::pa
     runner::Runner runner(engine, out);
     add_game_commands(runner);
 
-    const std::string reached = replay::play(recording, runner);
+    std::string reached;
+    try {
+        reached = replay::play(recording, runner);
+    } catch (const replay::Stopped& stopped) {
+        runner.say(fmt::format("replay stopped by signal {}", stopped.signal));
+        return 128 + stopped.signal;
+    }
     if (state) *state = reached;
     runner.say("state " + reached);
     if (reached == recording.state) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/engine/files.h"
+
 namespace limo::engine {
 
 void Log::write(std::string_view line) {
@@ -65,9 +67,7 @@ int Log::add_file_sink(const std::string& path, std::uintmax_t max_bytes) {
     file->max_bytes = max_bytes;
     // Only a regular file (or none yet): opening a pipe to write waits for a reader, with the game not
     // yet started.
-    std::error_code status_ec;
-    const auto status = std::filesystem::status(path, status_ec);
-    const bool not_a_file = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    const bool not_a_file = is_there_but_not_a_file(path);
     if (!not_a_file) file->out.open(path, std::ios::app);
     if (not_a_file || !file->out) {
         write("Log: cannot open '" + path + "' for writing; lines go to the other sinks only");

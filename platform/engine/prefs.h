@@ -31,8 +31,10 @@ class Prefs {
         Value value;
     };
 
-    // Opens the store file at `path`, creating it and its folder when missing. A file that is not a
-    // readable store is moved aside (kept beside it) with one log line, and a fresh store is started.
+    // Opens the store file at `path`, creating it and its folder when missing (an empty file is a new
+    // store too). A file that is not a readable store (a pipe or a device among them) is moved aside (kept
+    // beside it) with one log line, and a fresh store is started; so is a journal file beside it that is
+    // not a regular file.
     // The path ":memory:" gives a store that lives as long as this object.
     Prefs(const std::filesystem::path& path, Log& log);
     // Makes a last attempt to write the changes kept in memory; logs what is lost when it fails.

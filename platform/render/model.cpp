@@ -4,16 +4,15 @@
 #include <stb_image.h>
 #include <tiny_gltf.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+
+#include "platform/engine/files.h"
 
 namespace limo::render {
 
@@ -21,33 +20,13 @@ namespace {
 
 using Vertex = ModelFile::Vertex;
 
-// Reads a regular file of at most kMostFileBytes whole. Anything else is refused unopened or unread: a
-// pipe is opened without waiting for a writer, so no file can stall the window or fill its memory.
-std::vector<unsigned char> read_regular_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(errno == ENOENT ? "no such file" : std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) throw std::runtime_error(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) throw std::runtime_error("not a regular file");
-    const auto too_large = [] {
-        return std::runtime_error("larger than " + std::to_string(kMostFileBytes >> 20) + " MiB");
-    };
-    if (static_cast<std::uintmax_t>(info.st_size) > kMostFileBytes) throw too_large();
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    unsigned char chunk[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error(std::strerror(errno));
-        if (n == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(n) > kMostFileBytes) throw too_large();  // it grew
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
+// Reads a regular file of at most kMostFileBytes whole; anything else is refused unread (a pipe would stall
+// the window).
+std::string read_whole(const std::filesystem::path& path) {
+    engine::FileRead read = engine::read_regular_file(path, kMostFileBytes);
+    if (read.absent) throw std::runtime_error("no such file");
+    if (!read.ok()) throw std::runtime_error(read.damage);
+    return std::move(read.text);
 }
 
 // The glTF reader's own file access, for the buffers and images a model names outside itself: through
@@ -61,7 +40,8 @@ std::string gltf_expand_path(const std::string& path, void*) {
 }
 bool gltf_read_file(std::vector<unsigned char>* out, std::string* error, const std::string& path, void*) {
     try {
-        *out = read_regular_file(path);
+        const std::string bytes = read_whole(path);
+        out->assign(bytes.begin(), bytes.end());
         return true;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
@@ -333,13 +313,14 @@ std::unique_ptr<Model> ModelLibrary::load(const std::filesystem::path& file) {
 }
 
 ModelFile read_model_file(const std::filesystem::path& file) {
-    const std::vector<unsigned char> bytes = read_regular_file(file);
+    const std::string bytes = read_whole(file);
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(skip_image, nullptr);
     reader.SetFsCallbacks({gltf_file_exists, gltf_expand_path, gltf_read_file, gltf_write_file, nullptr});
     tinygltf::Model src;
     std::string error, warning;
-    if (!reader.LoadBinaryFromMemory(&src, &error, &warning, bytes.data(),
+    if (!reader.LoadBinaryFromMemory(&src, &error, &warning,
+                                     reinterpret_cast<const unsigned char*>(bytes.data()),
                                      static_cast<unsigned>(bytes.size()), file.parent_path().string()))
         throw std::runtime_error(error.empty() ? "not a glTF binary" : error.substr(0, error.find('\n')));
 
@@ -468,16 +449,17 @@ ModelFile read_model_file(const std::filesystem::path& file) {
 }
 
 Image read_image_file(const std::filesystem::path& file) {
-    const std::vector<unsigned char> bytes = read_regular_file(file);
-    const int size = static_cast<int>(bytes.size());
+    const std::string text = read_whole(file);
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(text.data());
+    const int size = static_cast<int>(text.size());
     int w = 0, h = 0, channels = 0;
     // The header says how large the picture is before a byte of it is decoded.
-    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels))
+    if (!stbi_info_from_memory(bytes, size, &w, &h, &channels))
         throw std::runtime_error(stbi_failure_reason());
     if (w > kMostImageSide || h > kMostImageSide)
         throw std::runtime_error(std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
                                  std::to_string(kMostImageSide) + " a side");
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(bytes, size, &w, &h, &channels, 4);
     if (!pixels) throw std::runtime_error(stbi_failure_reason());
     Image out;
     out.width = w;

@@ -39,13 +39,21 @@ struct Recording {
     std::string state;
 };
 
+// The most a replay file may hold: about two hours of a window's play, whose every frame's length is one
+// input. A larger file is not read at all.
+inline constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxInputs = 500'000;
+
 // The file's text: one JSON object with a checksum of the rest.
 std::string to_text(const Recording& recording);
-// Reads a replay file's text. A text that is not a whole replay (cut short, changed, not a replay at all)
-// or one made by another build than `build` gives nothing and one line in `error` saying which.
+// Reads a replay file's text. A text that is not a whole replay (cut short, changed, not a replay at all, a
+// value out of its range, more than a replay holds) or one made by another build than `build` gives nothing
+// and one line in `error` saying which. The checksum is taken over the text as written, as the writer wrote
+// it.
 std::optional<Recording> from_text(std::string_view text, std::string_view build, std::string& error);
 
-// Writes the file whole or not at all (a temporary file renamed over it); false with `error` on failure.
+// Writes the file whole or not at all (a temporary file renamed over it); false with `error` on failure,
+// and for a recording larger than a replay may be.
 bool save(const Recording& recording, const std::filesystem::path& path, std::string& error);
 std::optional<Recording> load(const std::filesystem::path& path, std::string_view build, std::string& error);
 

@@ -1,6 +1,8 @@
 #include "platform/replay/replayer.h"
 
 #include <cmath>
+#include <csignal>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -13,12 +15,15 @@
 
 namespace limo::replay {
 
+volatile std::sig_atomic_t stop_signal = 0;
+
 namespace {
 
 // Frames as long as the recorded ones; input straight to the engine, as headless.
 class ReplayDriver : public runner::HeadlessDriver {
   public:
-    ReplayDriver(engine::Engine& engine, const Recording& recording) : HeadlessDriver(engine) {
+    ReplayDriver(engine::Engine& engine, const Recording& recording)
+        : HeadlessDriver(engine), end_frame_(recording.end_frame) {
         for (const Input& in : recording.inputs)
             if (in.kind == Input::Kind::FrameTime) lengths_[in.frame] = in.a;
     }
@@ -35,6 +40,10 @@ class ReplayDriver : public runner::HeadlessDriver {
     }
 
     void next_frame() {
+        if (stop_signal != 0) throw Stopped{stop_signal};
+        // The recorded run ended there: a command of the file that asks for more frames runs none of them.
+        if (engine_.time().frame >= end_frame_)
+            throw runner::CommandError("a replay runs no frame past the recorded run's last");
         const auto it = lengths_.find(engine_.time().frame + 1);
         engine_.frame(it == lengths_.end() ? engine::Engine::kHeadlessFrame : it->second);
     }
@@ -43,10 +52,23 @@ class ReplayDriver : public runner::HeadlessDriver {
     }
 
   private:
+    std::uint64_t end_frame_;
     std::unordered_map<std::uint64_t, double> lengths_;
 };
 
 }  // namespace
+
+StopOnSignals::StopOnSignals() {
+    stop_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int signal) { stop_signal = signal; };
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &before_[i]);
+}
+
+StopOnSignals::~StopOnSignals() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &before_[i], nullptr);
+}
 
 std::string play(const Recording& recording, runner::Runner& runner) {
     engine::Engine& engine = runner.engine();

@@ -480,12 +480,17 @@ TEST(AdsStartUp, StartKilledWhileStoringAnAnswerLeavesNoMixOfOldAndNewIds) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(fds[0]);
-            AdsWorld world(o);
-            world.start();
-            vfs.tell_at_first_write(fds[1]);
-            for (const auto until = Clock::now() + 20s; !world.logged(kRemoteLine) && Clock::now() < until;)
-                world.engine.frame(0.0);
-            ::_exit(world.logged(kRemoteLine) ? kFinished : 4);
+            bool answered = false;
+            {
+                AdsWorld world(o);
+                world.start();
+                vfs.tell_at_first_write(fds[1]);
+                for (const auto until = Clock::now() + 20s;
+                     !world.logged(kRemoteLine) && Clock::now() < until;)
+                    world.engine.frame(0.0);
+                answered = world.logged(kRemoteLine);
+            }  // its fetch's thread is joined
+            ::_exit(answered ? kFinished : 4);
         }
         ::close(fds[1]);
         char byte = 0;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/replay/signed_text.h"
+
 namespace limo::replay {
 namespace {
 
@@ -59,12 +61,7 @@ TEST(Recording, ReadsBackExactlyWhatWasWritten) {
     EXPECT_EQ(back->state, r.state);
 }
 
-// Re-signs a changed document, as a file made by a program other than this build would be.
-std::string signed_text(nlohmann::json doc) {
-    doc.erase("checksum");
-    doc["checksum"] = checksum_of(doc);
-    return doc.dump();
-}
+using testing::signed_text;
 
 TEST(Recording, AFileThatIsNotAWholeReplayOfThisBuildIsRefusedWithOneLine) {
     const std::string good = to_text(sample());

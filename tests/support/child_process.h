@@ -18,13 +18,16 @@ struct ChildRun {
     long peak_kib = 0;      // the most memory it held at once (its peak resident size)
 };
 
-// Runs `body` in a child process, which exits with what it returns, and waits at most `limit` for it.
-// The child starts with the memory of this process, so its peak counts that as well.
-inline ChildRun run_in_child(const std::function<int()>& body, std::chrono::seconds limit) {
+// Runs `body` in a child process, which exits with what it returns, and waits at most `limit` for it;
+// `meanwhile`, when given, is called with the child's id once it has started. The child starts with the
+// memory of this process, so its peak counts that as well.
+inline ChildRun run_in_child(const std::function<int()>& body, std::chrono::seconds limit,
+                             const std::function<void(pid_t)>& meanwhile = {}) {
     ChildRun run;
     const pid_t child = ::fork();
     if (child < 0) return run;
     if (child == 0) ::_exit(body());
+    if (meanwhile) meanwhile(child);
     const auto until = std::chrono::steady_clock::now() + limit;
     int status = 0;
     rusage usage{};

@@ -17,7 +17,14 @@ function fail(message) {
   process.exit(1);
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+};
 
 // The site's files, as any static host serves them.
 function serveSite() {
@@ -172,6 +179,25 @@ async function main() {
       errors.splice(0, errors.length, ...errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e)));
       config.server.closeAllConnections();
       config.server.close();
+    } else if (test === 'installable') {
+      await open();
+      await page.evaluate(() => window.limoOffline);
+      const session = await page.createCDPSession();
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      if (installabilityErrors.length) fail(`installability errors: ${JSON.stringify(installabilityErrors)}`);
+      const manifest = await session.send('Page.getAppManifest');
+      if (manifest.errors && manifest.errors.length) fail(`manifest errors: ${JSON.stringify(manifest.errors)}`);
+    } else if (test === 'offline') {
+      await open();
+      await page.evaluate(() => window.limoOffline);
+      // The service worker has kept the files; with the site's server gone the game still starts.
+      siteServer.server.closeAllConnections();
+      await new Promise((resolve) => siteServer.server.close(resolve));
+      await page.goto(siteServer.url + 'runner.html', { waitUntil: 'load' });
+      await page.evaluate(() => window.limoReady);
+      const printed = await play('', toMenu);
+      expectLine(printed, /^# scene Mainmenu$/, 'the main menu, offline');
+      errors.splice(0, errors.length, ...errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e)));
     } else {
       fail('no such test');
     }
@@ -179,7 +205,7 @@ async function main() {
     console.log(`web.${test}: passed`);
   } finally {
     await browser.close();
-    siteServer.server.close();
+    if (siteServer.server.listening) siteServer.server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
