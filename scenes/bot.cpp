@@ -227,30 +227,33 @@ void Bot::fail(const std::string& reason) {
     engine_.service<media::Application>().quit();
 }
 
+// What the car has driven, over the ground, while it drives.
+void Bot::measure_drive(packages::VehicleController& car_now) {
+    packages::VehicleController* c = &car_now;
+    // The game swaps cars in some levels; each one's distance counts from where it is first seen.
+    if (measured_.get() != c) have_last_position_ = false;
+    measured_ = engine::GameObject::weak(c);
+    Vec3 p = c->object().position();
+    if (have_last_position_) {
+        // More than a car can drive in a frame is a move: the game's own cuts happen under its fade.
+        float step = ground_length(p - last_car_position_);
+        if (step <= kLongestStep) {
+            run_.metres += step;
+        } else {
+            game::GameManager* manager = game::GameManager::Instance(engine_);
+            bool cut = manager && manager->fadeEffect && manager->fadeEffect->active_in_hierarchy();
+            if (!cut) ++run_.jumps;
+        }
+    }
+    last_car_position_ = p;
+    have_last_position_ = true;
+    if (!c->object().get_component<CrashWatch>()) c->object().add_component<CrashWatch>(crash_count_);
+}
+
 void Bot::play_level() {
     const double now = engine_.time().unscaled_time;
     packages::VehicleController* c = car();
-    // What the car has driven, over the ground, while it drives.
-    if (c && !level_over_) {
-        // The game swaps cars in some levels; each one's distance counts from where it is first seen.
-        if (measured_.get() != c) have_last_position_ = false;
-        measured_ = engine::GameObject::weak(c);
-        Vec3 p = c->object().position();
-        if (have_last_position_) {
-            // More than a car can drive in a frame is a move: the game's own cuts happen under its fade.
-            float step = ground_length(p - last_car_position_);
-            if (step <= kLongestStep) {
-                run_.metres += step;
-            } else {
-                game::GameManager* manager = game::GameManager::Instance(engine_);
-                bool cut = manager && manager->fadeEffect && manager->fadeEffect->active_in_hierarchy();
-                if (!cut) ++run_.jumps;
-            }
-        }
-        last_car_position_ = p;
-        have_last_position_ = true;
-        if (!c->object().get_component<CrashWatch>()) c->object().add_component<CrashWatch>(crash_count_);
-    }
+    if (c && !level_over_) measure_drive(*c);
 
     if (!level_over_) {
         // The outcome panels first: complete, or failed.

@@ -72,6 +72,7 @@ class Bot {
     bool close_ad();
     void play_menus();
     void play_level();
+    void measure_drive(packages::VehicleController& car);
     void walk_to_car();
     void plan_route();
     packages::VehicleInput drive(const packages::VehicleController& car) const;

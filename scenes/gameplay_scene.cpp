@@ -38,6 +38,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scenery/mesh_hint.h"
+#include "platform/scenery/person_look.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
@@ -253,10 +254,33 @@ static_assert(std::size(kWalkerNames) == game::kWalkerCount,
 
 // A passenger walker, hidden until its level's set-up shows it. The first passenger of a ride ends its walk
 // in the ride's arrival relay.
+// How each passenger is dressed for the ride that fetches them, in the order of game::Walker: campers in
+// outdoor colours, party guests in dresses, the bride and groom, the banker in a suit, the shopper, and
+// the picnic pair.
+struct WalkerLook {
+    const char* model;
+    ui::Color clothes;
+};
+constexpr WalkerLook kWalkerLooks[] = {
+    {"walker", {0.24f, 0.52f, 0.30f, 1}},        // gg: camper
+    {"walker", {0.88f, 0.52f, 0.16f, 1}},        // ggg: camper
+    {"walker_dress", {0.92f, 0.32f, 0.62f, 1}},  // ff: party guest
+    {"walker_dress", {0.56f, 0.30f, 0.80f, 1}},  // fff: party guest
+    {"walker_dress", {0.97f, 0.97f, 0.95f, 1}},  // hh: the bride
+    {"walker_suit", {0.10f, 0.10f, 0.12f, 1}},   // hhh: the groom
+    {"walker_suit", {0.16f, 0.22f, 0.42f, 1}},   // Banker
+    {"walker_dress", {0.80f, 0.16f, 0.20f, 1}},  // Shopper
+    {"walker", {0.92f, 0.78f, 0.22f, 1}},        // Picnic1
+    {"walker_dress", {0.45f, 0.70f, 0.92f, 1}},  // Picnic2
+};
+static_assert(std::size(kWalkerLooks) == game::kWalkerCount);
+
 GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker which, GameManager& manager) {
     const char* name = kWalkerNames[static_cast<std::size_t>(which)];
     const MapWalker& data = *map.walker(name);
     auto& o = place(parent, name, data.path.front());
+    const WalkerLook& look = kWalkerLooks[static_cast<std::size_t>(which)];
+    o.add_component<scenery::PersonLook>(look.model, look.clothes);
     o.add_component<media::Animator>();
     auto& follower = o.add_component<packages::PathFollower>();
     follower.points.assign(data.path.begin() + 1, data.path.end());
@@ -448,22 +472,22 @@ GameObject& build_on_foot(engine::Scene& scene) {
     return on_foot;
 }
 
-// An outcome panel over the whole screen: a box with its title; the caller adds the rest in order.
+// An outcome panel of the gameplay scene: over the whole screen, with the outcome in a box.
 struct OutcomePanel {
     GameObject& panel;
     GameObject& box;
 };
-OutcomePanel outcome_panel(GameObject& mission, std::string name, std::string heading) {
+OutcomePanel boxed_outcome_panel(GameObject& mission, std::string name, std::string heading) {
     auto& outcome = panel(mission, std::move(name), ui::Rect::full_screen(), true);
-    auto& box = panel(outcome, "Box", kOutcomeBox, false);
-    title(box, "Title", kOutcomeTitle, std::move(heading));
+    auto& box = outcome_panel(outcome, "Box", kOutcomeBox, false, kOutcomeTitle, std::move(heading));
+    box.set_active(true);
     return {outcome, box};
 }
 
 // The mission canvas: its children in the order of game/gameplay_layout.h.
 // Level complete: home to the level selection, on to the next level, and the run's result.
 void complete_panel(GameObject& mission, GameManager& gm, game::LevelFail& crash, game::Odometer& odometer) {
-    auto [complete, box] = outcome_panel(mission, "LevelComplete", "Level Complete");
+    auto [complete, box] = boxed_outcome_panel(mission, "LevelComplete", "Level Complete");
     text(box, "Message", {390, 220, 500, 50}, "Well driven!");
     button(box, "Home", kOutcomeLeft, "Home")
         .look(ui::ButtonRole::Back, ui::Icon::Home)
@@ -480,7 +504,7 @@ void complete_panel(GameObject& mission, GameManager& gm, game::LevelFail& crash
 
 // Level failed: retry or go home; neither keeps progress.
 void failed_panel(GameObject& mission, GameManager& gm) {
-    auto [failed, failed_box] = outcome_panel(mission, "LevelFailed", "Level Failed");
+    auto [failed, failed_box] = boxed_outcome_panel(mission, "LevelFailed", "Level Failed");
     // Leaving or retrying keeps no progress: the same stored level is played again.
     button(failed_box, "Retry", kOutcomeLeft, "Retry")
         .look(ui::ButtonRole::Normal, ui::Icon::Retry)

@@ -110,12 +110,11 @@ void add_fuel_stations(const GameplayMap& map, std::vector<DrawItem>& out) {
 
 }  // namespace
 
-std::vector<DrawItem> map_scenery(const GameplayMap& map) {
-    std::vector<DrawItem> out;
-    const float h = kGroundSize / 2;
-    out.push_back(surface(-h, -h, h, h, 0.005f, 1, {0.36f, 0.55f, 0.30f, 1}, "grass.png", 8));
+namespace {
 
-    // Roads: the lane markings run along each road; where two cross, a junction with its crossings.
+// Roads: the lane markings run along each road; where two cross, a junction with its crossings. Returns
+// the junctions.
+std::vector<MapArea> add_roads(const GameplayMap& map, std::vector<DrawItem>& out) {
     std::vector<MapArea> junctions;
     for (const auto& r : map.roads) {
         DrawItem road = surface(r.min_x, r.min_z, r.max_x, r.max_z, kRoadTop, 0.04f, {0.24f, 0.25f, 0.27f, 1},
@@ -138,14 +137,12 @@ std::vector<DrawItem> map_scenery(const GameplayMap& map) {
             out.push_back(square);
         }
     }
-    auto near_junction = [&](Vec3 p, float reach) {
-        return std::any_of(junctions.begin(), junctions.end(), [&](const MapArea& j) {
-            return std::abs(p.x - (j.min_x + j.max_x) / 2) < reach &&
-                   std::abs(p.z - (j.min_z + j.max_z) / 2) < reach;
-        });
-    };
+    return junctions;
+}
 
-    // Blocks: a pavement with kerbs round each building, then the building from the city's model.
+// Blocks: a pavement with kerbs round each building, then the building from the city's model. Returns the
+// pavements.
+std::vector<MapArea> add_blocks(const GameplayMap& map, std::vector<DrawItem>& out) {
     std::vector<MapArea> pavements;
     for (std::size_t i = 0; i < map.buildings.size(); ++i) {
         const auto& b = map.buildings[i];
@@ -166,13 +163,29 @@ std::vector<DrawItem> map_scenery(const GameplayMap& map) {
         building.node = "building_" + std::to_string(i);
         out.push_back(building);
     }
-    auto on_pavement = [&](Vec3 p) {
-        return std::any_of(pavements.begin(), pavements.end(), [&](const MapArea& a) {
-            return p.x > a.min_x + 0.5f && p.x < a.max_x - 0.5f && p.z > a.min_z + 0.5f &&
-                   p.z < a.max_z - 0.5f;
-        });
-    };
+    return pavements;
+}
 
+bool near_junction(const std::vector<MapArea>& junctions, Vec3 p, float reach) {
+    return std::any_of(junctions.begin(), junctions.end(), [&](const MapArea& j) {
+        return std::abs(p.x - (j.min_x + j.max_x) / 2) < reach &&
+               std::abs(p.z - (j.min_z + j.max_z) / 2) < reach;
+    });
+}
+
+bool on_pavement(const std::vector<MapArea>& pavements, Vec3 p) {
+    return std::any_of(pavements.begin(), pavements.end(), [&](const MapArea& a) {
+        return p.x > a.min_x + 0.5f && p.x < a.max_x - 0.5f && p.z > a.min_z + 0.5f && p.z < a.max_z - 0.5f;
+    });
+}
+
+// The street furniture on the pavements, clear of the junctions.
+void add_street_furniture(const GameplayMap& map, const std::vector<MapArea>& junctions,
+                          const std::vector<MapArea>& pavements, std::vector<DrawItem>& out) {
+    auto near_junction = [&junctions](Vec3 p, float reach) {
+        return scenes::near_junction(junctions, p, reach);
+    };
+    auto on_pavement = [&pavements](Vec3 p) { return scenes::on_pavement(pavements, p); };
     // Along both sides of every road: lamps facing it, trees between them, a bench now and then.
     for (const auto& r : map.roads) {
         const bool z = along_z(r);
@@ -215,6 +228,17 @@ std::vector<DrawItem> map_scenery(const GameplayMap& map) {
                     furniture("traffic_light", at, c[2] + 180.0f, {0.4f, 4.1f, 0.4f}, {0.2f, 0.2f, 0.2f, 1}));
         }
     }
+}
+
+}  // namespace
+
+std::vector<DrawItem> map_scenery(const GameplayMap& map) {
+    std::vector<DrawItem> out;
+    const float h = kGroundSize / 2;
+    out.push_back(surface(-h, -h, h, h, 0.005f, 1, {0.36f, 0.55f, 0.30f, 1}, "grass.png", 8));
+    const std::vector<MapArea> junctions = add_roads(map, out);
+    const std::vector<MapArea> pavements = add_blocks(map, out);
+    add_street_furniture(map, junctions, pavements, out);
     add_fuel_stations(map, out);
     return out;
 }

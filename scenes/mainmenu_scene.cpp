@@ -22,6 +22,50 @@ namespace limo::scenes {
 
 using frontend::UIHandler;
 
+namespace {
+
+// The native ad panel sits apart from the object that fills it, which keeps ticking while it is hidden.
+void add_native_ad_panel(engine::GameObject& canvas) {
+    auto& native_ad = ui_object(canvas, "NativeAd", {20, 110, 300, 420});
+    auto& ad_panel = ui_object(native_ad, "AdNativePanel", {20, 110, 300, 420});
+    ad_panel.add_component<ui::Panel>(false, ui::Color{1, 1, 1, 1});
+    auto& native = native_ad.add_component<ads::Admob>();
+    native.adNativePanel = &ad_panel;
+    native.adIcon = &ui_object(ad_panel, "Icon", {40, 130, 100, 100}).add_component<ui::RawImage>();
+    native.adChoices = &ui_object(ad_panel, "AdChoices", {290, 115, 24, 24}).add_component<ui::RawImage>();
+    native.adHeadline = &text(ad_panel, "Headline", {150, 140, 160, 80}, "", 22);
+    native.adAdvertiser = &text(ad_panel, "Advertiser", {40, 250, 260, 50}, "", 18);
+    native.adCallToAction = &text(ad_panel, "CallToAction", {60, 440, 220, 70}, "", 24);
+    // With native ads switched off, the bottom-left large banner stands in for the panel.
+    native.BottomLeft = true;
+}
+
+// Menu music; its toggle and the sound toggle each pause and play the source they sit with.
+void add_music_and_sound_toggles(engine::Scene& scene, engine::GameObject& top_bar, ui::Button& music_button,
+                                 ui::Button& sound_button) {
+    auto& music = scene.create("Music");
+    auto& music_source = music.add_component<media::AudioSource>();
+    music_source.clip = "menu_music";
+    music_source.loop = true;
+    music_source.play_on_enable = true;
+    auto set_toggle_looks = [&](frontend::SoundManager& m) {
+        m.sprite = "music_off";
+        m.sprite1 = "sound_off";
+        m.temp = "music_on";
+        m.temp1 = "sound_on";
+        m.btn = &music_button.object();
+        m.btn1 = &sound_button.object();
+    };
+    auto& music_toggle = music.add_component<frontend::SoundManager>();
+    set_toggle_looks(music_toggle);
+    auto& sound_toggle = top_bar.add_component<frontend::SoundManager>();
+    set_toggle_looks(sound_toggle);
+    music_button.bind("_Music", [&music_toggle] { music_toggle._Music(); });
+    sound_button.bind("_Sound", [&sound_toggle] { sound_toggle._Sound(); });
+}
+
+}  // namespace
+
 void build_mainmenu_scene(engine::Scene& scene) {
     auto& menu = scene.create("UIHandler");
 
@@ -71,40 +115,9 @@ void build_mainmenu_scene(engine::Scene& scene) {
         if (auto* record = ads::AdsScript::instance.get()) record->ToggleConsent();
     });
 
-    // The native ad panel sits apart from the object that fills it, which keeps ticking while it is hidden.
-    auto& native_ad = ui_object(canvas, "NativeAd", {20, 110, 300, 420});
-    auto& ad_panel = ui_object(native_ad, "AdNativePanel", {20, 110, 300, 420});
-    ad_panel.add_component<ui::Panel>(false, ui::Color{1, 1, 1, 1});
-    auto& native = native_ad.add_component<ads::Admob>();
-    native.adNativePanel = &ad_panel;
-    native.adIcon = &ui_object(ad_panel, "Icon", {40, 130, 100, 100}).add_component<ui::RawImage>();
-    native.adChoices = &ui_object(ad_panel, "AdChoices", {290, 115, 24, 24}).add_component<ui::RawImage>();
-    native.adHeadline = &text(ad_panel, "Headline", {150, 140, 160, 80}, "", 22);
-    native.adAdvertiser = &text(ad_panel, "Advertiser", {40, 250, 260, 50}, "", 18);
-    native.adCallToAction = &text(ad_panel, "CallToAction", {60, 440, 220, 70}, "", 24);
-    // With native ads switched off, the bottom-left large banner stands in for the panel.
-    native.BottomLeft = true;
+    add_native_ad_panel(canvas);
 
-    // Menu music; its toggle and the sound toggle each pause and play the source they sit with.
-    auto& music = scene.create("Music");
-    auto& music_source = music.add_component<media::AudioSource>();
-    music_source.clip = "menu_music";
-    music_source.loop = true;
-    music_source.play_on_enable = true;
-    auto set_toggle_looks = [&](frontend::SoundManager& m) {
-        m.sprite = "music_off";
-        m.sprite1 = "sound_off";
-        m.temp = "music_on";
-        m.temp1 = "sound_on";
-        m.btn = &music_button.object();
-        m.btn1 = &sound_button.object();
-    };
-    auto& music_toggle = music.add_component<frontend::SoundManager>();
-    set_toggle_looks(music_toggle);
-    auto& sound_toggle = top_bar.add_component<frontend::SoundManager>();
-    set_toggle_looks(sound_toggle);
-    music_button.bind("_Music", [&music_toggle] { music_toggle._Music(); });
-    sound_button.bind("_Sound", [&sound_toggle] { sound_toggle._Sound(); });
+    add_music_and_sound_toggles(scene, top_bar, music_button, sound_button);
 
     auto& handler = menu.add_component<UIHandler>(
         &bottom_buttons, &top_bar, &panels, &bg, std::array<std::string, 2>{"bg_panels", "bg_menu"},

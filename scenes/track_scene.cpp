@@ -54,14 +54,10 @@ constexpr float kPi = 3.14159265f;
 
 // ---- UI helpers ----
 
-// An outcome panel: a centred box with its title, kept clear of the pause column on the right, so a
-// pause over an outcome never covers its buttons.
-GameObject& track_outcome_panel(GameObject& canvas, std::string name, std::string title) {
-    auto& p = panel(canvas, std::move(name), {200, 120, 700, 480}, true);
-    scenes::title(p, "Title", {250, 150, 600, 80}, std::move(title));
-    p.set_active(false);
-    return p;
-}
+// The track day's outcome panels: a centred box with its title, kept clear of the pause column on the
+// right, so a pause over an outcome never covers its buttons.
+constexpr ui::Rect kOutcome{200, 120, 700, 480};
+constexpr ui::Rect kOutcomeHeading{250, 150, 600, 80};
 
 // ---- world helpers ----
 
@@ -122,23 +118,25 @@ std::vector<scenery::DrawItem> track_scenery(float landing_start, float landing_
 
 }  // namespace
 
-void build_track_scene(engine::Scene& scene) {
+namespace {
+
+// Where the course's parts lie along it, from the ramp's angle and the lengths of its parts.
+struct Course {
+    float ramp_angle, ramp_run, ramp_rise, ramp_end, landing_start, landing_end;
+};
+Course course() {
     const float ramp_angle = kRampDegrees * kPi / 180.0f;
     const float ramp_run = kRampLength * std::cos(ramp_angle);
     const float ramp_rise = kRampLength * std::sin(ramp_angle);
     const float ramp_end = kRoadLength + ramp_run;
     const float landing_start = ramp_end + kGap;
     const float landing_end = landing_start + kLandingLength;
+    return {ramp_angle, ramp_run, ramp_rise, ramp_end, landing_start, landing_end};
+}
 
-    // The manager's object comes first, so the manager is created and started before the rest.
-    auto& finish = scene.create("MegaRampFinish");
-    finish.set_position({0, kLandingHeight, landing_end - kFinishFromLandingEnd});
-
-    auto& camera = scene.create("Main Camera");
-    camera.set_tag("MainCamera");
-    camera.set_position_and_rotation({0, 30, -40}, Quat::euler(20, 0, 0));
-
-    // ---- the map ----
+// The road, the ramp, the gap and the landing, with the road network along them.
+void build_course(engine::Scene& scene, const Course& c) {
+    const auto [ramp_angle, ramp_run, ramp_rise, ramp_end, landing_start, landing_end] = c;
     auto& world = scene.create("MegaRamp");
     deck(world, "Road", 0, kRoadLength, 0);
     // The ramp: a deck tilted up along the course, its top face starting at the road's end.
@@ -166,15 +164,19 @@ void build_track_scene(engine::Scene& scene) {
         return std::nullopt;
     };
     roads.find_player = player_position;
+}
 
-    // Under the whole course: falling off anywhere is a crash.
+// Under the whole course: falling off anywhere is a crash.
+game::Fail_MR& build_crash_surface(engine::Scene& scene, float landing_end) {
     auto& crash = scene.create("CrashSurface");
     crash.set_position({0, kCrashDepth - kSlab / 2, landing_end / 2});
     crash.add_component<physics::BoxCollider>(Vec3{400, kSlab, landing_end + 200});
     deck_surface(crash, {400, kSlab, landing_end + 200}, "grass.png", 8, {0.9f, 1, 0.9f, 1});
     auto& fail = crash.add_component<game::Fail_MR>();
+    return fail;
+}
 
-    // ---- the car ----
+GameObject& build_car(engine::Scene& scene, GameObject& camera) {
     auto& vehicles = scene.create("VehicleSceneManager");
     vehicles.add_component<packages::VehicleSceneManager>();
     vehicles.add_component<packages::CarRescue>();
@@ -189,16 +191,32 @@ void build_track_scene(engine::Scene& scene) {
     vehicle.front_axle = 1.8f;
     vehicle.rear_axle = -1.8f;
     vehicle.camera = &camera;
+    return car;
+}
 
-    // ---- the HUD: timer and pause button ----
+// The HUD: the timer and the pause button.
+struct TrackHud {
+    ui::Text& timer;
+    ui::Button& pause_button;
+};
+TrackHud build_track_hud(engine::Scene& scene) {
     auto& hud = canvas(scene, "HUD", kTrackHudOrder);
     auto& timer = text(hud, "Timer", {590, 92, 100, 40}, "05:00");
     timer.style = ui::TextStyle::CountDown;
     // Below the top 50 units of the screen, where banners go.
     auto& pause_button = button(hud, "PauseButton", {1180, 62, 80, 80}, "PauseButton")
                              .look(ui::ButtonRole::Normal, ui::Icon::Pause);
+    return {timer, pause_button};
+}
 
-    // ---- the track-day canvas: its children in the order of game/gameplay_layout.h ----
+// The track-day canvas: its children in the order of game/gameplay_layout.h, and the buttons to bind.
+struct TrackCanvas {
+    GameObject& canvas;
+    ui::Text& welcome_text;
+    ui::Button &welcome_ok, &next, &resume;
+    std::array<ui::Button*, 4> retries;
+};
+TrackCanvas build_track_canvas(engine::Scene& scene, game::Fail_MR& fail, GameObject& finish) {
     auto& canvas = scenes::canvas(scene, "TrackCanvas", kTrackCanvasOrder);
     auto built = [&canvas](GameObject& child, TrackPanel which) { game::expect_built(canvas, child, which); };
     auto& welcome = panel(canvas, "Welcome", {290, 160, 700, 400}, true);
@@ -207,18 +225,19 @@ void build_track_scene(engine::Scene& scene) {
     welcome.set_active(false);
     built(welcome, TrackPanel::Welcome);
 
-    auto& complete = track_outcome_panel(canvas, "TrackComplete", "Track Day Complete");
+    auto& complete =
+        outcome_panel(canvas, "TrackComplete", kOutcome, true, kOutcomeHeading, "Track Day Complete");
     built(complete, TrackPanel::Complete);
     auto& next =
         button(complete, "Next", {580, 480, 220, 90}, "Next").look(ui::ButtonRole::Action, ui::Icon::Next);
     auto& complete_retry =
         button(complete, "Retry", {300, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
     add_level_result(complete, complete, {250, 235, 600, 230}, fail, finish.add_component<game::Odometer>());
-    auto& time_out = track_outcome_panel(canvas, "TimeOut", "Time Up");
+    auto& time_out = outcome_panel(canvas, "TimeOut", kOutcome, true, kOutcomeHeading, "Time Up");
     built(time_out, TrackPanel::TimeOut);
     auto& time_out_retry =
         button(time_out, "Retry", {440, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
-    auto& crashed = track_outcome_panel(canvas, "Crashed", "Crashed");
+    auto& crashed = outcome_panel(canvas, "Crashed", kOutcome, true, kOutcomeHeading, "Crashed");
     built(crashed, TrackPanel::Crash);
     auto& crash_retry =
         button(crashed, "Retry", {440, 480, 220, 90}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
@@ -232,6 +251,29 @@ void build_track_scene(engine::Scene& scene) {
         button(pause, "Retry", {1020, 440, 200, 80}, "Retry").look(ui::ButtonRole::Normal, ui::Icon::Retry);
     pause.set_active(false);
     built(pause, TrackPanel::Pause);
+    return {canvas, welcome_text, welcome_ok,
+            next,   resume,       {&complete_retry, &time_out_retry, &crash_retry, &pause_retry}};
+}
+
+}  // namespace
+
+void build_track_scene(engine::Scene& scene) {
+    const Course c = course();
+    // The manager's object comes first, so the manager is created and started before the rest.
+    auto& finish = scene.create("MegaRampFinish");
+    finish.set_position({0, kLandingHeight, c.landing_end - kFinishFromLandingEnd});
+
+    auto& camera = scene.create("Main Camera");
+    camera.set_tag("MainCamera");
+    camera.set_position_and_rotation({0, 30, -40}, Quat::euler(20, 0, 0));
+
+    build_course(scene, c);
+    auto& fail = build_crash_surface(scene, c.landing_end);
+    auto& car = build_car(scene, camera);
+    auto [timer, pause_button] = build_track_hud(scene);
+    TrackCanvas track = build_track_canvas(scene, fail, finish);
+    auto& canvas = track.canvas;
+    auto& welcome_text = track.welcome_text;
 
     // ---- the finish volume: manager, dialogue bar, loading screen ----
     finish.add_component<physics::BoxCollider>(Vec3{kRoadWidth, 4, 10}, Vec3{0, 2, 0}).is_trigger = true;
@@ -247,11 +289,11 @@ void build_track_scene(engine::Scene& scene) {
 
     // ---- bindings ----
     pause_button.bind("Pause", [&manager] { manager.Pause(); });
-    welcome_ok.bind("WelcomeMessgaeCancel", [&manager] { manager.WelcomeMessgaeCancel(); });
-    resume.bind("Resume", [&manager] { manager.Resume(); });
-    next.bind("_levelComplete", scene_names::kGamePlay,
-              [&manager](const std::string& n) { manager._levelComplete(n); });
-    for (ui::Button* retry : {&complete_retry, &time_out_retry, &crash_retry, &pause_retry})
+    track.welcome_ok.bind("WelcomeMessgaeCancel", [&manager] { manager.WelcomeMessgaeCancel(); });
+    track.resume.bind("Resume", [&manager] { manager.Resume(); });
+    track.next.bind("_levelComplete", scene_names::kGamePlay,
+                    [&manager](const std::string& n) { manager._levelComplete(n); });
+    for (ui::Button* retry : track.retries)
         retry->bind("_retry", scene_names::kTrack, [&manager](const std::string& n) { manager._retry(n); });
 }
 

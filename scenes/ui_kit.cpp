@@ -31,6 +31,14 @@ ui::Text& title(GameObject& parent, std::string name, ui::Rect rect, std::string
     return t;
 }
 
+GameObject& outcome_panel(GameObject& parent, std::string name, ui::Rect rect, bool blocking,
+                          ui::Rect heading_rect, std::string heading) {
+    auto& p = panel(parent, std::move(name), rect, blocking);
+    title(p, "Title", heading_rect, std::move(heading));
+    p.set_active(false);
+    return p;
+}
+
 namespace {
 
 // "RateUs" reads "Rate Us": a space before each capital that follows a small letter.

@@ -29,6 +29,10 @@ ui::Text& text(engine::GameObject& parent, std::string name, ui::Rect rect, std:
 // A panel's or a screen's heading.
 ui::Text& title(engine::GameObject& parent, std::string name, ui::Rect rect, std::string words,
                 float size = 44);
+// An outcome panel of a level (complete, failed, time up, crashed): hidden, at `rect`, with its heading
+// at `heading_rect`; the caller adds its buttons and its result after the heading, in that order.
+engine::GameObject& outcome_panel(engine::GameObject& parent, std::string name, ui::Rect rect, bool blocking,
+                                  ui::Rect heading_rect, std::string heading);
 // A button showing `sprite` with `label` written on the button itself; a label that is a joined-up name
 // ("RateUs") is written as words ("Rate Us").
 ui::Button& button(engine::GameObject& parent, std::string name, ui::Rect rect, std::string label,

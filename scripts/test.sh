@@ -11,6 +11,8 @@ jobs=$(nproc)
 
 # The tree stays in one format; a file that differs from .clang-format fails the run here.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# The scene builders and the executable's main read as short, named steps: none runs over 80 lines.
+python3 scripts/function_lengths.py scenes app
 
 # The sanitizers' options are in CMakePresets.json; tests/lsan.supp names the leaks of system libraries.
 cmake --preset asan >/dev/null

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what the browser build needs, fetches and builds the libraries it compiles
-# from source (cached in build/web-deps/ and build/wasm/, so a second run is quick), builds the site into
-# build/web/ (the page, the WebAssembly, the packed assets, the app's manifest, the service worker, the
-# icons), then serves it on this machine only and prints its address.
+# from source (cached in build/web-deps/ and build/wasm/, so a second run is quick), builds the site (the
+# page, the WebAssembly, the packed assets, the app's manifest, the service worker, the icons), then serves
+# it on this machine only and prints its address.
 # Usage: scripts/web.sh [--test] [--port N]
 #   --test   runs the browser build's tests instead of serving: every scenario of tests/scenarios/ played
-#            by the WebAssembly build under node, and the page's tests in headless chromium
+#            by the WebAssembly build under node, and the page's tests in headless chromium (the
+#            browser tests' node packages are installed into build/wasm/ from web/tests/package-lock.json)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test=0 port=8025
@@ -31,9 +32,8 @@ if [[ $test == 1 ]]; then
     exit
 fi
 
-if [[ ! -f build/web/index.html ]]; then
-    echo "web.sh: built the command-line program (build/wasm/limo-node); the page is not part of this build" >&2
-    exit 0
-fi
-echo "Serving build/web/ at http://127.0.0.1:$port/ (Ctrl+C stops)"
-exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
+# The game's window does not run in a browser yet: what is served is the runner's page, the game headless on
+# the browser's storage and fetch (limoStart(), then limoRun(["frames 60", "scene"]) in the browser's console).
+site=build/wasm/web-runner
+echo "Serving $site/ at http://127.0.0.1:$port/runner.html (Ctrl+C stops)"
+exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"

@@ -17,6 +17,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera_target.h"
+#include "platform/scenery/person_look.h"
 
 namespace limo::render {
 
@@ -182,6 +183,10 @@ void add_person(const engine::GameObject& o, std::size_t walker, const SnapshotM
     item.size = {0.6f, 1.8f, 0.6f};
     item.color = clothing(walker);
     item.model = "walker";
+    if (const auto* look = o.get_component<scenery::PersonLook>()) {
+        item.model = look->model;
+        if (look->clothes) item.color = *look->clothes;
+    }
     item.model_position = o.position();
     item.model_rotation = o.rotation();
     if (stride) {

@@ -100,8 +100,13 @@ std::unique_ptr<SdlPlatformWindow> SdlPlatformWindow::open(const Options& option
     std::string tried;
     for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "SDL_VIDEODRIVER"})
         if (set(name)) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + SDL_getenv(name);
+    // With only an X display named, only X is tried: SDL's other drivers would print their own complaints
+    // about a display nobody asked for.
+    const bool only_x = set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+    if (only_x) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        error = "cannot open the display (" + tried + "): " + SDL_GetError();
+        error = "cannot open the display (" + tried + "): " +
+                (only_x ? std::string("no X server answers there (") + SDL_GetError() + ")" : SDL_GetError());
         SDL_Quit();
         return nullptr;
     }

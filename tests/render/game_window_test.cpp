@@ -290,6 +290,31 @@ TEST_F(GameWindowTest, ZoneGlowsAndPassengersWalkToTheCarAtThePickUp) {
     })) << "nobody strides";
 }
 
+// The passengers are dressed for their ride: the party guests of stored level 2 in dresses, the bride
+// and groom of stored level 5 in a white dress and a dark suit, walking up to the car.
+TEST_F(GameWindowTest, PassengersAreDressedForTheirRide) {
+    struct Case {
+        int level;
+        const char* shot;
+        std::vector<const char*> models;
+    };
+    for (const Case& c : {Case{2, "passengers_party", {"walker_dress"}},
+                          Case{5, "passengers_wedding", {"walker_dress", "walker_suit"}}}) {
+        SCOPED_TRACE(c.shot);
+        start_level(c.level);
+        play(5.5);
+        run("click _PickCall");
+        play(1.5);
+        run("click _ConfirmCall");
+        run("teleport car zone");
+        play(6.5);
+        shot(c.shot);
+        for (const char* model : c.models)
+            EXPECT_GT(find_model(model).count, 100) << model << " not on screen";
+        EXPECT_EQ(find_model("walker").count, 0) << "a plain walker among them";
+    }
+}
+
 TEST_F(GameWindowTest, TrackDayShowsTheCarInTheAirOverTheGap) {
     run("load Track");
     play(1.5);

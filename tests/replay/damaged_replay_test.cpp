@@ -184,12 +184,12 @@ TEST_F(DamagedReplayTest, EachDamagedKindIsRefusedInOneLineSoonAndInLittleMemory
          "a frame length"},
         {"an int setting of 1e300",
          [&] {
-             return with_setting({"Level", "int", 1e300});
+             return with_setting({"Score", "int", 1e300});
          },
          "not an int"},
         {"an int setting past an int",
          [&] {
-             return with_setting({"Level", "int", 4294967296LL});
+             return with_setting({"Score", "int", 4294967296LL});
          },
          "not an int"},
         {"a float setting of 1e300",

@@ -79,32 +79,48 @@ def limousine():
 # ---- people -----------------------------------------------------------------------------------------
 # Feet on the ground at the origin, facing +z. Shoulders and hips are the joints of the limbs' nodes.
 
-def walker():
+def walker(style="casual"):
+    """A passenger or the chauffeur, 1.8 m tall, facing +z. `style` dresses it: "casual" (shirt, trousers,
+    short hair), "dress" (a dress to the knees, bare calves, long hair) or "suit" (jacket, white shirt
+    collar and tie, trousers, short hair). The `cloth` material is tinted per passenger while playing."""
     mats = [
         Material("cloth", [1, 1, 1, 1], roughness=0.85),
         Material("trousers", srgb(40, 44, 58), roughness=0.9),
         Material("skin", srgb(222, 178, 140), roughness=0.7),
-        Material("hair", srgb(48, 32, 22), roughness=0.8),
+        Material("hair", srgb(48, 32, 22) if style != "dress" else srgb(120, 74, 36), roughness=0.8),
         Material("shoes", srgb(24, 20, 18), roughness=0.6),
     ]
+    if style == "suit":
+        mats += [Material("shirt", srgb(240, 240, 236), roughness=0.7), Material("tie", srgb(150, 24, 30), roughness=0.6)]
     torso, collar = Primitive("cloth"), Primitive("skin")
     box(torso, (0, 1.22, 0), (0.42, 0.56, 0.24))
     box(torso, (0, 0.98, 0), (0.36, 0.1, 0.22))
     cylinder(collar, (0, 1.55, 0), 0.06, 0.1)
+    torso_prims = [torso, collar]
+    if style == "dress":
+        # The skirt flares from the waist to the knees.
+        cylinder(torso, (0, 0.72, 0), 0.2, 0.5, segments=12, radius_end=0.27)
+    if style == "suit":
+        shirt, tie = Primitive("shirt"), Primitive("tie")
+        box(shirt, (0, 1.4, 0.118), (0.14, 0.26, 0.012))
+        box(tie, (0, 1.33, 0.126), (0.05, 0.3, 0.01))
+        torso_prims += [shirt, tie]
     head, hair = Primitive("skin"), Primitive("hair")
     sphere(head, (0, 1.68, 0.01), 0.12)
     sphere(hair, (0, 1.72, -0.015), 0.125, squash=(1.0, 0.75, 1.0))
+    if style == "dress":
+        box(hair, (0, 1.52, -0.08), (0.26, 0.36, 0.1))
     limbs = []
     for side, sx in (("left", -1), ("right", 1)):
         arm, hand = Primitive("cloth"), Primitive("skin")
         box(arm, (0, -0.26, 0), (0.12, 0.54, 0.14))
         sphere(hand, (0, -0.58, 0), 0.055, segments=8, rings=5)
         limbs.append(Node("arm_" + side, (sx * 0.275, 1.47, 0), [arm, hand]))
-        leg, shoe = Primitive("trousers"), Primitive("shoes")
-        box(leg, (0, -0.44, 0), (0.16, 0.88, 0.18))
+        leg, shoe = Primitive("skin" if style == "dress" else "trousers"), Primitive("shoes")
+        box(leg, (0, -0.44, 0), (0.12 if style == "dress" else 0.16, 0.88, 0.14 if style == "dress" else 0.18))
         box(shoe, (0, -0.9, 0.04), (0.14, 0.08, 0.27))
         limbs.append(Node("leg_" + side, (sx * 0.1, 0.95, 0), [leg, shoe]))
-    return [Node("walker", children=[Node("torso", primitives=[torso, collar]),
+    return [Node("walker", children=[Node("torso", primitives=torso_prims),
                                      Node("head", primitives=[head, hair])] + limbs)], mats
 
 
@@ -374,6 +390,8 @@ def main():
     models = {
         "limousine": limousine(),
         "walker": walker(),
+        "walker_dress": walker("dress"),
+        "walker_suit": walker("suit"),
         "guide_ring": guide_ring(),
         "guide_arrow": guide_arrow(),
         "zone": zone(),
