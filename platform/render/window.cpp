@@ -21,7 +21,11 @@
 #include "platform/render/input_mapper.h"
 #include "platform/render/key_codes.h"
 #include "platform/render/scene_snapshot.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/render/web_platform_window.h"
+#else
 #include "platform/render/sdl_platform_window.h"
+#endif
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window_sounds.h"
@@ -92,6 +96,12 @@ std::uint64_t scene_signature_of(const CameraPose& pose) {
 
 std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options,
                                      std::string& error) {
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas; it takes the page's size, whatever size the options ask for.
+    WebPlatformWindow::Options platform_options;
+    platform_options.multisample = options.multisample;
+    auto platform = WebPlatformWindow::open(platform_options, error);
+#else
     SdlPlatformWindow::Options platform_options;
     platform_options.title = options.title;
     platform_options.icon_png = options.icon_png;
@@ -100,6 +110,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     platform_options.multisample = options.multisample;
     platform_options.smaller_view_when_software = options.resolution_scale < 1;  // 0, the default, scales
     auto platform = SdlPlatformWindow::open(platform_options, error);
+#endif
     if (!platform) return nullptr;
     return open(engine, options, std::move(platform));
 }
