@@ -20,7 +20,7 @@ add_link_options(-fexceptions)
 
 set(web_include "${CMAKE_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${web_include}")
-foreach(header_dir nlohmann fmt CLI glm stb)
+foreach(header_dir nlohmann fmt CLI glm stb tiny_gltf.h)
   if(EXISTS "/usr/include/${header_dir}" AND NOT EXISTS "${web_include}/${header_dir}")
     file(CREATE_LINK "/usr/include/${header_dir}" "${web_include}/${header_dir}" SYMBOLIC)
   endif()

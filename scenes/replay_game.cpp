@@ -127,34 +127,28 @@ std::pair<std::string, nlohmann::json> current_config(engine::Engine&) {
     return {origin_name(config->origin()), config->values()};
 }
 
-int play_recording(const replay::Recording& recording, const std::filesystem::path& assets, std::ostream& out,
-                   std::string* state) {
-    // Signals stop the replay at its next frame, so its folder is removed however it ends (but killed
-    // outright: that folder goes with the next replay).
-    replay::StopOnSignals stop_on_signals;
-    ScratchFolder folder;
-    if (folder.path().empty()) {
-        out << "# replay refused: no folder of its own can be made for the replay's store ("
-            << engine::escape_control(folder.error()) << ")\n";
-        return 1;
-    }
+namespace {
+
+// The replay itself, on a store in `folder`.
+int replay_in(const std::filesystem::path& folder, const replay::Recording& recording,
+              const std::filesystem::path& assets, std::ostream& out, std::string* state) {
     engine::EngineOptions options;
-    options.prefs_path = folder.path() / "prefs.db";
-    options.data_dir = folder.path();
+    options.prefs_path = folder / "prefs.db";
+    options.data_dir = folder;
     options.seed = recording.seed;
     options.deterministic_loads = true;
     int start_up_sink = 0;
     options.attach_log = [&](engine::Log& log) {
         start_up_sink = log.add_sink([&out](std::string_view line) { out << line << '\n'; });
     };
-    const std::string config_url = replay_config_url(recording, folder.path());
+    const std::string config_url = replay_config_url(recording, folder);
     engine::Engine engine(options);
     if (!engine.prefs().set_all(recording.prefs))
         out << "# replay: the recorded stored settings are kept for this session only: "
             << engine.prefs().last_error() << '\n';
     replay::make_input_services(engine);
 
-    GameSettings settings{assets, folder.path(), config_url};
+    GameSettings settings{assets, folder, config_url};
     register_build_list(engine, settings);
     engine.scenes().load(0);
     engine.log().remove_sink(start_up_sink);
@@ -176,6 +170,27 @@ int play_recording(const replay::Recording& recording, const std::filesystem::pa
     }
     runner.say(fmt::format("replay ends in another state than the recorded {}", recording.state));
     return 1;
+}
+
+}  // namespace
+
+int play_recording(const replay::Recording& recording, const std::filesystem::path& assets, std::ostream& out,
+                   std::string* state) {
+    // Signals stop the replay at its next frame, and a failure ends it here, so its folder is removed
+    // however it ends (but killed outright: that folder goes with the next replay).
+    replay::StopOnSignals stop_on_signals;
+    ScratchFolder folder;
+    if (folder.path().empty()) {
+        out << "# replay refused: no folder of its own can be made for the replay's store ("
+            << engine::escape_control(folder.error()) << ")\n";
+        return 1;
+    }
+    try {
+        return replay_in(folder.path(), recording, assets, out, state);
+    } catch (const std::exception& e) {
+        out << "# replay failed: " << engine::escape_control(e.what()) << '\n';
+        return 1;
+    }
 }
 
 }  // namespace limo::scenes

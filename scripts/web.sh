@@ -32,8 +32,8 @@ if [[ $test == 1 ]]; then
     exit
 fi
 
-# The game's window does not run in a browser yet: what is served is the runner's page, the game headless on
-# the browser's storage and fetch (limoStart(), then limoRun(["frames 60", "scene"]) in the browser's console).
-site=build/wasm/web-runner
-echo "Serving $site/ at http://127.0.0.1:$port/runner.html (Ctrl+C stops)"
+# The game's window on the page's canvas (index.html). The runner's page, the game headless on the
+# browser's storage and fetch, is build/wasm/web-runner/runner.html.
+site=build/wasm/web-window
+echo "Serving $site/ at http://127.0.0.1:$port/index.html (Ctrl+C stops)"
 exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"

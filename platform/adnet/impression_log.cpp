@@ -86,7 +86,11 @@ ImpressionLog::ImpressionLog(const std::filesystem::path& path, engine::Log& log
         // The first read: a file that is not a database fails here rather than reading as no rows.
         Statement probe(db_, "SELECT count(*) FROM sqlite_schema");
         if (!probe.s || sqlite3_step(probe.s) != SQLITE_ROW) {
-            error_ = std::string("it is not a store of the game's settings (") + sqlite3_errmsg(db_) + ")";
+            const int code = sqlite3_errcode(db_) & 0xff;
+            error_ = std::string(code == SQLITE_NOTADB || code == SQLITE_CORRUPT
+                                     ? "it is not a store of the game's settings ("
+                                     : "it cannot be read (") +
+                     sqlite3_errmsg(db_) + ")";
             sqlite3_close(db_);
             db_ = nullptr;
         }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/compat.h"
 #include "platform/render/sun_frame.h"
 
 namespace limo::render {
@@ -275,9 +275,21 @@ out vec4 o_color;
 void main() { o_color = texture(u_view, v_uv); }
 )";
 
+// The shaders are written for OpenGL 3.3; WebGL 2 reads the same code as GLSL ES 3.00, with its version line
+// and the precisions ES asks for in place of the first line.
+std::string for_platform(const char* source) {
+    std::string s = source;
+#if defined(__EMSCRIPTEN__)
+    s.replace(0, s.find('\n'), "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;");
+#endif
+    return s;
+}
+
 GLuint compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const std::string platform_source = for_platform(source);
+    const char* text = platform_source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -392,7 +404,8 @@ void make_depth_map(int size, std::uint32_t& texture, std::uint32_t& frame_buffe
     glGenFramebuffers(1, &frame_buffer);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum no_colour = GL_NONE;
+    glDrawBuffers(1, &no_colour);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -520,7 +533,11 @@ GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::
 
     make_depth_map(shadow_size_, shadow_map_, shadow_fbo_);
     make_depth_map(shadow_size_, sun_map_, sun_fbo_);
+#if defined(__EMSCRIPTEN__)
+    copy_image_ = false;  // WebGL 2 has no image copy: the blit does it
+#else
     copy_image_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+#endif
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -717,7 +734,7 @@ void GlSceneRenderer::upload_instances() {
             if (p.shadow == ShadowKind::Still && b.shadow) {
                 frame_instances_.push_back(p.gpu);
                 for (int k = 0; k < 3; ++k)
-                    still_key_.push_back(std::bit_cast<std::uint32_t>(p.gpu.model[3][k]));
+                    still_key_.push_back(compat::bit_cast<std::uint32_t>(p.gpu.model[3][k]));
             }
         b.still_count = frame_instances_.size() - b.still_first;
         if (b.still_count > 0) {
@@ -905,10 +922,13 @@ void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera,
     const auto [x0, y0, x1, y1] = moving_drawn_;
     if (x1 > x0 && y1 > y0) {
         // A plain copy where the driver has one; a blit may go through a drawing of its own.
+#if !defined(__EMSCRIPTEN__)
         if (copy_image_) {
             glCopyImageSubData(shadow_map_, GL_TEXTURE_2D, 0, x0, y0, 0, sun_map_, GL_TEXTURE_2D, 0, x0, y0,
                                0, x1 - x0, y1 - y0, 1);
-        } else {
+        } else
+#endif
+        {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, shadow_fbo_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sun_fbo_);
             glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
@@ -1023,7 +1043,12 @@ std::uint32_t GlSceneRenderer::offscreen(int width, int height) {
     // In the order of the window's own pixels. Unsized, so Mesa keeps the BGRA order the upload names
     // (a sized GL_RGBA8 is stored RGBA): its software renderer stretches only a BGRA texture over a
     // BGRA window with its quick row-by-row path, and shades every pixel through the shader otherwise.
+    // WebGL 2 has no BGRA upload order.
+#if defined(__EMSCRIPTEN__)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+#endif
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -122,6 +122,15 @@ bool OptionsOverlay::key(int scancode, const std::string& name, PlayerSettings& 
         case Row::Minimap:
             s.minimap = !s.minimap;
             return true;
+        case Row::ViewScale: {
+            const auto& choices = PlayerSettings::kViewScales;
+            const int n = static_cast<int>(choices.size());
+            int at = 0;
+            for (int i = 0; i < n; ++i)
+                if (choices[static_cast<std::size_t>(i)] == s.view_scale) at = i;
+            s.view_scale = choices[static_cast<std::size_t>((at + direction + n) % n)];
+            return true;
+        }
         case Row::ResetKeys:
             if (scancode != keys::kReturn && scancode != keys::kKeypadEnter) return false;
             s.reset_keys();
@@ -146,6 +155,8 @@ std::vector<std::pair<std::string, std::string>> OptionsOverlay::rows(const Play
         {"Touch controls", on_off(s.touch_controls)},
         {"Guidance arrow", on_off(s.guidance_arrow)},
         {"Minimap", on_off(s.minimap)},
+        {"3D view size",
+         s.view_scale == PlayerSettings::kAutomatic ? "automatic" : std::to_string(s.view_scale) + " %"},
     };
     for (std::size_t i = 0; i < kBindingCount; ++i) {
         const bool waiting = binding_ && row_ == static_cast<int>(Row::FirstKey) + static_cast<int>(i);

@@ -25,6 +25,7 @@ class OptionsOverlay {
         TouchControls,
         GuidanceArrow,
         Minimap,
+        ViewScale,
         FirstKey,  // one row per binding from here
         ResetKeys = FirstKey + static_cast<int>(kBindingCount),
         Close,
@@ -47,7 +48,7 @@ class OptionsOverlay {
                const PlayerSettings& settings) const;
 
     // Where the overlay sits on the reference screen.
-    static constexpr ui::Rect kPanel{330, 58, 620, 610};
+    static constexpr ui::Rect kPanel{330, 43, 620, 640};
 
   private:
     bool open_ = false;

@@ -73,6 +73,8 @@ class PlatformWindow {
 
     // Whether present() waits for the display (else the window paces itself).
     virtual bool vsync() const = 0;
+    // How many times a second the display shows a new picture (0: not known).
+    virtual int refresh_rate() const = 0;
     // Whether the context draws on the processor (Mesa's llvmpipe or softpipe).
     virtual bool software_renderer() const = 0;
     // Samples a pixel the context got (0: no multisampling).

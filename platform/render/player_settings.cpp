@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "platform/engine/log.h"
@@ -48,6 +49,16 @@ int read_size(const engine::Prefs& prefs, const char* key, int fallback, int low
     return *i;
 }
 
+int read_view_scale(const engine::Prefs& prefs, const char* key, int fallback, engine::Log* log) {
+    auto v = prefs.get(key);
+    if (!v) return fallback;
+    auto* i = std::get_if<int>(&*v);
+    const auto& allowed = PlayerSettings::kViewScales;
+    if (!i || std::find(allowed.begin(), allowed.end(), *i) == allowed.end())
+        return refuse(log, key, "is not 0 (automatic), 50, 75 or 100"), fallback;
+    return *i;
+}
+
 }  // namespace
 
 std::string_view binding_name(Binding binding) {
@@ -88,6 +99,7 @@ PlayerSettings PlayerSettings::load(const engine::Prefs& prefs, engine::Log* log
     s.touch_controls = read_switch(prefs, kTouchControls, s.touch_controls, log);
     s.guidance_arrow = read_switch(prefs, kGuidanceArrow, s.guidance_arrow, log);
     s.minimap = read_switch(prefs, kMinimap, s.minimap, log);
+    s.view_scale = read_view_scale(prefs, kViewScale, s.view_scale, log);
     for (std::size_t i = 0; i < kBindingCount; ++i) {
         const std::string key = std::string(kKeyPrefix) + std::string(binding_name(static_cast<Binding>(i)));
         auto v = prefs.get(key);
@@ -114,6 +126,7 @@ bool PlayerSettings::save(engine::Prefs& prefs) const {
     ok = prefs.set_int(kTouchControls, touch_controls ? 1 : 0) && ok;
     ok = prefs.set_int(kGuidanceArrow, guidance_arrow ? 1 : 0) && ok;
     ok = prefs.set_int(kMinimap, minimap ? 1 : 0) && ok;
+    ok = prefs.set_int(kViewScale, view_scale) && ok;
     for (std::size_t i = 0; i < kBindingCount; ++i)
         ok = prefs.set_string(std::string(kKeyPrefix) + std::string(binding_name(static_cast<Binding>(i))),
                               keys[i]) &&

@@ -28,6 +28,9 @@ struct PlayerSettings {
     bool touch_controls = true;
     bool guidance_arrow = true;
     bool minimap = true;
+    // The 3D view's size, in percent of the window's: kAutomatic follows the frame time; else one of
+    // kViewScales.
+    int view_scale = kAutomatic;
     // Key names as the keyboard writes them ("W", "Up", "Left Shift"); the defaults are W, S, A, D, E, P, R.
     std::array<std::string, kBindingCount> keys = default_keys();
 
@@ -41,6 +44,8 @@ struct PlayerSettings {
     // Writes every setting; false when the store refused a write.
     bool save(engine::Prefs& prefs) const;
 
+    static constexpr int kAutomatic = 0;
+    static constexpr std::array<int, 4> kViewScales{kAutomatic, 50, 75, 100};
     static constexpr int kMinWidth = 640, kMaxWidth = 7680, kMinHeight = 360, kMaxHeight = 4320;
 };
 
@@ -55,6 +60,7 @@ inline constexpr const char* kWindowHeight = "limo.settings.windowHeight";
 inline constexpr const char* kTouchControls = "limo.settings.touchControls";
 inline constexpr const char* kGuidanceArrow = "limo.settings.guidanceArrow";
 inline constexpr const char* kMinimap = "limo.settings.minimap";
+inline constexpr const char* kViewScale = "limo.settings.viewScale";
 inline constexpr const char* kKeyPrefix = "limo.settings.key.";  // + binding_name
 }  // namespace settings_key
 

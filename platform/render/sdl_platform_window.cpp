@@ -336,6 +336,13 @@ std::optional<PixelSize> SdlPlatformWindow::screen_size() const {
     return PixelSize{mode.w, mode.h};
 }
 
+int SdlPlatformWindow::refresh_rate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void SdlPlatformWindow::set_size(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
 }

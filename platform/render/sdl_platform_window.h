@@ -44,6 +44,7 @@ class SdlPlatformWindow final : public PlatformWindow {
     void set_full_screen(bool full_screen) override;
     void present() override;
     bool vsync() const override { return vsync_; }
+    int refresh_rate() const override;
     bool software_renderer() const override { return software_; }
     int samples() const override { return samples_; }
     int controllers() const override { return static_cast<int>(pads_.size()); }

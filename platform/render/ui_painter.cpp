@@ -229,7 +229,11 @@ UiPainter::UiPainter() {
     io.IniFilename = nullptr;  // no imgui.ini in the player's folder
     io.LogFilename = nullptr;
     font_ = load_font(io);
+#if defined(__EMSCRIPTEN__)
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
 }
 
 UiPainter::~UiPainter() {

@@ -22,7 +22,11 @@
 #include "platform/render/input_mapper.h"
 #include "platform/render/key_codes.h"
 #include "platform/render/scene_snapshot.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/render/web_platform_window.h"
+#else
 #include "platform/render/sdl_platform_window.h"
+#endif
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window_sounds.h"
@@ -35,6 +39,10 @@ using engine::Vec3;
 namespace {
 
 using Event = PlatformWindow::Event;
+
+// Where the automatic view scale starts on a software renderer: a sixth of the window's pixels to shade,
+// which such a renderer on two cores draws at the display's rate.
+constexpr float kSoftwareStartScale = 0.4f;
 
 // The key code of the engine's keys (tests and scripts send them).
 std::optional<int> code_for(media::Key key) {
@@ -89,6 +97,12 @@ std::uint64_t scene_signature_of(const CameraPose& pose) {
 
 std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions& options,
                                      std::string& error) {
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas; it takes the page's size, whatever size the options ask for.
+    WebPlatformWindow::Options platform_options;
+    platform_options.multisample = options.multisample;
+    auto platform = WebPlatformWindow::open(platform_options, error);
+#else
     SdlPlatformWindow::Options platform_options;
     platform_options.title = options.title;
     platform_options.icon_png = options.icon_png;
@@ -97,6 +111,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     platform_options.multisample = options.multisample;
     platform_options.smaller_view_when_software = options.resolution_scale < 1;  // 0, the default, scales
     auto platform = SdlPlatformWindow::open(platform_options, error);
+#endif
     if (!platform) return nullptr;
     return open(engine, options, std::move(platform));
 }
@@ -108,9 +123,19 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     engine::Engine* logged = &engine;
     w->frame_ = std::make_unique<FrameRenderer>(
         options.asset_dir, [logged](std::string_view line) { logged->log().write(line); });
-    w->frame_->look().resolution_scale = options.resolution_scale > 0
-                                             ? options.resolution_scale
-                                             : (w->platform_->software_renderer() ? 0.4f : 1.0f);
+    // Automatic, the view starts small on a software renderer and grows while frames leave room. The
+    // budget is the display's refresh where present() waits for it, else the frame cap the window keeps.
+    // Where it waits, a frame that fits takes the whole refresh, so the scale goes down when frames miss
+    // the display but does not rise above where it started.
+    ViewScaler::Tuning tuning;
+    tuning.start = options.resolution_scale > 0        ? options.resolution_scale
+                   : w->platform_->software_renderer() ? kSoftwareStartScale
+                                                       : 1.0f;
+    const int refresh = w->platform_->vsync() ? w->platform_->refresh_rate() : 0;
+    tuning.budget_seconds = 1.0f / static_cast<float>(refresh > 0 ? refresh : std::max(options.frame_cap, 1));
+    w->view_scaler_ = ViewScaler(tuning);
+    if (options.resolution_scale > 0) w->view_scaler_.set_fixed(options.resolution_scale);
+    w->frame_->look().resolution_scale = w->view_scaler_.scale();
     w->input_ = std::make_unique<InputMapper>(engine);
 
     auto& display = engine.service<media::Display>();
@@ -481,6 +506,7 @@ void Window::draw() {
     render_frame(ui, scene, shaken(camera_.pose()));
     platform_->present();
     ++frames_drawn_;
+    view_scaler_.frame(std::chrono::duration<float>(Clock::now() - step_started_).count());
 }
 
 const ui::Image* Window::gauge() const {
@@ -565,6 +591,7 @@ HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
 
 void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose) {
     const PixelSize size = platform_->drawable_size();
+    frame_->look().resolution_scale = view_scaler_.scale();
     last_hud_ = hud_state(scene, size);
     frame_->draw(scene, pose, ui, size, last_dt_,
                  [&](ImDrawList& list, ImFont& font, const ScreenLayout& layout) {
@@ -576,6 +603,15 @@ void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, cons
 void Window::apply_settings(bool at_open) {
     sounds_->set_volumes(settings_.master_volume, settings_.music_volume, settings_.effects_volume);
     show_touch_controls_ = settings_.touch_controls;
+    // A scale the window was opened with wins over the player's; automatic but not adaptive stays put.
+    if (!(options_.resolution_scale > 0)) {
+        if (settings_.view_scale != PlayerSettings::kAutomatic)
+            view_scaler_.set_fixed(static_cast<float>(settings_.view_scale) / 100);
+        else if (options_.adaptive_view_scale)
+            view_scaler_.set_fixed(std::nullopt);
+        else
+            view_scaler_.set_fixed(view_scaler_.tuning().start);
+    }
     // Each bound key drives as the game's own key for that action does.
     static constexpr media::Key kActs[] = {media::Key::W, media::Key::S, media::Key::A, media::Key::D,
                                            media::Key::E, media::Key::P, media::Key::R};

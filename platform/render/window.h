@@ -24,6 +24,7 @@
 #include "platform/render/ui_navigator.h"
 #include "platform/render/ui_painter.h"
 #include "platform/render/ui_snapshot.h"
+#include "platform/render/view_scaler.h"
 #include "platform/render/window_options.h"
 #include "platform/ui/ui_system.h"
 
@@ -51,7 +52,8 @@ class WindowSounds;
 //   2. one engine frame of the real time since the last step (at most 0.1 s), or of the time given
 //   3. what the 3D view shows (scene snapshot, the chase camera following its target) and what the UI shows
 //   4. the sounds of the frame: the game's events heard since the last step, the driven car's motion
-//   5. when anything drawn changed: the HUD model, the frame drawn, presented
+//   5. when anything drawn changed: the HUD model, the frame drawn at the view scaler's scale, presented;
+//      the step's time, from its start to the picture presented, goes to the view scaler
 // One window at a time.
 class Window {
   public:
@@ -119,6 +121,9 @@ class Window {
     GlSceneRenderer& scene_renderer() { return frame_->scene(); }
     // Samples a pixel the window got (0: no multisampling).
     int samples() const;
+    // What chooses the 3D view's scale (the player's choice, or the frame time).
+    const ViewScaler& view_scaler() const { return view_scaler_; }
+    ViewScaler& view_scaler() { return view_scaler_; }
     // Whether the last step drew a picture (an idle menu does not), and how many it has drawn.
     bool drew_last_step() const { return drew_last_; }
     std::uint64_t frames_drawn() const { return frames_drawn_; }
@@ -171,6 +176,7 @@ class Window {
     UiNavigator navigator_;
     PlayerSettings settings_;
     OptionsOverlay options_overlay_;
+    ViewScaler view_scaler_;
     HudState last_hud_;
     float shake_left_ = 0;                       // seconds of camera shake after a crash
     std::optional<GameHooks::Failure> failure_;  // why the level failed, as of the last frame

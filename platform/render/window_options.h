@@ -36,9 +36,13 @@ struct WindowOptions {
     std::filesystem::path asset_dir;
     // Samples a pixel when a hardware driver offers multisampling (0 or 1: none).
     int multisample = 4;
-    // The part of the window's size the 3D view is drawn at (the text and the HUD always at full size);
-    // 0: chosen by the driver, 0.4 on a software renderer (a sixth of the pixels to shade), else all.
+    // The part of the window's size the 3D view is drawn at (the text and the HUD always at full size),
+    // whatever the player chose; 0: the player's choice (player_settings.h), automatic unless chosen.
     float resolution_scale = 0;
+    // Automatic, the view starts at 0.4 of the window on a software renderer (a sixth of the pixels to
+    // shade), else at all of it, then follows the frame time (view_scaler.h); false: it stays where it
+    // starts, so pictures do not depend on how fast the machine was (tests).
+    bool adaptive_view_scale = true;
 };
 
 }  // namespace limo::render

@@ -160,6 +160,8 @@ inline WindowOptions game_window_options() {
     options.pause_command = "Pause";
     options.resume_command = "Resume";
     options.hooks = scenes::game_window_hooks();
+    // Pictures compared between runs must not follow how busy the machine is.
+    options.adaptive_view_scale = false;
     return options;
 }
 

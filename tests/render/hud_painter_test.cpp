@@ -111,7 +111,13 @@ TEST_F(GameWindowTest, TheOptionsAreWalkedWithTheKeysAndStoredAtOnce) {
     tap(SDL_SCANCODE_LEFT);
     shot("options");
     EXPECT_NEAR(engine_.prefs().get_float(settings_key::kMusicVolume), 0.6f, 1e-4);
+    // Down to the 3D view's size: automatic, then 50 %, which the view is drawn at from then on.
     for (int i = 0; i < 7; ++i) tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(engine_.prefs().get_int(settings_key::kViewScale), 50);
+    EXPECT_EQ(window_->view_scaler().fixed(), 0.5f);
+    EXPECT_FLOAT_EQ(window_->look().resolution_scale, 0.5f);
+    tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_RETURN);
     tap(SDL_SCANCODE_K);
     EXPECT_EQ(engine_.prefs().get_string("limo.settings.key.drive"), "K");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -71,6 +72,26 @@ TEST_F(ModelFileTest, TheTriangleTheyAreMadeFromReads) {
     EXPECT_EQ(model.primitives[0].indices.size(), 3u);
     ASSERT_EQ(model.nodes.size(), 1u);
     EXPECT_EQ(model.nodes[0].primitives, std::vector<int>{0});
+}
+
+// The game's own models and textures lie inside the bounds the crafted ones break.
+TEST(ModelFile, EveryShippedModelAndTextureReads) {
+    const char* source = std::getenv("LIMO_SOURCE_DIR");
+    ASSERT_TRUE(source && *source);
+    const auto assets = std::filesystem::path(source) / "assets";
+    int models = 0, textures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "models")) {
+        if (entry.path().extension() != ".glb") continue;
+        ++models;
+        EXPECT_NO_THROW(read_model_file(entry.path())) << entry.path();
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "textures")) {
+        if (entry.path().extension() != ".png") continue;
+        ++textures;
+        EXPECT_NO_THROW(read_image_file(entry.path())) << entry.path();
+    }
+    EXPECT_GT(models, 10);
+    EXPECT_GT(textures, 5);
 }
 
 TEST_F(ModelFileTest, CraftedFilesAreRefusedWithTheirReasonInLittleMemoryAndTime) {

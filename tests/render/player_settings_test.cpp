@@ -42,6 +42,7 @@ TEST_F(PlayerSettingsTest, StoringThemLeavesTheGamesStateHashAsItIs) {
     s.full_screen = true;
     s.window_width = 1600;
     s.key(Binding::Drive) = "Up";
+    s.view_scale = 75;
     ASSERT_TRUE(s.save(e->prefs()));
     EXPECT_EQ(replay::state_hash(*e), before);
     ASSERT_TRUE(e->prefs().set_int(frontend::kLevelKey, 1));
@@ -59,6 +60,7 @@ TEST_F(PlayerSettingsTest, EverySettingSurvivesARestart) {
     s.touch_controls = false;
     s.guidance_arrow = false;
     s.minimap = false;
+    s.view_scale = 50;
     s.key(Binding::Drive) = "I";
     {
         auto first = engine();
@@ -75,6 +77,7 @@ TEST_F(PlayerSettingsTest, EverySettingSurvivesARestart) {
     EXPECT_FALSE(back.touch_controls);
     EXPECT_FALSE(back.guidance_arrow);
     EXPECT_FALSE(back.minimap);
+    EXPECT_EQ(back.view_scale, 50);
     EXPECT_EQ(back.key(Binding::Drive), "I");
     EXPECT_EQ(back.key(Binding::Brake), "S");
 }
@@ -104,6 +107,7 @@ TEST_P(UnusableSetting, ReadsAsItsDefaultWithOneLogLine) {
     EXPECT_EQ(read.window_width, defaults.window_width);
     EXPECT_EQ(read.touch_controls, defaults.touch_controls);
     EXPECT_EQ(read.keys, defaults.keys);
+    EXPECT_EQ(read.view_scale, defaults.view_scale);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(GetParam().key), std::string::npos) << lines[0];
 }
@@ -114,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{settings_key::kEffectsVolume, std::string("loud")},
                       BadValue{settings_key::kWindowWidth, 100}, BadValue{settings_key::kWindowWidth, 99999},
                       BadValue{settings_key::kWindowWidth, 0.5f}, BadValue{settings_key::kTouchControls, 7},
+                      BadValue{settings_key::kViewScale, 60}, BadValue{settings_key::kViewScale, 0.5f},
                       BadValue{"limo.settings.key.drive", 3},
                       BadValue{"limo.settings.key.drive", std::string()}));
 

@@ -42,6 +42,7 @@ TEST(WindowReplay, APlayedWindowReplaysHeadlessToTheStateItEndedIn) {
     engine.scenes().load(0);
     WindowOptions options;
     options.sound = false;
+    options.adaptive_view_scale = false;  // pictures that do not follow the machine's load
     options.asset_dir = assets;
     options.pause_scene = scene_names::kGamePlay;
     options.pause_command = "Pause";

@@ -63,6 +63,7 @@ class WindowTest : public ::testing::Test {
         std::string error;
         WindowOptions options;
         options.sound = false;
+        options.adaptive_view_scale = false;  // pictures that do not follow the machine's load
         options.pause_scene = scene_names::kGamePlay;
         options.pause_command = "Pause";
         options.asset_dir = scenes::default_asset_dir();
@@ -166,6 +167,7 @@ TEST(WindowScaleTest, ViewDrawnAtHalfSizeCoversTheSamePixelsAsAtFullSize) {
         engine::Engine engine;
         WindowOptions options;
         options.sound = false;
+        options.adaptive_view_scale = false;  // pictures that do not follow the machine's load
         options.resolution_scale = scale;
         std::string error;
         auto window = Window::open(engine, options, error);
@@ -427,6 +429,7 @@ class AssetWindowTest : public ::testing::Test {
         engine_.log().start_capture();
         WindowOptions options;
         options.sound = false;
+        options.adaptive_view_scale = false;  // pictures that do not follow the machine's load
         options.asset_dir = dir_;
         std::string error;
         window_ = Window::open(engine_, options, error);
@@ -541,6 +544,7 @@ TEST(WindowAssetsTest, FarVersionsHaveFewerFacesAndTheirAbsenceIsSilent) {
     engine::Engine engine;
     WindowOptions options;
     options.sound = false;
+    options.adaptive_view_scale = false;  // pictures that do not follow the machine's load
     std::string error;
     auto window = Window::open(engine, options, error);
     if (!window) return display_unavailable(error);
@@ -599,6 +603,7 @@ class ScriptedPlatform final : public PlatformWindow {
         context_->present();
     }
     bool vsync() const override { return false; }
+    int refresh_rate() const override { return 0; }
     bool software_renderer() const override { return context_->software_renderer(); }
     int samples() const override { return 0; }
     int controllers() const override { return 0; }
@@ -618,6 +623,7 @@ TEST(PlatformWindowSeam, AnotherPlatformWindowTakesTheInputAndShowsThePicture) {
     engine::Engine engine;
     WindowOptions options;
     options.sound = false;
+    options.adaptive_view_scale = false;  // pictures that do not follow the machine's load
     auto window = Window::open(engine, options, std::move(scripted));
     EXPECT_EQ(engine.service<media::Display>().current_resolution().width, 2560) << "the platform's screen";
     engine.scenes().add({"Test", [](Scene&) {}, {}});

@@ -112,7 +112,28 @@ async function main() {
     const toMenu = [...Array(360).fill('frames 1'), 'scene'];
     const paced = 16;
 
-    if (test === 'page_loads') {
+    if (test === 'window_draws') {
+      // The game's window: the page draws the main menu, at a desktop's size and at a phone's.
+      for (const [width, height] of [[1280, 720], [2340, 1080]]) {
+        await page.setViewport({ width, height });
+        await page.goto(siteServer.url + 'index.html', { waitUntil: 'load' });
+        await page.waitForFunction(() => window.limoFrames > 240, { timeout: 90000 });
+        const shot = await page.screenshot({ encoding: 'base64' });
+        if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, `menu-${width}x${height}.png`), shot, 'base64');
+        const colours = await page.evaluate(async (data) => {
+          const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+          const canvas = new OffscreenCanvas(image.width, image.height);
+          const context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const pixels = context.getImageData(0, 0, image.width, image.height).data;
+          const seen = new Set();
+          for (let i = 0; i < pixels.length; i += 4 * 97) seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+          return seen.size;
+        }, shot);
+        // A blank or one-colour page has a handful; the menu over the city has hundreds.
+        if (colours < 50) fail(`the page at ${width} x ${height} drew ${colours} colours`);
+      }
+    } else if (test === 'page_loads') {
       await open();
       const printed = await play('', toMenu);
       expectLine(printed, /^New settings loaded this session; update values accordingly\.$/, 'the bundled configuration');
