@@ -6,6 +6,7 @@
 #include "game/gameplay_layout.h"
 #include "game/level_fail.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/elements.h"
 
 namespace limo::scenes {
 
@@ -27,6 +28,15 @@ bool loading_screen_up(engine::Engine& engine) {
     return loading && loading->loadingScreen && loading->loadingScreen->active_in_hierarchy();
 }
 
+std::optional<ui::Rect> ringing_phone(engine::Engine& engine) {
+    game::GameManager* manager = game::GameManager::Instance(engine);
+    if (!manager || !manager->phone || !manager->phone->interactable) return std::nullopt;
+    const engine::GameObject& phone = manager->phone->object();
+    auto* rect = phone.get_component<ui::RectTransform>();
+    if (!rect || !phone.active_in_hierarchy()) return std::nullopt;
+    return rect->rect;
+}
+
 }  // namespace
 
 render::GameHooks game_window_hooks() {
@@ -35,6 +45,7 @@ render::GameHooks game_window_hooks() {
     hooks.sound_on = [] { return frontend::AppController::isSound; };
     hooks.failure = level_failure;
     hooks.full_screen_up = loading_screen_up;
+    hooks.ringing = ringing_phone;
     return hooks;
 }
 

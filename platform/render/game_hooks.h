@@ -30,6 +30,9 @@ struct GameHooks {
     // True while a screen of the game's own covers the whole window (the loading screen): the window
     // paints nothing of its own over it.
     std::function<bool(engine::Engine&)> full_screen_up;
+    // While a call rings: where its button sits on the reference screen. The window glows round it, writes
+    // the key that answers beside it, and C or the controller's X press it.
+    std::function<std::optional<ui::Rect>(engine::Engine&)> ringing;
 };
 
 }  // namespace limo::render

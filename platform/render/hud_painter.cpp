@@ -156,6 +156,29 @@ std::vector<std::pair<std::string, std::string>> key_hints() {
             {"F2", "options"}};
 }
 
+// A ringing call: the icon stays as it is, a soft glow swells round it twice a second, and the line with
+// the answering keys sits left of it on a dark band so it reads over any scene.
+static void paint_ringing(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const ui::Rect& at,
+                          float clock) {
+    const float pulse = 0.5f + 0.5f * std::sin(clock * 2 * 3.14159265f * 2);
+    const ImVec2 centre{at.x + at.w / 2, at.y + at.h / 2};
+    const float radius = std::max(at.w, at.h) * 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        const float grow = (6 + 5 * static_cast<float>(i) + 6 * pulse) * layout.scale;
+        list.AddCircle(
+            centre, radius + grow,
+            colour(palette::kFocus, (0.55f - 0.12f * static_cast<float>(i)) * (0.6f + 0.4f * pulse)), 48,
+            4 * layout.scale);
+    }
+    const float size = 24 * layout.scale;
+    const ImVec2 s = font.CalcTextSizeA(size, 1e9f, 0, kAnswerHint);
+    const ImVec2 from{at.x - s.x - 34 * layout.scale, centre.y - s.y / 2};
+    list.AddRectFilled({from.x - 10 * layout.scale, from.y - 6 * layout.scale},
+                       {from.x + s.x + 10 * layout.scale, from.y + s.y + 6 * layout.scale},
+                       colour(palette::kPanel, 0.85f), 8 * layout.scale);
+    list.AddText(&font, size, from, colour(palette::kInk), kAnswerHint);
+}
+
 void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const HudState& state) {
     if (state.speed && !state.paused) paint_speedometer(list, font, layout, *state.speed);
     if (state.gauge && !state.gauge_label.empty()) {
@@ -168,6 +191,7 @@ void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const
         list.AddText(&font, size, {g.x - s.x - 10 * layout.scale, g.y + g.h / 2 - s.y / 2},
                      colour(palette::kInk), state.gauge_label.c_str());
     }
+    if (state.ringing) paint_ringing(list, font, layout, *state.ringing, state.ring_clock);
     if (!state.failure_line.empty()) {
         const ui::Rect r = layout.to_window(state.failure_where, {Anchor::Middle, Anchor::Middle});
         centred_text(list, font, 26 * layout.scale, {r.x + r.w / 2, r.y + r.h / 2}, colour(palette::kAlarm),

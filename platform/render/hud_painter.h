@@ -52,7 +52,14 @@ struct HudState {
     std::string failure_line;
     ui::Rect failure_where;
     std::optional<Guidance> guidance;  // while an objective is live and the player may look for it
+    // While a call rings and its button can be pressed: the button's place (window pixels) and the
+    // seconds the ring has sounded, for the glow's pulse.
+    std::optional<ui::Rect> ringing;
+    float ring_clock = 0;
 };
+
+// The line written beside a ringing call: the keys that answer it.
+inline constexpr const char* kAnswerHint = "C: answer the call (X on a controller)";
 
 // Where the speedometer sits on the reference screen (bottom middle, between the driving buttons).
 inline constexpr ui::Rect kSpeedometer{560, 540, 160, 110};

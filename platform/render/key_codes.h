@@ -5,7 +5,7 @@
 // buttons and axes in the standard controller's order (south, east, west, north face buttons first).
 namespace limo::render::keys {
 
-inline constexpr int kA = 4, kD = 7, kE = 8, kP = 19, kR = 21, kS = 22, kW = 26;
+inline constexpr int kA = 4, kC = 6, kD = 7, kE = 8, kP = 19, kR = 21, kS = 22, kW = 26;
 inline constexpr int kReturn = 40, kEscape = 41, kTab = 43, kSpace = 44;
 inline constexpr int kF2 = 59, kF5 = 62;
 inline constexpr int kRight = 79, kLeft = 80, kDown = 81, kUp = 82;

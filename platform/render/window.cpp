@@ -367,6 +367,16 @@ void Window::pause_or_resume() {
     navigator_.clear();
 }
 
+bool Window::answer_call() {
+    if (!options_.hooks.ringing) return false;
+    auto at = options_.hooks.ringing(engine_);
+    if (!at) return false;
+    // As a click on the ringing button: under a panel it is out of reach for the key too.
+    last_click_ = engine_.service<ui::UiSystem>().click(at->centre_x(), at->centre_y());
+    redraw_ = true;
+    return last_click_.acted;
+}
+
 bool Window::close_ad_by_key() {
     auto* screen = engine_.find_service<adnet::AdScreen>();
     // Before its close mark shows, an ad cannot be closed (a video's back key is its own skip).
@@ -387,6 +397,9 @@ void Window::key_went_down(int scancode, bool shift) {
         case keys::kTab:
             navigator_.tab(engine_, shift);
             return;
+        case keys::kC:
+            if (answer_call()) return;
+            break;
         case keys::kReturn:
         case keys::kKeypadEnter:
             navigator_.press(engine_);
@@ -436,6 +449,9 @@ void Window::pad_went_down(int button) {
     switch (button) {
         case pad::kA:
             navigator_.press(engine_);
+            break;
+        case pad::kX:
+            answer_call();
             break;
         case pad::kB:
             // The back button leaves the pause panel as it came.
@@ -582,6 +598,11 @@ HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
                 ScreenLayout::fit(size.width, size.height).to_window(rect->rect, ui_anchors(g->object()));
         hud.gauge_label = options_.hooks.gauge_label;
     }
+    if (options_.hooks.ringing)
+        if (auto at = options_.hooks.ringing(engine_)) {
+            hud.ringing = ScreenLayout::fit(size.width, size.height).to_window(*at, anchors_for(*at));
+            hud.ring_clock = static_cast<float>(engine_.time().unscaled_time);
+        }
     if (failure_) {
         hud.failure_line = failure_->line;
         hud.failure_where = failure_->where;

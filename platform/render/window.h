@@ -150,6 +150,8 @@ class Window {
     // Closes the full-screen ad on screen by its close mark, which holds the focus while the ad is up (as
     // a click on it would); false when no ad is up or its close mark does not show yet.
     bool close_ad_by_key();
+    // Presses the ringing call's button (C, the controller's X); false when no call rings.
+    bool answer_call();
     void key_went_down(int scancode, bool shift);
     void pad_went_down(int button);
     void navigate(UiNavigator::Direction direction);

@@ -513,6 +513,47 @@ TEST_F(GameWindowAdTest, NothingOfTheHudDrawsOverAnInterstitialOrTheLoadingScree
     EXPECT_EQ(drawn_over(loading, region, loading.at(4, loading.height - 5)), 0);
 }
 
+// Hears the clips the game plays.
+struct HeardClips final : EffectsOut {
+    std::vector<std::string> clips;
+    void cue(Cue) override {}
+    void engine(bool, float, float) override {}
+    void squeal(float) override {}
+    void source_played(const std::string& clip) override { clips.push_back(clip); }
+};
+
+// While the call rings its icon stays drawn with a glow round it, the line with the answering key shows
+// beside it and the ringtone is heard; C answers it as the click would, and the hint goes with the ring.
+TEST_F(GameWindowTest, ARingingCallShowsItsAnswerKeyAndCAnswersIt) {
+    HeardClips heard;
+    window_->listen_to_sounds(&heard);
+    start_level(4);
+    play(5.6);
+    ASSERT_TRUE(window_->last_hud().ringing.has_value());
+    EXPECT_NE(std::find(heard.clips.begin(), heard.clips.end(), "ringtone"), heard.clips.end());
+    const ui::Rect phone = rect_of("HUD/Phone");
+    // The icon is drawn through the whole ring: its place differs from the scene behind it at each moment.
+    auto ringing = shot("call_hint");
+    const ui::Rect hint{phone.x - 560, phone.y + phone.h / 2 - 14, 500, 28};
+    int ink = 0;
+    for (int y = static_cast<int>(hint.y); y < static_cast<int>(hint.y + hint.h); ++y)
+        for (int x = static_cast<int>(hint.x); x < static_cast<int>(hint.x + hint.w); ++x)
+            ink += near(ringing.at(x, y), palette::kInk, 30);
+    // The line is white words on a dark band: some hundreds of pixels of ink; none without it.
+    EXPECT_GT(ink, 150);
+    for (double t : {0.4, 1.1, 2.3}) {
+        play(t);
+        EXPECT_TRUE(window_->last_hud().ringing.has_value()) << t;
+    }
+    window_->send_scancode(keys::kC, true);
+    window_->step(kFrame);
+    window_->send_scancode(keys::kC, false);
+    play(0.3);
+    EXPECT_TRUE(find("MissionCanvas/Call").active_in_hierarchy());
+    EXPECT_FALSE(window_->last_hud().ringing.has_value());
+    window_->listen_to_sounds(nullptr);
+}
+
 TEST_F(GameWindowTest, TrackDayShowsTheRampAndTheCarInTheCentreThird) {
     run("load Track");
     play(1.5);
