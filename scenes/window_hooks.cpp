@@ -1,6 +1,7 @@
 #include "scenes/window_hooks.h"
 
 #include "frontend/app_controller.h"
+#include "frontend/loading.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
 #include "game/level_fail.h"
@@ -21,6 +22,11 @@ std::optional<render::GameHooks::Failure> level_failure(engine::Engine& engine) 
     return render::GameHooks::Failure{"You crashed the limousine", where};
 }
 
+bool loading_screen_up(engine::Engine& engine) {
+    auto* loading = engine.find_first<frontend::Loading>();
+    return loading && loading->loadingScreen && loading->loadingScreen->active_in_hierarchy();
+}
+
 }  // namespace
 
 render::GameHooks game_window_hooks() {
@@ -28,6 +34,7 @@ render::GameHooks game_window_hooks() {
     hooks.gauge_label = "Zone";
     hooks.sound_on = [] { return frontend::AppController::isSound; };
     hooks.failure = level_failure;
+    hooks.full_screen_up = loading_screen_up;
     return hooks;
 }
 

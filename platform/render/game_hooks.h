@@ -27,6 +27,9 @@ struct GameHooks {
         ui::Rect where;
     };
     std::function<std::optional<Failure>(engine::Engine&)> failure;
+    // True while a screen of the game's own covers the whole window (the loading screen): the window
+    // paints nothing of its own over it.
+    std::function<bool(engine::Engine&)> full_screen_up;
 };
 
 }  // namespace limo::render

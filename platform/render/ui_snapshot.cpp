@@ -236,6 +236,9 @@ void add_ads(engine::Engine& engine, UiSnapshot& s) {
          40, anchors_for(box));
     const ui::Rect& close = adnet::AdScreen::kCloseButton;
     if (screen->close_shown()) {
+        // The close mark holds the keyboard's and the pad's focus while the ad is up: it wears the focus
+        // ring.
+        quad(s, {close.x - 6, close.y - 6, close.w + 12, close.h + 12}, palette::kFocus, anchors_for(close));
         quad(s, close, {0.92f, 0.92f, 0.92f, 1}, anchors_for(close));
         text(s, close, kAdInk, "X", 36, anchors_for(close));
         return;

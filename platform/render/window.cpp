@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/application.h"
 #include "platform/media/audio.h"
@@ -269,8 +270,15 @@ void Window::handle_events() {
                     open_options();
                     break;
                 }
+                // A full-screen ad has the keys to itself: one that closes it is its own, and the game
+                // hears no other as a command (the back key that skips a video does not pause after).
+                const bool ad_up = down && ad_covers_screen(engine_);
+                if (ad_up &&
+                    (e.code == keys::kEscape || e.code == keys::kReturn || e.code == keys::kKeypadEnter) &&
+                    close_ad_by_key())
+                    break;
                 input_->keyboard(e.code, down);
-                if (down) key_went_down(e.code, e.shift);
+                if (down && !ad_up) key_went_down(e.code, e.shift);
                 break;
             }
             case Event::Kind::PointerMoved:
@@ -295,10 +303,13 @@ void Window::handle_events() {
             case Event::Kind::PadButtonDown:
             case Event::Kind::PadButtonUp: {
                 const bool down = e.kind == Event::Kind::PadButtonDown;
-                if (input_->pad_button(e.code, down) == InputMapper::Action::Pause)
-                    pause_or_resume();
-                else if (down)
+                const bool ad_up = down && ad_covers_screen(engine_);
+                if (ad_up && (e.code == pad::kA || e.code == pad::kB) && close_ad_by_key()) break;
+                if (input_->pad_button(e.code, down) == InputMapper::Action::Pause) {
+                    if (!ad_up) pause_or_resume();
+                } else if (down && !ad_up) {
                     pad_went_down(e.code);
+                }
                 break;
             }
             case Event::Kind::PadAxis:
@@ -354,6 +365,17 @@ void Window::pause_or_resume() {
     if (ad_covers_screen(engine_)) return;
     if (!press_command(options_.pause_command)) press_command(options_.resume_command);
     navigator_.clear();
+}
+
+bool Window::close_ad_by_key() {
+    auto* screen = engine_.find_service<adnet::AdScreen>();
+    // Before its close mark shows, an ad cannot be closed (a video's back key is its own skip).
+    if (!screen || !screen->covered() || !screen->close_shown()) return false;
+    // The focus sits on the close mark: the key presses it as a click there would.
+    const ui::Rect& close = adnet::AdScreen::kCloseButton;
+    last_click_ = engine_.service<ui::UiSystem>().click(close.centre_x(), close.centre_y());
+    redraw_ = true;
+    return true;
 }
 
 void Window::key_went_down(int scancode, bool shift) {
@@ -524,6 +546,10 @@ CameraPose Window::shaken(CameraPose pose) const {
 
 HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
     HudState hud;
+    // A full-screen ad or the game's loading screen is all the player sees: nothing of the HUD over it.
+    if (ad_covers_screen(engine_) ||
+        (options_.hooks.full_screen_up && options_.hooks.full_screen_up(engine_)))
+        return hud;
     hud.paused = !ad_covers_screen(engine_) && reachable_command(options_.resume_command);
     // The speedometer, while the player drives and no panel lies over its place.
     const bool covered =

@@ -147,6 +147,9 @@ class Window {
     CameraPose shaken(CameraPose pose) const;
     static constexpr float kShakeSeconds = 0.45f;
     void pause_or_resume();
+    // Closes the full-screen ad on screen by its close mark, which holds the focus while the ad is up (as
+    // a click on it would); false when no ad is up or its close mark does not show yet.
+    bool close_ad_by_key();
     void key_went_down(int scancode, bool shift);
     void pad_went_down(int button);
     void navigate(UiNavigator::Direction direction);

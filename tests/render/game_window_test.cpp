@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "frontend/loading.h"
+
 namespace limo::render {
 namespace {
 
@@ -390,6 +392,125 @@ TEST_F(GameWindowTest, FuelGaugeBarWidthFollowsItsFillAndTheLevelCompletePanelCo
     EXPECT_FALSE(find("MissionCanvas/Pause").active_in_hierarchy());
     EXPECT_EQ(engine_.time().time_scale, scale_before);
     EXPECT_TRUE(complete.active_in_hierarchy());
+}
+
+// A full-screen ad put on the ad record as a network puts it, which notes how it went away.
+class GameWindowAdTest : public GameWindowTest {
+  protected:
+    void show_ad(adnet::AdScreen::FullScreenKind kind, double close_delay) {
+        auto& screen = engine_.service<adnet::AdScreen>();
+        screen.push_full_screen(&ad_key_, {adnet::AdNetworkKind::Primary, kind, "unit", close_delay},
+                                [this, &screen](adnet::AdScreen::CloseReason why) {
+                                    closed_by_ = why;
+                                    screen.remove_full_screen(&ad_key_);
+                                },
+                                {});
+    }
+    bool covered() { return engine_.service<adnet::AdScreen>().covered(); }
+    void tap(media::Key key) {
+        window_->send_key(key, true);
+        window_->step(kFrame);
+        window_->send_key(key, false);
+        window_->step(kFrame);
+    }
+    // The pixels of `r` (window pixels) that differ from `background`: what something drew there.
+    static int drawn_over(const Pixels& p, const ui::Rect& r, std::array<std::uint8_t, 3> background) {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(p.height, static_cast<int>(r.y + r.h));
+             ++y)
+            for (int x = std::max(0, static_cast<int>(r.x));
+                 x < std::min(p.width, static_cast<int>(r.x + r.w)); ++x)
+                n += !same(p.at(x, y), background, 6);
+        return n;
+    }
+    // Stored level 4 with its call answered and the car in the zone: the gauge and its "Zone" word show.
+    ui::Rect zone_word_region() {
+        start_level(4);
+        play(5.5);
+        run("click _PickCall");
+        play(1.5);
+        run("click _ConfirmCall");
+        run("teleport car zone");
+        play(1.2);
+        EXPECT_TRUE(window_->last_hud().gauge.has_value());
+        if (!window_->last_hud().gauge) return {};
+        // The word left of the bar and the frame round it (hud_painter).
+        const ui::Rect g = *window_->last_hud().gauge;
+        return {g.x - 160, g.y - 6, g.w + 170, g.h + 12};
+    }
+
+    int ad_key_ = 0;
+    std::optional<adnet::AdScreen::CloseReason> closed_by_;
+};
+
+// Escape and Enter press an ad's close mark, which holds the focus, once it shows; the game under the ad
+// hears neither key (Escape does not pause the level). A video still running keeps its designed back key,
+// which skips it, and Enter does nothing to it.
+TEST_F(GameWindowAdTest, EscapeAndEnterCloseAnAdOnceItsCloseMarkShows) {
+    using Kind = adnet::AdScreen::FullScreenKind;
+    using Reason = adnet::AdScreen::CloseReason;
+    struct Case {
+        Kind kind;
+        double close_delay;
+        media::Key key;
+        std::optional<Reason> want;
+    };
+    const Case cases[] = {
+        {Kind::Interstitial, 0, media::Key::Escape, Reason::CloseButton},
+        {Kind::Interstitial, 0, media::Key::Return, Reason::CloseButton},
+        {Kind::Video, 0, media::Key::Return, Reason::CloseButton},
+        {Kind::Video, 30, media::Key::Escape, Reason::Skip},
+        {Kind::Video, 30, media::Key::Return, std::nullopt},
+    };
+    start_level(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "delay " << c.close_delay << " key " << static_cast<int>(c.key));
+        closed_by_.reset();
+        show_ad(c.kind, c.close_delay);
+        play(0.2);
+        ASSERT_TRUE(covered());
+        tap(c.key);
+        play(0.2);
+        EXPECT_EQ(closed_by_, c.want);
+        EXPECT_EQ(covered(), !c.want.has_value());
+        EXPECT_FALSE(find("MissionCanvas/Pause").active_in_hierarchy());
+        EXPECT_GT(engine_.time().time_scale, 0);
+        if (covered()) engine_.service<adnet::AdScreen>().close_top(Reason::Command);
+        play(0.2);
+    }
+}
+
+// Over an interstitial and over the loading screen nothing of the HUD draws: where the "Zone" word and
+// the gauge's frame were, the picture is the layer's own flat fill.
+TEST_F(GameWindowAdTest, NothingOfTheHudDrawsOverAnInterstitialOrTheLoadingScreen) {
+    const ui::Rect region = zone_word_region();
+    auto before = shot("hud_zone_word");
+    // The word and the frame are white ink on the scene: a few hundred pixels of them at this size. 80
+    // says the region holds them, so the checks below would see them drawn.
+    int ink = 0;
+    for (int y = static_cast<int>(region.y); y < static_cast<int>(region.y + region.h); ++y)
+        for (int x = static_cast<int>(region.x); x < static_cast<int>(region.x + region.w); ++x)
+            ink += near(before.at(x, y), palette::kInk, 30);
+    ASSERT_GT(ink, 80);
+
+    show_ad(adnet::AdScreen::FullScreenKind::Interstitial, 0);
+    play(0.3);
+    auto ad = shot("hud_under_interstitial");
+    // The ad's dimmed full-screen fill, taken at the bottom-left corner, which nothing of the ad covers.
+    // The fill is opaque and flat, so every pixel of the region must match it up to rounding (6 per
+    // channel); a single stray pixel of the word or the frame is a fault.
+    EXPECT_EQ(drawn_over(ad, region, ad.at(4, ad.height - 5)), 0);
+    engine_.service<adnet::AdScreen>().close_top(adnet::AdScreen::CloseReason::Command);
+    play(0.3);
+
+    // The loading screen of a retry comes up over the same HUD.
+    engine_.find_first<frontend::Loading>()->Scene(std::string(scene_names::kGamePlay));
+    play(0.3);
+    ASSERT_TRUE(engine_.find_first<frontend::Loading>()->loadingScreen->active_in_hierarchy());
+    auto loading = shot("hud_under_loading_screen");
+    // The loading screen's panel is opaque black all round its words; as over the ad, any pixel of the
+    // region off its fill (beyond rounding) is something drawn over it.
+    EXPECT_EQ(drawn_over(loading, region, loading.at(4, loading.height - 5)), 0);
 }
 
 TEST_F(GameWindowTest, TrackDayShowsTheRampAndTheCarInTheCentreThird) {
