@@ -112,12 +112,42 @@ async function main() {
     const toMenu = [...Array(360).fill('frames 1'), 'scene'];
     const paced = 16;
 
-    if (test === 'window_draws') {
+    // The game's window (index.html), shown at `viewport` until the main menu is up; then its screenshot.
+    const openWindow = async (viewport) => {
+      await page.setViewport(viewport);
+      await page.goto(siteServer.url + 'index.html', { waitUntil: 'load' });
+      await page.waitForFunction(() => window.limoFrames > 240, { timeout: 90000 });
+    };
+    const framesLater = async (count) => {
+      const now = await page.evaluate(() => window.limoFrames);
+      await page.waitForFunction((n) => window.limoFrames > n, { timeout: 60000 }, now + count);
+    };
+    // The colours [r, g, b] of a screenshot's pixels at `points`.
+    const pixelsAt = (shot, points) => page.evaluate(async (data, at) => {
+      const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return at.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+    }, shot, points);
+
+    if (test === 'window_taps') {
+      // A finger on Play goes on to the level selection: a flat background where the menu showed the city.
+      await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      const play = [640, 630], open = [[640, 140], [40, 400], [640, 560]];
+      const [menuPlay] = await pixelsAt(await page.screenshot({ encoding: 'base64' }), [play]);
+      if (!(menuPlay[1] > menuPlay[0] + 40 && menuPlay[1] > menuPlay[2])) fail(`no green Play button: ${menuPlay}`);
+      await page.touchscreen.tap(...play);
+      await framesLater(90);
+      const shot = await page.screenshot({ encoding: 'base64' });
+      if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, 'levels-1280x720.png'), shot, 'base64');
+      const after = await pixelsAt(shot, open);
+      const flat = after.every((c) => c.every((v, i) => Math.abs(v - after[0][i]) <= 6));
+      if (!flat) fail(`the tap did not reach the level selection: ${JSON.stringify(after)}`);
+    } else if (test === 'window_draws') {
       // The game's window: the page draws the main menu, at a desktop's size and at a phone's.
       for (const [width, height] of [[1280, 720], [2340, 1080]]) {
-        await page.setViewport({ width, height });
-        await page.goto(siteServer.url + 'index.html', { waitUntil: 'load' });
-        await page.waitForFunction(() => window.limoFrames > 240, { timeout: 90000 });
+        await openWindow({ width, height });
         const shot = await page.screenshot({ encoding: 'base64' });
         if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, `menu-${width}x${height}.png`), shot, 'base64');
         const colours = await page.evaluate(async (data) => {
