@@ -3,7 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/gl_scene_renderer.h"
+#include "platform/render/frame_data.h"
 
 namespace limo::render {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/gl_scene_renderer.h"
+#include "platform/render/frame_data.h"
 
 namespace limo::render {
 namespace {
