@@ -2,12 +2,17 @@
 // one step of it. The store is /data, kept in the browser's storage (storage.js); the assets are packed.
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "ads/scene_names.h"
 #include "platform/engine/engine.h"
+#include "platform/media/keyboard.h"
+#include "platform/render/scene_snapshot.h"
 #include "platform/render/window.h"
 #include "scenes/build_list.h"
 #include "scenes/mainmenu_scene.h"
@@ -20,17 +25,41 @@ struct Game {
     std::unique_ptr<limo::render::Window> window;
 };
 
-void frame(void* game) {
-    auto& g = *static_cast<Game*>(game);
-    if (!g.window->step()) emscripten_cancel_main_loop();
+Game game;
+
+void frame(void*) {
+    if (!game.window->step()) emscripten_cancel_main_loop();
     // The frames drawn so far, for the page (and its tests) to see the game running.
     EM_ASM({ window.limoFrames = (window.limoFrames || 0) + 1; });
 }
 
 }  // namespace
 
+// What the game is doing, as JSON, for the page and its tests: the active scene, whether time stands
+// still, the game's keys held, and the driven car (or walker) when there is one.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* limo_window_state() {
+    static std::string json;
+    if (!game.window) return "{}";
+    auto& engine = *game.engine;
+    std::string keys;
+    for (int k = 0; k < static_cast<int>(limo::media::Key::Count); ++k) {
+        const auto key = static_cast<limo::media::Key>(k);
+        if (!engine.service<limo::media::Keyboard>().held(key)) continue;
+        keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ",", limo::media::key_name(key));
+    }
+    std::string target = "null";
+    if (const auto& t = game.window->snapshot().target) {
+        const auto ahead = t->rotation.forward();
+        target = fmt::format(
+            R"({{"x":{:.3f},"y":{:.3f},"z":{:.3f},"heading":{:.4f},"speed":{:.3f},"driven":{}}})",
+            t->position.x, t->position.y, t->position.z, std::atan2(ahead.x, ahead.z), t->speed, t->driven);
+    }
+    json = fmt::format(R"({{"scene":"{}","paused":{},"keys":[{}],"target":{}}})",
+                       engine.scenes().active_name(), engine.time_scale() <= 0, keys, target);
+    return json.c_str();
+}
+
 int main() {
-    static Game game;
     limo::engine::EngineOptions options;
     options.prefs_path = "/data/prefs.db";
     options.data_dir = "/data";

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/keyboard.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
 class Engine;
-}
+class GameObject;
+}  // namespace limo::engine
 
 namespace limo::render {
 
@@ -33,6 +35,9 @@ struct GameHooks {
     // While a call rings: where its button sits on the reference screen. The window glows round it, writes
     // the key that answers beside it, and C or the controller's X press it.
     std::function<std::optional<ui::Rect>(engine::Engine&)> ringing;
+    // The game's key an on-screen driving button (one under ui::TouchControls) holds while a finger or the
+    // mouse is down on it; none for a button that only takes clicks.
+    std::function<std::optional<media::Key>(const engine::GameObject&)> held_key;
 };
 
 }  // namespace limo::render

@@ -9,7 +9,7 @@
 namespace limo::render {
 
 // The platform window of the browser build: a WebGL 2 context on the page's canvas, the page's keyboard,
-// mouse and touches as the window's events (the first finger down is the pointer), the canvas following
+// mouse and touches as the window's events (each finger on its own), the canvas following
 // the page's size. The browser shows each frame when the frame's callback returns, so present() does
 // nothing and the window never waits: the browser's frame loop paces it.
 class WebPlatformWindow : public PlatformWindow {
@@ -56,7 +56,7 @@ class WebPlatformWindow : public PlatformWindow {
     std::string canvas_;
     int context_ = 0;
     int samples_ = 0;
-    long finger_ = -1;  // the touch that moves the pointer (-1: none down)
+    bool upright_ = false;  // the page is taller than wide (a phone held upright)
     std::deque<Event> events_;
 };
 

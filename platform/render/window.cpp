@@ -248,6 +248,7 @@ void Window::handle_events() {
                 break;
             case Event::Kind::FocusLost:
                 input_->release_all();
+                release_presses();
                 if (!options_.pause_scene.empty() && engine_.scenes().active_name() == options_.pause_scene)
                     press_pause();
                 break;
@@ -283,16 +284,27 @@ void Window::handle_events() {
             }
             case Event::Kind::PointerMoved:
                 pointer_ = to_reference(engine_, layout(), {e.x, e.y});
+                if (presses_.count(kMousePress)) follow_press(kMousePress, e.x, e.y);
                 break;
             case Event::Kind::PointerDown:
-                if (e.code == PlatformWindow::kPrimaryButton) pressed_ = true;
+                if (e.code == PlatformWindow::kPrimaryButton) {
+                    pressed_ = true;
+                    presses_[kMousePress].on_controls = held_button_at(e.x, e.y).has_value();
+                    follow_press(kMousePress, e.x, e.y);
+                }
                 touch_hidden_ = false;
                 break;
             case Event::Kind::PointerUp:
                 if (e.code == PlatformWindow::kPrimaryButton) {
                     pressed_ = false;
+                    end_press(kMousePress);
                     deliver_click(e.x, e.y);
                 }
+                break;
+            case Event::Kind::FingerDown:
+            case Event::Kind::FingerMoved:
+            case Event::Kind::FingerUp:
+                finger(e);
                 break;
             case Event::Kind::PadAdded:
                 input_->pad_connected(true);
@@ -334,6 +346,80 @@ void Window::deliver_click(float window_x, float window_y) {
     }
     last_click_ = ui_system.click(r.x, r.y);
     redraw_ = true;
+}
+
+void Window::finger(const Event& e) {
+    const long id = e.code;
+    auto it = presses_.find(id);
+    if (e.kind == Event::Kind::FingerDown) {
+        touch_hidden_ = false;
+        Press press;
+        press.on_controls = held_button_at(e.x, e.y).has_value();
+        // Any other finger is the pointer while none is: it presses what it is on and clicks as it lifts.
+        press.pointer = !press.on_controls && std::none_of(presses_.begin(), presses_.end(),
+                                                           [](const auto& p) { return p.second.pointer; });
+        it = presses_.insert_or_assign(id, press).first;
+    }
+    if (it == presses_.end()) return;  // a finger that came down before the window opened
+    const bool pointer = it->second.pointer;
+    if (pointer) pointer_ = to_reference(engine_, layout(), {e.x, e.y});
+    if (e.kind == Event::Kind::FingerUp) {
+        end_press(id);
+        if (pointer) {
+            pressed_ = false;
+            deliver_click(e.x, e.y);
+        }
+        return;
+    }
+    if (pointer) pressed_ = true;
+    follow_press(id, e.x, e.y);
+}
+
+void Window::follow_press(long id, float window_x, float window_y) {
+    Press& press = presses_[id];
+    // A finger slid off its button lets go of it, and one slid onto the next button takes that one.
+    press.held = press.on_controls ? held_button_at(window_x, window_y) : std::nullopt;
+    hold_pressed_keys();
+}
+
+void Window::end_press(long id) {
+    presses_.erase(id);
+    hold_pressed_keys();
+}
+
+void Window::release_presses() {
+    presses_.clear();
+    held_on_screen_.clear();
+    pressed_ = false;
+}
+
+std::optional<Window::HeldButton> Window::held_button_at(float window_x, float window_y) const {
+    if (!options_.hooks.held_key || !show_touch_controls_ || options_overlay_.is_open() ||
+        ad_covers_screen(engine_))
+        return std::nullopt;
+    const Point r = to_reference(engine_, layout(), {window_x, window_y});
+    // A banner lying over a button takes the finger.
+    if (ad_address_at(engine_, r.x, r.y)) return std::nullopt;
+    const auto hit = engine_.service<ui::UiSystem>().hit_test(r.x, r.y);
+    if (hit.hit != ui::UiSystem::Hit::Button || !hit.target) return std::nullopt;
+    for (const engine::GameObject* o = hit.target; o; o = o->parent())
+        if (o->get_component<ui::TouchControls>()) {
+            const auto key = options_.hooks.held_key(*hit.target);
+            if (!key) return std::nullopt;
+            return HeldButton{hit.target, *key};
+        }
+    return std::nullopt;
+}
+
+void Window::hold_pressed_keys() {
+    std::set<media::Key> held;
+    for (const auto& [id, press] : presses_)
+        if (press.held) held.insert(press.held->key);
+    for (media::Key key : held_on_screen_)
+        if (!held.count(key)) input_->on_screen(key, false);
+    for (media::Key key : held)
+        if (!held_on_screen_.count(key)) input_->on_screen(key, true);
+    held_on_screen_ = std::move(held);
 }
 
 void Window::press_pause() {
@@ -671,6 +757,7 @@ void Window::reload_settings() {
 
 void Window::open_options() {
     input_->release_all();
+    release_presses();
     // A level stands still while the player is in the options.
     press_command(options_.pause_command);
     options_overlay_.open();
@@ -693,6 +780,8 @@ UiPointer Window::ui_pointer() const {
     p.pressed = pressed_;
     p.focused = navigator_.focused(engine_);
     p.hide_touch_controls = touch_hidden_ || !show_touch_controls_;
+    for (const auto& [id, press] : presses_)
+        if (press.held) p.held.push_back(press.held->button);
     p.clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     return p;
 }
