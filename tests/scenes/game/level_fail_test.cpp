@@ -7,7 +7,7 @@
 #include "platform/media/game_events.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
-#include "tests/game/track_day_fixture.h"
+#include "tests/scenes/track_day_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/level_fail.h"
 #include "game/level_result.h"
 #include "platform/adnet/ad_screen.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game::testing {
 namespace {
