@@ -10,6 +10,7 @@
 #include "frontend/loading.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/hud_painter.h"
+#include "platform/render/key_codes.h"
 
 namespace limo::render {
 namespace {
