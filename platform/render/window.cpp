@@ -595,6 +595,31 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     shake_left_ = std::max(0.0f, shake_left_ - last_dt_);
 }
 
+namespace {
+
+// Where the objective's marker shows on the window: the box round it, seen from `pose`; none unless the
+// whole box stands in front of the eye and some of it inside the window.
+std::optional<ui::Rect> marker_on_window(const CameraPose& pose, const SceneLook& look, PixelSize size,
+                                         const nav::Objective& objective) {
+    constexpr float kNear = 0.5f;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    const Vec3 m = objective.marker;
+    for (float dx : {-m.x, m.x})
+        for (float dz : {-m.z, m.z})
+            for (float y : {0.0f, m.y}) {
+                const auto at = project_to_screen(pose, look, size.width, size.height,
+                                                  objective.position + Vec3{dx, y, dz});
+                if (!at || at->z < kNear) return std::nullopt;
+                left = std::min(left, at->x), right = std::max(right, at->x);
+                top = std::min(top, at->y), bottom = std::max(bottom, at->y);
+            }
+    const auto w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+    if (right < 0 || bottom < 0 || left > w || top > h) return std::nullopt;
+    return ui::Rect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
 CameraPose Window::shaken(CameraPose pose) const {
     if (shake_left_ <= 0) return pose;
     // A short, fading wobble of the eye around where the camera would be.
@@ -604,7 +629,7 @@ CameraPose Window::shaken(CameraPose pose) const {
     return pose;
 }
 
-HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
+HudState Window::hud_state(const SceneSnapshot& scene, const CameraPose& pose, PixelSize size) {
     HudState hud;
     // A full-screen ad or the game's loading screen is all the player sees: nothing of the HUD over it.
     if (ad_covers_screen(engine_) ||
@@ -633,6 +658,9 @@ HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
                 }
             g.arrow = settings_.guidance_arrow;
             g.minimap = settings_.minimap;
+            g.marker = marker_on_window(pose, frame_->look(), size, *objective);
+            hud.stop_cue = objective->stop_inside && scene.target->driven &&
+                           std::abs(scene.target->speed) >= kStopCueSpeed && g.distance < kStopCueWithin;
             hud.guidance = std::move(g);
         }
     if (const ui::Image* g = gauge()) {
@@ -657,7 +685,7 @@ HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
 void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose) {
     const PixelSize size = platform_->drawable_size();
     frame_->look().resolution_scale = view_scaler_.scale();
-    last_hud_ = hud_state(scene, size);
+    last_hud_ = hud_state(scene, pose, size);
     frame_->draw(scene, pose, ui, size, last_dt_,
                  [&](ImDrawList& list, ImFont& font, const ScreenLayout& layout) {
                      paint_hud(list, font, layout, last_hud_);

@@ -145,7 +145,7 @@ class Window {
     // Clicks the button bound to `command` as the player would; false when none can be reached.
     bool press_command(const std::string& command);
     ui::Button* reachable_command(const std::string& command) const;
-    HudState hud_state(const SceneSnapshot& scene, PixelSize size);
+    HudState hud_state(const SceneSnapshot& scene, const CameraPose& pose, PixelSize size);
     // Draws the frame (3D view, UI, HUD, options) into the back buffer.
     void render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose);
     void update_sounds(const SceneSnapshot& scene);

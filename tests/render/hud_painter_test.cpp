@@ -77,6 +77,83 @@ TEST_F(GuidanceTest, TheArrowPointsTheWayAlongTheRoadsAndTheMinimapShowsTheCar) 
     }
 }
 
+// A marker in view gets its distance beside it: right of it where there is room, else left, above or
+// below, always clear of it and wholly inside the window; nowhere when it fills the window.
+TEST(LabelBesideTest, TheLabelKeepsOffTheMarkerAndInsideTheWindow) {
+    struct Case {
+        const char* what;
+        ui::Rect marker;
+        std::optional<ui::Rect> want;
+    };
+    const float w = 1280, h = 720, lw = 80, lh = 30, gap = 10;
+    for (const Case& c : {
+             Case{"in the middle: right", {600, 300, 80, 60}, ui::Rect{690, 315, lw, lh}},
+             Case{"at the right edge: left", {1220, 300, 50, 60}, ui::Rect{1130, 315, lw, lh}},
+             Case{"across the window: above", {0, 300, 1280, 60}, ui::Rect{600, 260, lw, lh}},
+             Case{"across the top: below", {0, 0, 1280, 60}, ui::Rect{600, 70, lw, lh}},
+             Case{"partly off the top left: right, held inside",
+                  {-100, -50, 160, 60},
+                  ui::Rect{70, 0, lw, lh}},
+             Case{"over the whole window: nowhere", {-10, -10, 1300, 740}, std::nullopt},
+         }) {
+        const auto got = label_beside(c.marker, lw, lh, w, h, gap);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_FLOAT_EQ(got->x, c.want->x) << c.what;
+        EXPECT_FLOAT_EQ(got->y, c.want->y) << c.what;
+        const ui::Rect& r = *got;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h) << c.what << ": outside";
+        const bool apart = r.x + r.w + gap <= c.marker.x || c.marker.x + c.marker.w + gap <= r.x ||
+                           r.y + r.h + gap <= c.marker.y || c.marker.y + c.marker.h + gap <= r.y;
+        EXPECT_TRUE(apart) << c.what << ": over the marker or closer than the gap";
+    }
+}
+
+// The objective straight ahead in view: its distance is written beside its marker, not under the arrow.
+TEST_F(GuidanceTest, WithTheMarkerInViewTheDistanceStandsBesideIt) {
+    objective_ = {0, 0, 60};
+    build();
+    for (int i = 0; i < 3; ++i) window_->step(kFrame);
+    auto p = shot("guidance_marker_label");
+    ASSERT_TRUE(window_->last_hud().guidance);
+    const Guidance& g = *window_->last_hud().guidance;
+    ASSERT_TRUE(g.marker) << "the objective ahead is not seen";
+    const ui::Rect m = *g.marker;
+    EXPECT_NEAR(m.centre_x(), p.width / 2.0f, p.width / 20.0f);
+    EXPECT_GT(m.w, 20.0f);
+    int gold = 0;
+    for (int y = static_cast<int>(m.centre_y() - 40); y < static_cast<int>(m.centre_y() + 40); ++y)
+        for (int x = static_cast<int>(m.x + m.w); x < static_cast<int>(m.x + m.w + 200); ++x)
+            gold += near(p.at(x, y), palette::kGauge, 30);
+    EXPECT_GT(gold, 40) << "no label right of the marker";
+    // Under the arrow, where the distance stood, no white line is left.
+    const ui::Rect a = window_->layout().to_window(kGuideArrow, anchors_for(kGuideArrow));
+    int white = 0;
+    for (int y = static_cast<int>(a.y + a.h + 2); y < static_cast<int>(a.y + a.h + 28); ++y)
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(a.x + a.w); ++x)
+            if (auto px = p.at(x, y); px[0] > 230 && px[1] > 230 && px[2] > 230) ++white;
+    EXPECT_EQ(white, 0) << "the distance is still written under the arrow";
+}
+
+// The minimap's car is a long arrow: its white reaches far further along the heading than across it.
+TEST_F(GuidanceTest, TheMinimapsCarIsALongArrowAlongItsHeading) {
+    build();
+    for (int i = 0; i < 3; ++i) window_->step(kFrame);
+    auto p = shot("minimap_car");
+    const ui::Rect m = window_->layout().to_window(kMinimap, anchors_for(kMinimap));
+    int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+    for (int y = static_cast<int>(m.y + m.h / 2 - 40); y < static_cast<int>(m.y + m.h / 2 + 40); ++y)
+        for (int x = static_cast<int>(m.x + m.w / 2 - 40); x < static_cast<int>(m.x + m.w / 2 + 40); ++x)
+            if (auto px = p.at(x, y); px[0] > 200 && px[1] > 200 && px[2] > 200) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "no car on the minimap";
+    const int along = bottom - top + 1, across = right - left + 1;
+    EXPECT_GE(along, 26 * window_->layout().scale) << "the car marker is small";
+    EXPECT_GE(along, 2 * across) << "the car marker is nearly as wide as it is long";
+}
+
 TEST_F(GuidanceTest, TheArrowAndTheMinimapCanBeSwitchedOff) {
     engine_.prefs().set_int(settings_key::kGuidanceArrow, 0);
     engine_.prefs().set_int(settings_key::kMinimap, 0);
