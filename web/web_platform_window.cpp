@@ -88,6 +88,12 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* user) {
     return EM_TRUE;  // no mouse events made up from the touches
 }
 
+EM_BOOL on_wheel(int, const EmscriptenWheelEvent* e, void* user) {
+    // Away from the player, the page scrolls up: a negative delta.
+    if (e->deltaY != 0) of(user)->wheel(e->deltaY < 0 ? 1 : -1);
+    return EM_TRUE;  // the page does not scroll under the game
+}
+
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void* user) {
     of(user)->resized();
     return EM_FALSE;
@@ -119,6 +125,7 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
     emscripten_set_mousedown_callback(canvas, self, EM_FALSE, on_mouse);
     emscripten_set_mouseup_callback(canvas, self, EM_FALSE, on_mouse);
     emscripten_set_mousemove_callback(canvas, self, EM_FALSE, on_mouse);
+    emscripten_set_wheel_callback(canvas, self, EM_FALSE, on_wheel);
     emscripten_set_touchstart_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchmove_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchend_callback(canvas, self, EM_FALSE, on_touch);
@@ -156,6 +163,13 @@ void WebPlatformWindow::pointer(Event::Kind kind, int button, float x, float y) 
     e.code = button;
     e.x = x;
     e.y = y;
+    events_.push_back(e);
+}
+
+void WebPlatformWindow::wheel(int notches) {
+    Event e;
+    e.kind = Event::Kind::Wheel;
+    e.value = notches;
     events_.push_back(e);
 }
 

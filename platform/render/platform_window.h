@@ -43,6 +43,7 @@ class PlatformWindow {
             FingerDown,     // code: the touch (its number stays while the finger is down); x, y
             FingerMoved,    // code, x, y
             FingerUp,       // code, x, y (lifted, or the touch was cancelled)
+            Wheel,          // value: notches turned, away from the player positive
             PadAdded,       // a controller was plugged in
             PadRemoved,     // one was unplugged; value: how many are left
             PadButtonDown,  // code: the button
@@ -54,6 +55,7 @@ class PlatformWindow {
         int value = 0;
         float x = 0, y = 0;
         bool shift = false;
+        bool touch = false;  // a pointer event made by a finger on the screen, not by a mouse
         int width = 0, height = 0;
     };
     static constexpr int kPrimaryButton = 1;
@@ -69,7 +71,7 @@ class PlatformWindow {
 
     virtual PixelSize drawable_size() const = 0;
     virtual PixelSize window_size() const = 0;
-    // The screen the window is on, when the platform knows it.
+    // The screen the window is on, in the units of window_size(), when the platform knows it.
     virtual std::optional<PixelSize> screen_size() const = 0;
     virtual void set_size(int width, int height) = 0;
     virtual void set_full_screen(bool full_screen) = 0;

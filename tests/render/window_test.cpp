@@ -737,7 +737,13 @@ TEST(PlatformWindowSeam, EachFingerHoldsTheDrivingButtonItIsOnAndAnotherFingerSt
     send(Kind::FingerUp, 3, 110, 590);
     EXPECT_EQ(held(), "");
 
-    // The mouse's button held on the throttle holds it too, until it is let go.
+    // Left automatic, the buttons go away for a mouse, which so holds none of them; switched on, the mouse's
+    // button held on the throttle holds it too, until it is let go.
+    send(Kind::PointerDown, PlatformWindow::kPrimaryButton, 1150, 590);
+    EXPECT_EQ(held(), "");
+    send(Kind::PointerUp, PlatformWindow::kPrimaryButton, 1150, 590);
+    ASSERT_TRUE(engine.prefs().set_string(settings_key::kTouchControlsMode, "on"));
+    window->reload_settings();
     send(Kind::PointerDown, PlatformWindow::kPrimaryButton, 1150, 590);
     EXPECT_EQ(held(), "W");
     send(Kind::PointerUp, PlatformWindow::kPrimaryButton, 1150, 590);
