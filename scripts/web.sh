@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what the browser build needs, fetches and builds the libraries it compiles
-# from source (cached in build/web-deps/ and build/wasm/, so a second run is quick), builds the site (the
-# page, the WebAssembly, the packed assets, the app's manifest, the service worker, the icons), then serves
-# it on this machine only and prints its address.
+# from source (cached in build/web-deps/ and build/wasm/, so a second run is quick), builds the site in
+# build/web/ (the game's page, the WebAssembly, the packed assets, the app's manifest, the service worker,
+# the icons), then serves it on this machine only and prints its address.
 # Usage: scripts/web.sh [--test] [--port N]
 #   --test   runs the browser build's tests instead of serving: every scenario of tests/scenarios/ played
 #            by the WebAssembly build under node, and the page's tests in headless chromium (the
@@ -32,8 +32,9 @@ if [[ $test == 1 ]]; then
     exit
 fi
 
-# The game's window on the page's canvas (index.html). The runner's page, the game headless on the
-# browser's storage and fetch, is build/wasm/web-runner/runner.html.
-site=build/wasm/web-window
-echo "Serving $site/ at http://127.0.0.1:$port/index.html (Ctrl+C stops)"
+# The player's site: the game's window on the page's canvas (index.html) and everything it needs; any
+# static host serves the folder as it is. (The runner's page, the game headless on the browser's storage
+# and fetch for the tests, is build/wasm/web-runner/runner.html.)
+site=build/web
+echo "Serving $site/ at http://127.0.0.1:$port/ (Ctrl+C stops)"
 exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
