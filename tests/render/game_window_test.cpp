@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/loading.h"
+#include "platform/render/key_codes.h"
 
 namespace limo::render {
 namespace {
