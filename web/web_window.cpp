@@ -4,6 +4,7 @@
 // is how the browser tests play a level through the player's own page.
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -81,6 +82,24 @@ void frame(void* game) {
         g.window->drew_last_step());
 }
 
+// The remote configuration's address the page names (its limo-config-url meta element, set when the site
+// is built); empty for the bundled file.
+EM_JS(char*, page_config_url_js, (), {
+    var meta = document.querySelector('meta[name="limo-config-url"]');
+    var url = meta ? meta.content.trim() : '';
+    var size = lengthBytesUTF8(url) + 1;
+    var text = _malloc(size);
+    stringToUTF8(url, text, size);
+    return text;
+});
+
+std::string page_config_url() {
+    char* text = page_config_url_js();
+    std::string url = text;
+    std::free(text);
+    return url;
+}
+
 }  // namespace
 
 extern "C" {
@@ -111,7 +130,7 @@ int main() {
     options.deterministic_loads = false;
     options.attach_log = [&game](limo::engine::Log& log) { game.stdout_sink = log.add_stdout_sink(); };
     game.engine = std::make_unique<limo::engine::Engine>(options);
-    limo::scenes::register_build_list(*game.engine, {"/assets", "/data", "", true});
+    limo::scenes::register_build_list(*game.engine, {"/assets", "/data", page_config_url(), true});
     game.engine->scenes().load(0);
 
     limo::render::WindowOptions window;

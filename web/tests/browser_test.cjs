@@ -211,6 +211,55 @@ async function main() {
         // A blank or one-colour page has a handful; the menu over the city has hundreds.
         if (colours < 50) fail(`the page at ${width} x ${height} drew ${colours} colours`);
       }
+    } else if (test === 'window_screens') {
+      // The main menu and level 1 on a desktop's page, a 19.5:9 phone held in landscape (with a notch's
+      // safe area on its left) and a 4:3 tablet, both touch screens: the canvas keeps out of the safe
+      // area, and the pictures (LIMO_WEB_SHOTS) are for looking at.
+      const screens = [
+        { name: '1280x720', viewport: { width: 1280, height: 720 } },
+        { name: 'phone-2340x1080', viewport: { width: 780, height: 360, deviceScaleFactor: 3, hasTouch: true, isMobile: true },
+          insets: { left: 44, right: 0, top: 0, bottom: 0 } },
+        { name: 'tablet-2048x1536', viewport: { width: 1024, height: 768, deviceScaleFactor: 2, hasTouch: true, isMobile: true } },
+      ];
+      const session = await page.createCDPSession();
+      for (const screen of screens) {
+        await session.send('Emulation.setSafeAreaInsetsOverride', { insets: screen.insets || {} });
+        await openWindow(screen.viewport);
+        await menuUp();
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return { left: r.left, top: r.top, right: innerWidth - r.right, bottom: innerHeight - r.bottom,
+                   pixels: [document.getElementById('canvas').width, document.getElementById('canvas').height] };
+        });
+        const insets = { left: 0, top: 0, right: 0, bottom: 0, ...screen.insets };
+        for (const side of ['left', 'top', 'right', 'bottom'])
+          if (Math.abs(box[side] - insets[side]) > 0.5) fail(`${screen.name}: the canvas leaves ${box[side]} px on the ${side}, the safe area ${insets[side]}`);
+        const scale = screen.viewport.deviceScaleFactor || 1;
+        const expected = [(screen.viewport.width - insets.left - insets.right) * scale, screen.viewport.height * scale];
+        if (box.pixels[0] !== expected[0] || box.pixels[1] !== expected[1]) fail(`${screen.name}: the canvas has ${box.pixels} pixels, not ${expected}`);
+        shotFile(`menu-${screen.name}.png`, await page.screenshot({ encoding: 'base64' }));
+        await windowLines(['prefs Level = 1', 'load GamePlay', 'wait 2']);
+        await framesLater(30);
+        const shot = await page.screenshot({ encoding: 'base64' });
+        shotFile(`level-${screen.name}.png`, shot);
+        const colours = await colourCount(shot);
+        if (colours < 50) fail(`${screen.name}: the level drew ${colours} colours`);
+      }
+    } else if (test === 'window_config') {
+      // The site built with a configuration's address (its page's limo-config-url) fetches it from that
+      // host, across origins.
+      const values = JSON.parse(fs.readFileSync(path.join(process.env.LIMO_SOURCE_DIR, 'assets', 'remote-config.json'), 'utf8'));
+      const config = await serveConfig(JSON.stringify(values));
+      siteServer.state.edit = (name, text) => name === 'index.html'
+        ? text.replace('name="limo-config-url" content=""', `name="limo-config-url" content="${config.url}config.json"`) : text;
+      await openWindow({ width: 1280, height: 720 });
+      await menuUp();
+      const printed = await page.evaluate(() => window.limoPrinted.slice());
+      expectLine(printed, /^New settings loaded this session; update values accordingly\.$/, 'the fetched configuration');
+      const first = config.state.requests[0];
+      if (!first || first.method !== 'GET' || !first.url.startsWith('/config.json') || first.headers.accept !== 'application/json')
+        fail(`the request: ${JSON.stringify(first)}`);
+      config.server.close();
     } else if (test === 'window_installable') {
       await openWindow({ width: 1280, height: 720 });
       await page.evaluate(() => window.limoOffline);
