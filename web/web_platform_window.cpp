@@ -104,6 +104,12 @@ EM_JS(int, webgl_is_software, (), {
     return software || name.indexOf('softpipe') >= 0 ? 1 : 0;
 });
 
+EM_BOOL on_wheel(int, const EmscriptenWheelEvent* e, void* user) {
+    // Away from the player, the page scrolls up: a negative delta.
+    if (e->deltaY != 0) of(user)->wheel(e->deltaY < 0 ? 1 : -1);
+    return EM_TRUE;  // the page does not scroll under the game
+}
+
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void* user) {
     of(user)->resized();
     return EM_FALSE;
@@ -138,6 +144,7 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
     emscripten_set_mousedown_callback(canvas, self, EM_FALSE, on_mouse);
     emscripten_set_mouseup_callback(canvas, self, EM_FALSE, on_mouse);
     emscripten_set_mousemove_callback(canvas, self, EM_FALSE, on_mouse);
+    emscripten_set_wheel_callback(canvas, self, EM_FALSE, on_wheel);
     emscripten_set_touchstart_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchmove_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchend_callback(canvas, self, EM_FALSE, on_touch);
@@ -182,11 +189,19 @@ void WebPlatformWindow::pointer(Event::Kind kind, int button, float x, float y) 
     events_.push_back(e);
 }
 
+void WebPlatformWindow::wheel(int notches) {
+    Event e;
+    e.kind = Event::Kind::Wheel;
+    e.value = notches;
+    events_.push_back(e);
+}
+
 void WebPlatformWindow::touch(Event::Kind kind, long finger, float x, float y) {
     if (kind == Event::Kind::PointerDown && finger_ < 0) finger_ = finger;
     if (finger != finger_) return;
     if (kind == Event::Kind::PointerUp) finger_ = -1;
     pointer(kind, kPrimaryButton, x, y);
+    events_.back().touch = true;
 }
 
 // The canvas takes the page's whole size, in device pixels.

@@ -52,6 +52,7 @@ class WebPlatformWindow : public PlatformWindow {
     void key(const char* code, bool down, bool shift);
     void pointer(Event::Kind kind, int button, float x, float y);
     void touch(Event::Kind kind, long finger, float x, float y);
+    void wheel(int notches);
     void resized();
 
   private:

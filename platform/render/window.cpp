@@ -40,6 +40,11 @@ namespace {
 
 using Event = PlatformWindow::Event;
 
+// A window point on the options overlay's reference screen (the overlay keeps to the window's middle).
+Point overlay_point(const ScreenLayout& layout, Point window) {
+    return layout.to_reference(window, {Anchor::Middle, Anchor::Middle});
+}
+
 // Where the automatic view scale starts on a software renderer: a sixth of the window's pixels to shade,
 // which such a renderer on two cores draws at the display's rate.
 constexpr float kSoftwareStartScale = 0.4f;
@@ -226,6 +231,33 @@ void Window::send_key(media::Key key, bool down) {
     if (auto code = code_for(key)) send_scancode(*code, down);
 }
 
+void Window::send_pointer(float window_x, float window_y) {
+    Event e;
+    e.kind = Event::Kind::PointerMoved;
+    e.x = window_x;
+    e.y = window_y;
+    platform_->post(e);
+}
+
+void Window::send_press(float window_x, float window_y, bool touch) {
+    for (Event::Kind kind : {Event::Kind::PointerMoved, Event::Kind::PointerDown, Event::Kind::PointerUp}) {
+        Event e;
+        e.kind = kind;
+        e.code = PlatformWindow::kPrimaryButton;
+        e.x = window_x;
+        e.y = window_y;
+        e.touch = touch;
+        platform_->post(e);
+    }
+}
+
+void Window::send_wheel(int notches) {
+    Event e;
+    e.kind = Event::Kind::Wheel;
+    e.value = notches;
+    platform_->post(e);
+}
+
 void Window::send_focus_lost() {
     Event e;
     e.kind = Event::Kind::FocusLost;
@@ -284,16 +316,28 @@ void Window::handle_events() {
             }
             case Event::Kind::PointerMoved:
                 pointer_ = to_reference(engine_, layout(), {e.x, e.y});
+                pointer_window_ = Point{e.x, e.y};
+                if (options_overlay_.is_open()) options_pointer(e);
                 break;
             case Event::Kind::PointerDown:
+                // A finger shows the on-screen driving buttons; a mouse click does not bring them back
+                // unless the player switched them on.
+                last_input_ = e.touch ? PlayInput::Touch : PlayInput::Mouse;
+                redraw_ = true;
+                if (options_overlay_.is_open()) break;
                 if (e.code == PlatformWindow::kPrimaryButton) pressed_ = true;
-                touch_hidden_ = false;
                 break;
             case Event::Kind::PointerUp:
-                if (e.code == PlatformWindow::kPrimaryButton) {
-                    pressed_ = false;
+                if (e.code != PlatformWindow::kPrimaryButton) break;
+                pressed_ = false;
+                // The options lie over everything: a click there is theirs.
+                if (options_overlay_.is_open())
+                    options_pointer(e);
+                else
                     deliver_click(e.x, e.y);
-                }
+                break;
+            case Event::Kind::Wheel:
+                if (options_overlay_.is_open()) options_pointer(e);
                 break;
             case Event::Kind::PadAdded:
                 input_->pad_connected(true);
@@ -315,7 +359,7 @@ void Window::handle_events() {
             }
             case Event::Kind::PadAxis:
                 input_->pad_axis(e.code, e.value);
-                if (std::abs(e.value) > 16000) touch_hidden_ = true;
+                if (std::abs(e.value) > 16000) last_input_ = PlayInput::Keys;
                 break;
         }
     }
@@ -420,12 +464,12 @@ void Window::key_went_down(int scancode, bool shift) {
         default:
             break;
     }
-    // Driving from the keyboard: the on-screen buttons step aside until the next click.
-    if (input_->drives(scancode)) touch_hidden_ = true;
+    // Driving from the keyboard: the on-screen buttons step aside.
+    if (input_->drives(scancode)) last_input_ = PlayInput::Keys;
 }
 
 void Window::pad_went_down(int button) {
-    touch_hidden_ = true;
+    last_input_ = PlayInput::Keys;
     if (button == pad::kBack && !options_overlay_.is_open()) return open_options();
     if (options_overlay_.is_open()) {
         // The D-pad walks the options, A changes, B (or back) closes.
@@ -552,6 +596,31 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     shake_left_ = std::max(0.0f, shake_left_ - last_dt_);
 }
 
+namespace {
+
+// Where the objective's marker shows on the window: the box round it, seen from `pose`; none unless the
+// whole box stands in front of the eye and some of it inside the window.
+std::optional<ui::Rect> marker_on_window(const CameraPose& pose, const SceneLook& look, PixelSize size,
+                                         const nav::Objective& objective) {
+    constexpr float kNear = 0.5f;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    const Vec3 m = objective.marker;
+    for (float dx : {-m.x, m.x})
+        for (float dz : {-m.z, m.z})
+            for (float y : {0.0f, m.y}) {
+                const auto at = project_to_screen(pose, look, size.width, size.height,
+                                                  objective.position + Vec3{dx, y, dz});
+                if (!at || at->z < kNear) return std::nullopt;
+                left = std::min(left, at->x), right = std::max(right, at->x);
+                top = std::min(top, at->y), bottom = std::max(bottom, at->y);
+            }
+    const auto w = static_cast<float>(size.width), h = static_cast<float>(size.height);
+    if (right < 0 || bottom < 0 || left > w || top > h) return std::nullopt;
+    return ui::Rect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
 CameraPose Window::shaken(CameraPose pose) const {
     if (shake_left_ <= 0) return pose;
     // A short, fading wobble of the eye around where the camera would be.
@@ -561,7 +630,7 @@ CameraPose Window::shaken(CameraPose pose) const {
     return pose;
 }
 
-HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
+HudState Window::hud_state(const SceneSnapshot& scene, const CameraPose& pose, PixelSize size) {
     HudState hud;
     // A full-screen ad or the game's loading screen is all the player sees: nothing of the HUD over it.
     if (ad_covers_screen(engine_) ||
@@ -590,6 +659,9 @@ HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
                 }
             g.arrow = settings_.guidance_arrow;
             g.minimap = settings_.minimap;
+            g.marker = marker_on_window(pose, frame_->look(), size, *objective);
+            hud.stop_cue = objective->stop_inside && scene.target->driven &&
+                           std::abs(scene.target->speed) >= kStopCueSpeed && g.distance < kStopCueWithin;
             hud.guidance = std::move(g);
         }
     if (const ui::Image* g = gauge()) {
@@ -614,7 +686,7 @@ HudState Window::hud_state(const SceneSnapshot& scene, PixelSize size) {
 void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose) {
     const PixelSize size = platform_->drawable_size();
     frame_->look().resolution_scale = view_scaler_.scale();
-    last_hud_ = hud_state(scene, size);
+    last_hud_ = hud_state(scene, pose, size);
     frame_->draw(scene, pose, ui, size, last_dt_,
                  [&](ImDrawList& list, ImFont& font, const ScreenLayout& layout) {
                      paint_hud(list, font, layout, last_hud_);
@@ -624,7 +696,6 @@ void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, cons
 
 void Window::apply_settings(bool at_open) {
     sounds_->set_volumes(settings_.master_volume, settings_.music_volume, settings_.effects_volume);
-    show_touch_controls_ = settings_.touch_controls;
     // A scale the window was opened with wins over the player's; automatic but not adaptive stays put.
     if (!(options_.resolution_scale > 0)) {
         if (settings_.view_scale != PlayerSettings::kAutomatic)
@@ -675,17 +746,38 @@ void Window::open_options() {
     // A level stands still while the player is in the options.
     press_command(options_.pause_command);
     options_overlay_.open();
+    options_overlay_.set_desktop(platform_->screen_size());
+    if (pointer_window_) options_overlay_.pointer(overlay_point(layout(), *pointer_window_));
     redraw_ = true;
 }
 
 void Window::options_key(int scancode) {
-    if (options_overlay_.key(scancode, platform_->key_name(scancode), settings_)) {
-        if (!settings_.save(engine_.prefs()))
-            engine_.log().write("Settings could not be stored (" + engine_.prefs().last_error() +
-                                "); kept for this session");
-        apply_settings(false);
-    }
+    if (options_overlay_.key(scancode, platform_->key_name(scancode), settings_)) options_changed();
     redraw_ = true;
+}
+
+void Window::options_pointer(const Event& e) {
+    const auto hovered = options_overlay_.hovered();
+    const Point at = overlay_point(
+        layout(), e.kind == Event::Kind::Wheel && pointer_window_ ? *pointer_window_ : Point{e.x, e.y});
+    bool changed = false;
+    if (e.kind == Event::Kind::PointerUp)
+        changed = options_overlay_.click(at, settings_);
+    else if (e.kind == Event::Kind::Wheel)
+        changed = pointer_window_ && options_overlay_.wheel(at, e.value, settings_);
+    else
+        options_overlay_.pointer(at);
+    if (changed) options_changed();
+    // A click or a turn of the wheel may change what the overlay shows (closed, a key awaited).
+    if (changed || e.kind != Event::Kind::PointerMoved || options_overlay_.hovered() != hovered)
+        redraw_ = true;
+}
+
+void Window::options_changed() {
+    if (!settings_.save(engine_.prefs()))
+        engine_.log().write("Settings could not be stored (" + engine_.prefs().last_error() +
+                            "); kept for this session");
+    apply_settings(false);
 }
 
 UiPointer Window::ui_pointer() const {
@@ -693,7 +785,7 @@ UiPointer Window::ui_pointer() const {
     p.at = pointer_;
     p.pressed = pressed_;
     p.focused = navigator_.focused(engine_);
-    p.hide_touch_controls = touch_hidden_ || !show_touch_controls_;
+    p.hide_touch_controls = !touch_controls_shown(settings_.touch_controls, last_input_);
     p.clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     return p;
 }
