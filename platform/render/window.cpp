@@ -106,6 +106,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     // The page's canvas; it takes the page's size, whatever size the options ask for.
     WebPlatformWindow::Options platform_options;
     platform_options.multisample = options.multisample;
+    platform_options.smaller_view_when_software = options.resolution_scale < 1;  // 0, the default, scales
     auto platform = WebPlatformWindow::open(platform_options, error);
 #else
     SdlPlatformWindow::Options platform_options;
