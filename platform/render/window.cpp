@@ -668,7 +668,8 @@ HudState Window::hud_state(const SceneSnapshot& scene, const CameraPose& pose, P
                             .to_window(rect->rect, ui_anchors(game.gauge->object()));
             hud.gauge_label = game.gauge_label;
         }
-    if (game.ringing) {
+    // A paused game's phone cannot be answered: no glow and no key line over the pause panel.
+    if (game.ringing && !game.paused) {
         hud.ringing =
             ScreenLayout::fit(size.width, size.height).to_window(*game.ringing, anchors_for(*game.ringing));
         hud.ring_clock = static_cast<float>(engine_.time().unscaled_time);

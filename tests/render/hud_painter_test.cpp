@@ -337,9 +337,15 @@ TEST(GameHudTest, TheHudFollowsThePanelsThePauseAndTheFullScreenTheGameReports) 
     EXPECT_FALSE(hud.speed) << "the speedometer under a panel";
     EXPECT_FALSE(hud.guidance);
 
-    GameHud paused;
+    GameHud ringing;
+    ringing.ringing = ui::Rect{1180, 300, 64, 64};
+    EXPECT_TRUE(hud_after(ringing).ringing) << "the call's glow and key line";
+
+    GameHud paused = ringing;
     paused.paused = true;
-    EXPECT_TRUE(hud_after(paused).paused);
+    hud = hud_after(paused);
+    EXPECT_TRUE(hud.paused);
+    EXPECT_FALSE(hud.ringing) << "a call's key line over the pause panel";
 
     GameHud covered = paused;
     covered.full_screen = true;
