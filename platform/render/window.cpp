@@ -505,8 +505,7 @@ void Window::pause_or_resume() {
 }
 
 bool Window::answer_call() {
-    if (!options_.hooks.ringing) return false;
-    auto at = options_.hooks.ringing(engine_);
+    const auto at = game_hud().ringing;
     if (!at) return false;
     // As a click on the ringing button: under a panel it is out of reach for the key too.
     last_click_ = engine_.service<ui::UiSystem>().click(at->centre_x(), at->centre_y());
@@ -662,14 +661,6 @@ void Window::draw() {
     view_scaler_.frame(std::chrono::duration<float>(Clock::now() - step_started_).count());
 }
 
-const ui::Image* Window::gauge() const {
-    for (engine::GameObject* o : engine_.service<ui::UiSystem>().draw_order())
-        if (auto* img = o->get_component<ui::Image>();
-            img && img->enabled() && img->kind == ui::ImageKind::Gauge)
-            return img;
-    return nullptr;
-}
-
 void Window::update_sounds(const SceneSnapshot& scene) {
     CueInput in;
     if (scene.target) {
@@ -682,8 +673,6 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     in.throttle = keys.held(media::Key::W) || keys.held(media::Key::Up) ? 1.0f : 0.0f;
     // Paused (time stands still) or under a full-screen ad, the engine is quiet.
     in.quiet = engine_.time().time_scale <= 0 || ad_covers_screen(engine_);
-    failure_.reset();
-    if (options_.hooks.failure) failure_ = options_.hooks.failure(engine_);
     if (sounds_->update(in, last_dt_)) shake_left_ = kShakeSeconds;
     shake_left_ = std::max(0.0f, shake_left_ - last_dt_);
 }
@@ -722,55 +711,64 @@ CameraPose Window::shaken(CameraPose pose) const {
     return pose;
 }
 
+GameHud Window::game_hud() const {
+    return options_.hooks.hud ? options_.hooks.hud(engine_) : GameHud{};
+}
+
+void Window::add_guidance(HudState& hud, const FollowTarget& target, const CameraPose& pose, PixelSize size) {
+    auto objective = nav::current_objective(engine_);
+    if (!objective) return;
+    const nav::Route route = nav::route_to_objective(engine_);
+    const Vec3 ahead = target.rotation.forward();
+    const Vec3 at = target.position;
+    const float straight = std::hypot(objective->position.x - at.x, objective->position.z - at.z);
+    Guidance g = guide_along(at, std::atan2(ahead.x, ahead.z), route.points,
+                             route.found() ? route.length : straight, objective->position);
+    if (auto* roads = nav::RoadMap::find(engine_))
+        for (std::size_t e = 0; e < roads->network.edge_count(); ++e) {
+            auto [a, b] = roads->network.edge_nodes(e);
+            g.roads.emplace_back(roads->network.node(a), roads->network.node(b));
+        }
+    g.arrow = settings_.guidance_arrow;
+    g.minimap = settings_.minimap;
+    g.marker = marker_on_window(pose, frame_->look(), size, *objective);
+    hud.stop_cue = objective->stop_inside && target.driven && std::abs(target.speed) >= kStopCueSpeed &&
+                   g.distance < kStopCueWithin;
+    hud.guidance = std::move(g);
+}
+
 HudState Window::hud_state(const SceneSnapshot& scene, const CameraPose& pose, PixelSize size) {
     HudState hud;
+    const GameHud game = game_hud();
     // A full-screen ad or the game's loading screen is all the player sees: nothing of the HUD over it.
-    if (ad_covers_screen(engine_) ||
-        (options_.hooks.full_screen_up && options_.hooks.full_screen_up(engine_)))
-        return hud;
-    hud.paused = !ad_covers_screen(engine_) && reachable_command(options_.resume_command);
+    if (ad_covers_screen(engine_) || game.full_screen) return hud;
+    hud.paused = game.paused;
+    auto panel_over = [&game](float x, float y) {
+        return std::any_of(game.panels.begin(), game.panels.end(),
+                           [x, y](const ui::Rect& r) { return r.contains(x, y); });
+    };
     // The speedometer, while the player drives and no panel lies over its place.
-    const bool covered =
-        engine_.service<ui::UiSystem>().hit_test(kSpeedometer.centre_x(), kSpeedometer.centre_y()).hit ==
-        ui::UiSystem::Hit::Blocked;
+    const bool covered = panel_over(kSpeedometer.centre_x(), kSpeedometer.centre_y());
     if (scene.target && scene.target->driven && !covered) hud.speed = scene.target->speed;
     // The way to the live objective, unless a panel lies over the middle of the screen.
-    const bool dialog = engine_.service<ui::UiSystem>().hit_test(640, 360).hit == ui::UiSystem::Hit::Blocked;
+    const bool dialog = panel_over(ui::kReferenceWidth / 2, ui::kReferenceHeight / 2);
     if (scene.target && !covered && !dialog && (settings_.guidance_arrow || settings_.minimap))
-        if (auto objective = nav::current_objective(engine_)) {
-            const nav::Route route = nav::route_to_objective(engine_);
-            const Vec3 ahead = scene.target->rotation.forward();
-            const Vec3 at = scene.target->position;
-            const float straight = std::hypot(objective->position.x - at.x, objective->position.z - at.z);
-            Guidance g = guide_along(at, std::atan2(ahead.x, ahead.z), route.points,
-                                     route.found() ? route.length : straight, objective->position);
-            if (auto* roads = nav::RoadMap::find(engine_))
-                for (std::size_t e = 0; e < roads->network.edge_count(); ++e) {
-                    auto [a, b] = roads->network.edge_nodes(e);
-                    g.roads.emplace_back(roads->network.node(a), roads->network.node(b));
-                }
-            g.arrow = settings_.guidance_arrow;
-            g.minimap = settings_.minimap;
-            g.marker = marker_on_window(pose, frame_->look(), size, *objective);
-            hud.stop_cue = objective->stop_inside && scene.target->driven &&
-                           std::abs(scene.target->speed) >= kStopCueSpeed && g.distance < kStopCueWithin;
-            hud.guidance = std::move(g);
+        add_guidance(hud, *scene.target, pose, size);
+    if (game.gauge)
+        if (const auto* rect = game.gauge->object().get_component<ui::RectTransform>()) {
+            hud.gauge = ScreenLayout::fit(size.width, size.height)
+                            .to_window(rect->rect, ui_anchors(game.gauge->object()));
+            hud.gauge_label = game.gauge_label;
         }
-    if (const ui::Image* g = gauge()) {
-        const auto* rect = g->object().get_component<ui::RectTransform>();
-        if (rect)
-            hud.gauge =
-                ScreenLayout::fit(size.width, size.height).to_window(rect->rect, ui_anchors(g->object()));
-        hud.gauge_label = options_.hooks.gauge_label;
+    // A paused game's phone cannot be answered: no glow and no key line over the pause panel.
+    if (game.ringing && !game.paused) {
+        hud.ringing =
+            ScreenLayout::fit(size.width, size.height).to_window(*game.ringing, anchors_for(*game.ringing));
+        hud.ring_clock = static_cast<float>(engine_.time().unscaled_time);
     }
-    if (options_.hooks.ringing)
-        if (auto at = options_.hooks.ringing(engine_)) {
-            hud.ringing = ScreenLayout::fit(size.width, size.height).to_window(*at, anchors_for(*at));
-            hud.ring_clock = static_cast<float>(engine_.time().unscaled_time);
-        }
-    if (failure_) {
-        hud.failure_line = failure_->line;
-        hud.failure_where = failure_->where;
+    if (game.failure) {
+        hud.failure_line = game.failure->line;
+        hud.failure_where = game.failure->where;
     }
     return hud;
 }

@@ -530,6 +530,42 @@ async function main() {
       expectLine(printed, /^# scene Mainmenu$/, 'the game plays on');
       // The page's own warning is expected; nothing else may be an error.
       errors.splice(0, errors.length, ...errors.filter((e) => !/keeps no data/.test(e)));
+    } else if (test === 'storage_full') {
+      // The browser's storage fills up during the session (its quota), then has room again.
+      await page.evaluateOnNewDocument(() => {
+        window.limoTestFull = false;
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          if (window.limoTestFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+          return put.apply(this, args);
+        };
+      });
+      await open();
+      await page.evaluate(() => { limoStorage.retryMs = 200; });
+      let printed = await play('', [...toMenu, 'prefs Unlock = 4']);
+      if (await page.evaluate(() => window.limoSynced())) fail('the first change was not kept');
+      await page.evaluate(() => { window.limoTestFull = true; });
+      // The change that finds the storage full stays in the session; from then on the game's writes fail
+      // as on a full disk: one line, the changes kept in memory, and the game plays on.
+      printed = await page.evaluate((p) => window.limoRun(['prefs Level = 3'], p), paced);
+      await page.waitForFunction(() => limoStorage.full, { timeout: 10000 });
+      printed = printed.concat(await page.evaluate((p) => window.limoRun(['prefs Unlock = 5', 'prefs Unlock', 'prefs Level = 4', 'frames 120', 'scene'], p), paced));
+      const storeLines = printed.filter((line) => line.startsWith('Prefs: '));
+      if (storeLines.length !== 1 || !/^Prefs: .* failed \(.*\); keeping this session's changes in memory until the store '\/data\/prefs\.db' can be written$/.test(storeLines[0]))
+        fail(`not the one line of a full disk:\n${printed.join('\n')}`);
+      expectLine(printed, /^# prefs Unlock = 5$/, 'the session keeps its change');
+      expectLine(printed, /^# scene Mainmenu$/, 'the game plays on');
+      // Room again: the next change writes what the session kept, and a reload finds it.
+      await page.evaluate(() => { window.limoTestFull = false; });
+      await page.waitForFunction(() => !limoStorage.full, { timeout: 10000 });
+      await page.evaluate((p) => window.limoRun(['prefs Sound = 1'], p), paced);
+      if (await page.evaluate(() => window.limoSynced())) fail('the kept changes were not written once there was room');
+      await open();
+      printed = await play('', ['frames 2', 'prefs Unlock', 'prefs Level', 'prefs Sound']);
+      expectLine(printed, /^# prefs Unlock = 5$/, 'Unlock after the reload');
+      expectLine(printed, /^# prefs Level = 4$/, 'Level after the reload');
+      expectLine(printed, /^# prefs Sound = 1$/, 'the change that found room');
+      errors.splice(0, errors.length, ...errors.filter((e) => !/did not keep the game's data/.test(e)));
     } else if (test === 'config_fetch') {
       const values = JSON.parse(fs.readFileSync(path.join(process.env.LIMO_SOURCE_DIR, 'assets', 'remote-config.json'), 'utf8'));
       const config = await serveConfig(JSON.stringify(values));
