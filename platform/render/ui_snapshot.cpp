@@ -160,7 +160,8 @@ void button_look(UiSnapshot& s, const GameObject& o, const ui::Rect& r, Anchors 
     q.anchors = a;
     q.style = Style::Button;
     q.hovered = &o == hovered;
-    q.pressed = q.hovered && pointer.pressed;
+    q.pressed = (q.hovered && pointer.pressed) ||
+                std::find(pointer.held.begin(), pointer.held.end(), &o) != pointer.held.end();
     q.focused = &o == pointer.focused;
     q.disabled = b && !b->interactable && face.icon != Icon::Lock;
     s.commands.push_back(q);

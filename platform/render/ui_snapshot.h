@@ -72,6 +72,8 @@ struct UiPointer {
     std::optional<Point> at;  // reference coordinates of the element under it
     bool pressed = false;     // the mouse button is down
     const engine::GameObject* focused = nullptr;
+    // The on-screen driving buttons held down now (each by its own finger).
+    std::vector<const engine::GameObject*> held;
     // The on-screen driving buttons are not drawn (a keyboard or controller drives, or the player's setting).
     bool hide_touch_controls = false;
     // Seconds of real time: a count-down in alarm turns red and pulses with it.
