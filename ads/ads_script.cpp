@@ -2,15 +2,26 @@
 
 #include <chrono>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "ads/ads_script_parts.h"
 #include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
 
 engine::Weak<AdsScript> AdsScript::instance;
+
+namespace {
+
+// With repeatable loads (the headless runner, tests) the engine awaits the fetch at the end of the
+// start-up frame, so its outcome is always handled on the next frame whatever the network's speed;
+// otherwise it comes when it comes, as on a device.
+adnet::RemoteConfig::PostToMain config_delivery(AdsScript& a) {
+    const adnet::RemoteConfigOptions& o = a.remote_config_options;
+    return a.engine().post_awaited(o.connect_timeout + o.total_timeout + std::chrono::seconds(2));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Start-up
@@ -19,14 +30,14 @@ void AdsScript::on_created() {
     auto& prefs = engine().prefs();
     const int start = prefs.get_int("start");
     log(std::to_string(start) + "this is playerprefs values");
-    if (start == 0) seed_stored_ids();
-    read_stored_ids();
+    if (start == 0) Parts::seed_stored_ids(*this);
+    Parts::read_stored_ids(*this);
 
     if (GameTest) {
         FacebookOn = false;
     } else {
-        remote_config_ =
-            std::make_shared<adnet::RemoteConfig>(remote_config_options, config_delivery(), engine().log());
+        remote_config_ = std::make_shared<adnet::RemoteConfig>(remote_config_options, config_delivery(*this),
+                                                               engine().log());
         // The record outlives every scene and owns the client, so the handler can hold it plainly.
         remote_config_->fetch({}, {},
                               [this](const adnet::ConfigResponse& response) { ConfigureBool(response); });
@@ -34,7 +45,7 @@ void AdsScript::on_created() {
 
     instance = engine::GameObject::weak(this);
     engine().scenes().keep_alive(object());
-    report_slots();
+    Parts::report_slots(*this);
 
     if (!GameTest) {
         auto& secondary = engine().service<adnet::SecondaryAdNetwork>();
@@ -43,7 +54,7 @@ void AdsScript::on_created() {
         center = width * 0.5;
     }
 
-    fill_working_ids();
+    Parts::fill_working_ids(*this);
 
     if (!GameTest) engine().service<adnet::SecondaryAdNetwork>().initialize();
     engine().service<adnet::PrimaryAdNetwork>().initialize([](const adnet::InitializationStatus&) {});
@@ -51,20 +62,12 @@ void AdsScript::on_created() {
     AdsOn = false;
     // A publisher who asks for consent: nothing is requested before the player has chosen.
     if (prefs.get_int("ConsentRequired") == 1) consent_required = true;
-    if (consent_required) hand_consent_to_networks();
+    if (consent_required) Parts::hand_consent_to_networks(*this);
     if (consent_required && consent() == adnet::AdConsent::Unknown)
-        ask_for_consent(true);
+        Parts::ask_for_consent(*this, true);
     else if (!GameTest)
         LoadAllAds();
     invoke("LoadScene", 3.0, [this] { LoadScene(); });
-}
-
-// With repeatable loads (the headless runner, tests) the engine awaits the fetch at the end of the
-// start-up frame, so its outcome is always handled on the next frame whatever the network's speed;
-// otherwise it comes when it comes, as on a device.
-adnet::RemoteConfig::PostToMain AdsScript::config_delivery() {
-    return engine().post_awaited(remote_config_options.connect_timeout + remote_config_options.total_timeout +
-                                 std::chrono::seconds(2));
 }
 
 void AdsScript::on_destroyed() {
@@ -72,17 +75,6 @@ void AdsScript::on_destroyed() {
         screen->set_slot_report({});
         screen->set_consent_report({});
     }
-}
-
-// The runner's `ads` command lists every loaded flag under its own name, in the order of the tables.
-void AdsScript::report_slots() {
-    engine().service<adnet::AdScreen>().set_slot_report([self = engine::GameObject::weak(this)] {
-        std::vector<std::pair<std::string, bool>> flags;
-        const AdsScript* a = self.get();
-        if (!a) return flags;
-        a->slot_flags(flags);
-        return flags;
-    });
 }
 
 void AdsScript::LoadScene() {

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ads/ad_ids.h"
 #include "ads/ad_network_types.h"
@@ -26,10 +22,6 @@ class UnityAdLoad;
 // later scene load. Every other component reaches it through `instance`.
 class AdsScript : public engine::Component {
   public:
-    // The fetch carries no attributes: both records are empty on purpose.
-    struct userAttributes {};
-    struct appAttributes {};
-
     // The ad layer of the process; reads absent before start-up and once the record is gone.
     static engine::Weak<AdsScript> instance;
     UnityAdLoad* unity = nullptr;
@@ -113,45 +105,26 @@ class AdsScript : public engine::Component {
     void Request_Interstitial();
     void RequestInterstitial();
 
-    // Placement commands: show.
+    // Placement commands. Every one answers to its designed name, as a scene button binds it: a position's
+    // three are its name between Show_, Request_ or Hide_ and a B ("Show_TopCenterB"), and
+    // "Show_AdmobeOnlyTopBoth", "Hide_FbTopBannerBoth" and "Gameplaybanner" stand alone. False for any other.
+    bool placement_command(std::string_view name);
+    void show(Position position);
+    void request(Position position);
+    void hide(Position position);
+    // The placement commands other components call in code.
     void Show_TopLeftB();
     void Show_TopRightB();
     void Show_BottomLeftLargeB();
     void Show_BottomRightLargeB();
-    void Show_AdmobeOnlyTopBoth();
-    void Show_TopCenterB();
-    void Show_BottomLeftB();
-    void Show_BottomRightB();
-    void Show_BottomCenterB();
     void Show_TopLeftLargeB();
     void Show_TopRightLargeB();
-    void Show_SmartB();
-    // Placement commands: request.
-    void Request_TopLeftB();
-    void Request_TopRightB();
-    void Request_TopCenterB();
-    void Request_BottomLeftB();
-    void Request_BottomRightB();
-    void Request_BottomCenterB();
-    void Request_SmartB();
-    void Request_TopLeftLargeB();
-    void Request_TopRightLargeB();
-    void Request_BottomLeftLargeB();
-    void Request_BottomRightLargeB();
-    // Placement commands: hide.
+    void Show_AdmobeOnlyTopBoth();
     void Hide_TopLeftB();
     void Hide_TopRightB();
-    void Hide_TopCenterB();
-    void Hide_BottomLeftB();
-    void Hide_BottomRightB();
-    void Hide_BottomCenterB();
-    void Hide_SmartB();
     void Hide_TopLeftLargeB();
     void Hide_TopRightLargeB();
-    void Hide_BottomLeftLargeB();
     void Hide_BottomRightLargeB();
-    void Hide_FbTopBannerBoth();
-    void Gameplaybanner();
     // Shows the two top banners and moves on to the scene at build position 1.
     void LoadScene();
 
@@ -178,36 +151,9 @@ class AdsScript : public engine::Component {
   private:
     friend struct AdConfig;            // the configuration table binds keys to the switches
     friend struct AdsScriptInspector;  // tests read the remote set and ask for the rewarded video
+    struct Parts;                      // the record's own helpers, shared by its files (ads_script_parts.h)
 
-    // Ids and configuration.
-    adnet::RemoteConfig::PostToMain config_delivery();
-    void seed_stored_ids();
-    void read_stored_ids();
-    void fill_working_ids();
-    void report_slots();
-    void slot_flags(std::vector<std::pair<std::string, bool>>& flags) const;
-
-    // Full-screen ads.
-    void request_fb_interstitial(int slot);
-    void show_primary_interstitial(const PrimaryInterstitial& ad);
-
-    // The publisher's controls, with each slot named by its loaded flag, as the slot report names it.
-    bool full_screen_allowed();
-    void full_screen_shown();
-    template <class Fn>
-    void for_each_banner_slot(Fn&& fn);
-    template <class Fn>
-    void for_each_slot_loads(Fn&& fn);
-    void run_due_retries();
-    void retry_if_due(SlotLoads& loads, const std::string& name);
-    void refresh_banners();
-    // Adds this frame's time on screen to a banner slot; true when it is due for a reload in place.
-    bool refresh_due(SlotLoads& loads, const std::string& name, bool on_screen);
-    void choose_consent(adnet::AdConsent consent);
-    void hand_consent_to_networks();
-    void ask_for_consent(bool hold_requests);
-    // The consent key of the last response, and whether start-up holds its ad requests for the choice.
-    void remember_consent_required();
+    // The publisher's controls and the consent panel.
     bool awaiting_consent_ = false, asking_consent_ = false;
     int full_screen_count_ = 0;
     double last_full_screen_at_ = 0;

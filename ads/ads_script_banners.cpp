@@ -1,10 +1,16 @@
 // The ad record's banners: the primary network's positions, the secondary network's families and the
 // placement commands that choose between them. Each position and each family is one row of a table; the
-// commands, the loads and the slot report read the rows. A new banner placement is a value of `Position`,
-// a row here and its three commands.
+// commands, the loads and the slot report read the rows. A new banner placement is a value of `Position`
+// and a row here: its three commands answer by name from the row.
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ads/ads_script.h"
+#include "ads/ads_script_parts.h"
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
@@ -294,14 +300,18 @@ void show_placement(AdsScript& a, Position position) {
     }
 }
 
-void request_placement(AdsScript& a, Position position) {
-    request_position(a, position);
-    if (row(position).has_family) request_fb_family(a, row(position).family);
+// A position's name in its commands' designed names: its ad object's name without "Banner" ("TopCenter").
+std::string_view placement_name(Position position) {
+    std::string_view name = row(position).ad_name;
+    name.remove_suffix(std::string_view("Banner").size());
+    return name;
 }
 
-void hide_placement(AdsScript& a, Position position) {
-    hide_position(a, position);
-    if (row(position).has_family) remove_fb_family(a, row(position).family);
+// The designed name of a position's command: "Show_TopCenterB".
+bool is_command(std::string_view name, std::string_view verb, Position position) {
+    const std::string_view placement = placement_name(position);
+    return name.size() == verb.size() + placement.size() + 1 && name.substr(0, verb.size()) == verb &&
+           name.substr(verb.size(), placement.size()) == placement && name.back() == 'B';
 }
 
 }  // namespace
@@ -313,69 +323,64 @@ std::string AdsScript::slot_name(Family family, int slot) {
     return with_slot(row(family).ad_name, slot);
 }
 
-template <class Fn>
-void AdsScript::for_each_banner_slot(Fn&& fn) {
+void AdsScript::Parts::for_each_banner_slot(AdsScript& a, const BannerSlotFn& fn) {
     for (std::size_t position = 0; position < kPositions; ++position) {
         const BannerRow& p = kBannerRows[position];
         for (int slot = 0; slot < p.slots; ++slot) {
-            AdSlot<PrimaryBanner>& s = banners.items[position][slot];
+            AdSlot<PrimaryBanner>& s = a.banners.items[position][slot];
             fn(s.loads, with_slot(p.flag_name, slot), s.ad && s.ad->on_screen(),
                [&s] { s.ad->load(adnet::AdRequest{}); });
         }
     }
     for (std::size_t family = 0; family < kFamilies; ++family) {
         for (int slot = 0; slot < kSlots; ++slot) {
-            AdSlot<SecondaryBanner>& s = fb_banners.items[family][slot];
+            AdSlot<SecondaryBanner>& s = a.fb_banners.items[family][slot];
             fn(s.loads, with_slot(kFamilyRows[family].flag_name, slot), s.ad && s.ad->on_screen(),
                [&s] { s.ad->load(); });
         }
     }
 }
 
-// The runner's `ads` command lists every loaded flag under its own name, in the order of the tables.
-void AdsScript::slot_flags(std::vector<std::pair<std::string, bool>>& flags) const {
-    for (std::size_t position = 0; position < kPositions; ++position)
-        for (int slot = 0; slot < kBannerRows[position].slots; ++slot)
-            flags.emplace_back(with_slot(kBannerRows[position].flag_name, slot),
-                               banners.items[position][slot].loaded);
-    for (std::size_t family = 0; family < kFamilies; ++family)
+void AdsScript::Parts::for_each_slot_loads(AdsScript& a,
+                                           const std::function<void(SlotLoads&, const std::string&)>& fn) {
+    for_each_banner_slot(a, [&](SlotLoads& loads, const std::string& name, bool,
+                                const std::function<void()>&) { fn(loads, name); });
+    for (int slot = 0; slot < kSlots; ++slot)
+        fn(a.interstitials[slot].loads, with_slot("Interstitial", slot));
+    for (int slot = 0; slot < kSlots; ++slot) fn(a.fb_interstitials[slot].loads, with_slot("isLoaded", slot));
+}
+
+void AdsScript::Parts::report_slots(AdsScript& a) {
+    a.engine().service<adnet::AdScreen>().set_slot_report([self = engine::GameObject::weak(&a)] {
+        std::vector<std::pair<std::string, bool>> flags;
+        const AdsScript* record = self.get();
+        if (!record) return flags;
+        for (std::size_t position = 0; position < kPositions; ++position)
+            for (int slot = 0; slot < kBannerRows[position].slots; ++slot)
+                flags.emplace_back(with_slot(kBannerRows[position].flag_name, slot),
+                                   record->banners.items[position][slot].loaded);
+        for (std::size_t family = 0; family < kFamilies; ++family)
+            for (int slot = 0; slot < kSlots; ++slot)
+                flags.emplace_back(with_slot(kFamilyRows[family].flag_name, slot),
+                                   record->fb_banners.items[family][slot].loaded);
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const PrimaryInterstitial& ad = record->interstitials[slot].ad;
+            flags.emplace_back(with_slot("Interstitial", slot), ad && ad->is_loaded());
+        }
         for (int slot = 0; slot < kSlots; ++slot)
-            flags.emplace_back(with_slot(kFamilyRows[family].flag_name, slot),
-                               fb_banners.items[family][slot].loaded);
-    for (int slot = 0; slot < kSlots; ++slot)
-        flags.emplace_back(with_slot("Interstitial", slot),
-                           interstitials[slot].ad && interstitials[slot].ad->is_loaded());
-    for (int slot = 0; slot < kSlots; ++slot)
-        flags.emplace_back(with_slot("isLoaded", slot), fb_interstitials[slot].loaded);
-}
-
-// Every slot's load state in the order of the slot report, with its name.
-template <class Fn>
-void AdsScript::for_each_slot_loads(Fn&& fn) {
-    for_each_banner_slot([&](SlotLoads& loads, const std::string& name, bool, auto&&) { fn(loads, name); });
-    for (int slot = 0; slot < kSlots; ++slot) fn(interstitials[slot].loads, with_slot("Interstitial", slot));
-    for (int slot = 0; slot < kSlots; ++slot) fn(fb_interstitials[slot].loads, with_slot("isLoaded", slot));
-}
-
-// A banner on screen for the refresh period is loaded again in place; it stays up while the new ad comes.
-void AdsScript::refresh_banners() {
-    for_each_banner_slot([this](SlotLoads& loads, const std::string& name, bool on_screen, auto&& reload) {
-        if (refresh_due(loads, name, on_screen)) reload();
+            flags.emplace_back(with_slot("isLoaded", slot), record->fb_interstitials[slot].loaded);
+        return flags;
     });
-}
-
-void AdsScript::run_due_retries() {
-    for_each_slot_loads([this](SlotLoads& loads, const std::string& name) { retry_if_due(loads, name); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Commands
 
 void AdsScript::LoadAllAds() {
-    Request_TopLeftB();
-    Request_TopRightB();
-    Request_BottomLeftLargeB();
-    Request_BottomRightLargeB();
+    request(Position::TopLeft);
+    request(Position::TopRight);
+    request(Position::BottomLeftLarge);
+    request(Position::BottomRightLarge);
     Request_Interstitial();
 }
 
@@ -401,6 +406,45 @@ void AdsScript::RemoveFbRightLargeBanner() {
     remove_fb_family(*this, Family::RightLarge);
 }
 
+void AdsScript::show(Position position) {
+    show_placement(*this, position);
+}
+void AdsScript::request(Position position) {
+    request_position(*this, position);
+    if (row(position).has_family) request_fb_family(*this, row(position).family);
+}
+void AdsScript::hide(Position position) {
+    hide_position(*this, position);
+    if (row(position).has_family) remove_fb_family(*this, row(position).family);
+}
+
+bool AdsScript::placement_command(std::string_view name) {
+    for (std::size_t i = 0; i < kPositions; ++i) {
+        const auto position = static_cast<Position>(i);
+        if (is_command(name, "Show_", position))
+            show(position);
+        else if (is_command(name, "Request_", position))
+            request(position);
+        else if (is_command(name, "Hide_", position))
+            hide(position);
+        else
+            continue;
+        return true;
+    }
+    if (name == "Show_AdmobeOnlyTopBoth") {
+        Show_AdmobeOnlyTopBoth();
+    } else if (name == "Hide_FbTopBannerBoth") {
+        RemoveFbRightBanner();
+        RemoveFbLeftBanner();
+    } else if (name == "Gameplaybanner") {
+        hide(Position::TopLeft);
+        hide(Position::TopRight);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void AdsScript::Show_AdmobeOnlyTopBoth() {
     if (!AdsOn) return;
     // A loaded slot whose attempt is off still ends the corner: the later slots are not tried.
@@ -417,113 +461,37 @@ void AdsScript::Show_AdmobeOnlyTopBoth() {
 }
 
 void AdsScript::Show_TopLeftB() {
-    show_placement(*this, Position::TopLeft);
+    show(Position::TopLeft);
 }
 void AdsScript::Show_TopRightB() {
-    show_placement(*this, Position::TopRight);
+    show(Position::TopRight);
 }
 void AdsScript::Show_BottomLeftLargeB() {
-    show_placement(*this, Position::BottomLeftLarge);
+    show(Position::BottomLeftLarge);
 }
 void AdsScript::Show_BottomRightLargeB() {
-    show_placement(*this, Position::BottomRightLarge);
-}
-void AdsScript::Show_TopCenterB() {
-    show_placement(*this, Position::TopCenter);
-}
-void AdsScript::Show_BottomLeftB() {
-    show_placement(*this, Position::BottomLeft);
-}
-void AdsScript::Show_BottomRightB() {
-    show_placement(*this, Position::BottomRight);
-}
-void AdsScript::Show_BottomCenterB() {
-    show_placement(*this, Position::BottomCenter);
+    show(Position::BottomRightLarge);
 }
 void AdsScript::Show_TopLeftLargeB() {
-    show_placement(*this, Position::TopLeftLarge);
+    show(Position::TopLeftLarge);
 }
 void AdsScript::Show_TopRightLargeB() {
-    show_placement(*this, Position::TopRightLarge);
+    show(Position::TopRightLarge);
 }
-void AdsScript::Show_SmartB() {
-    show_placement(*this, Position::Smart);
-}
-
-void AdsScript::Request_TopLeftB() {
-    request_placement(*this, Position::TopLeft);
-}
-void AdsScript::Request_TopRightB() {
-    request_placement(*this, Position::TopRight);
-}
-void AdsScript::Request_TopCenterB() {
-    request_placement(*this, Position::TopCenter);
-}
-void AdsScript::Request_BottomLeftB() {
-    request_placement(*this, Position::BottomLeft);
-}
-void AdsScript::Request_BottomRightB() {
-    request_placement(*this, Position::BottomRight);
-}
-void AdsScript::Request_BottomCenterB() {
-    request_placement(*this, Position::BottomCenter);
-}
-void AdsScript::Request_SmartB() {
-    request_placement(*this, Position::Smart);
-}
-void AdsScript::Request_TopLeftLargeB() {
-    request_placement(*this, Position::TopLeftLarge);
-}
-void AdsScript::Request_TopRightLargeB() {
-    request_placement(*this, Position::TopRightLarge);
-}
-void AdsScript::Request_BottomLeftLargeB() {
-    request_placement(*this, Position::BottomLeftLarge);
-}
-void AdsScript::Request_BottomRightLargeB() {
-    request_placement(*this, Position::BottomRightLarge);
-}
-
 void AdsScript::Hide_TopLeftB() {
-    hide_placement(*this, Position::TopLeft);
+    hide(Position::TopLeft);
 }
 void AdsScript::Hide_TopRightB() {
-    hide_placement(*this, Position::TopRight);
-}
-void AdsScript::Hide_TopCenterB() {
-    hide_placement(*this, Position::TopCenter);
-}
-void AdsScript::Hide_BottomLeftB() {
-    hide_placement(*this, Position::BottomLeft);
-}
-void AdsScript::Hide_BottomRightB() {
-    hide_placement(*this, Position::BottomRight);
-}
-void AdsScript::Hide_BottomCenterB() {
-    hide_placement(*this, Position::BottomCenter);
-}
-void AdsScript::Hide_SmartB() {
-    hide_placement(*this, Position::Smart);
+    hide(Position::TopRight);
 }
 void AdsScript::Hide_TopLeftLargeB() {
-    hide_placement(*this, Position::TopLeftLarge);
+    hide(Position::TopLeftLarge);
 }
 void AdsScript::Hide_TopRightLargeB() {
-    hide_placement(*this, Position::TopRightLarge);
-}
-void AdsScript::Hide_BottomLeftLargeB() {
-    hide_placement(*this, Position::BottomLeftLarge);
+    hide(Position::TopRightLarge);
 }
 void AdsScript::Hide_BottomRightLargeB() {
-    hide_placement(*this, Position::BottomRightLarge);
-}
-void AdsScript::Hide_FbTopBannerBoth() {
-    RemoveFbRightBanner();
-    RemoveFbLeftBanner();
-}
-void AdsScript::Gameplaybanner() {
-    Hide_TopLeftB();
-    Hide_TopRightB();
+    hide(Position::BottomRightLarge);
 }
 
 }  // namespace limo::ads

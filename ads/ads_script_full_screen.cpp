@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/ads_script.h"
+#include "ads/ads_script_parts.h"
 #include "ads/unity_ad_load.h"
 #include "platform/engine/engine.h"
 
@@ -44,6 +45,44 @@ bool loaded(const PrimaryInterstitial& ad) {
     return ad && ad->is_loaded();
 }
 
+void request_fb_interstitial(AdsScript& a, int slot) {
+    const FbInterstitialLines& lines = kFbLines[slot];
+    AdSlot<SecondaryInterstitial>& s = a.fb_interstitials[slot];
+    s.ad = a.engine().service<adnet::SecondaryAdNetwork>().create_interstitial(
+        a.working_id(IdKind::FbInterstitial, slot));
+    s.ad->register_dispatcher(a.object());
+    // Handlers run in the dispatcher's frame tick on the record's object, so the record is alive then.
+    s.loads.in_flight = true;
+    s.ad->on_loaded = [&a, &s, &lines] {
+        a.log(lines.loaded);
+        s.loaded = true;
+        s.closed = false;
+        a.load_filled(s.loads);
+    };
+    s.ad->on_failed = [&a, &s, &lines, raw = s.ad.get()](const std::string& error) {
+        a.log(std::string(lines.failed_prefix) + error);
+        if (s.ad.get() != raw) return;
+        a.load_failed(s.loads, [&s] {
+            if (s.ad && !s.ad->is_disposed()) s.ad->load();
+        });
+    };
+    s.ad->on_impression = [&a, &lines] { a.log(lines.impression); };
+    s.ad->on_clicked = [&a, &lines] { a.log(lines.clicked); };
+    s.ad->on_closed = [&a, &s, &lines, slot] {
+        a.log(lines.closed);
+        s.closed = true;
+        s.loaded = false;
+        if (s.ad) s.ad->dispose();
+        request_fb_interstitial(a, slot);
+    };
+    s.ad->on_activity_destroyed = [&a, &s, &lines] {
+        if (s.closed) return;
+        a.log(lines.destroyed);
+        a.log(lines.resume);
+    };
+    s.ad->load();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -61,7 +100,7 @@ void AdsScript::LevelFail() {
 
 void AdsScript::Request_Interstitial() {
     RequestInterstitial();
-    for (int slot = 0; slot < kSlots; ++slot) request_fb_interstitial(slot);
+    for (int slot = 0; slot < kSlots; ++slot) request_fb_interstitial(*this, slot);
 }
 
 void AdsScript::RequestInterstitial() {
@@ -93,20 +132,20 @@ void AdsScript::RequestInterstitial() {
 // its own network are not loaded. Nothing eligible: the video network's default placement, if ready.
 void AdsScript::Show_Interstitial() {
     if (!AdsOn) return;
-    if (!full_screen_allowed()) return;
+    if (!Parts::full_screen_allowed(*this)) return;
     const bool attempts[kSlots] = {FirstAttemptIsOn, SecondAttemptIsOn, ThirdAttemptIsOn};
     bool earlier_secondary = false, earlier_primary = false;
     for (int slot = 0; slot < kSlots; ++slot) {
         const AdSlot<SecondaryInterstitial>& fb = fb_interstitials[slot];
         const PrimaryInterstitial& primary = interstitials[slot].ad;
         if (FacebookOn && !earlier_secondary && fb.loaded && attempts[slot]) {
-            full_screen_shown();
+            Parts::full_screen_shown(*this);
             if (fb.ad) fb.ad->show();
             return;
         }
         if (!earlier_primary && loaded(primary) && AdmobOn && attempts[slot]) {
-            full_screen_shown();
-            show_primary_interstitial(primary);
+            Parts::full_screen_shown(*this);
+            Parts::show_primary_interstitial(*this, primary);
             RequestInterstitial();
             return;
         }
@@ -114,60 +153,22 @@ void AdsScript::Show_Interstitial() {
         earlier_primary = earlier_primary || loaded(primary);
     }
     if (unity && unity->CheckUnityAd()) {
-        full_screen_shown();
+        Parts::full_screen_shown(*this);
         unity->ShowUnityAd();
     }
 }
 
 // The slot is made anew right after a show, which would drop the ad on screen; it is kept here until it
 // closes, so the player sees it.
-void AdsScript::show_primary_interstitial(const PrimaryInterstitial& ad) {
+void AdsScript::Parts::show_primary_interstitial(AdsScript& a, const PrimaryInterstitial& ad) {
     ad->show();
     if (!ad->is_showing()) return;
-    shown_interstitial_ = ad;
-    ad->on_closed.subscribe([self = engine::GameObject::weak(this)](adnet::PrimaryInterstitial& closed,
-                                                                    const adnet::AdEventArgs&) {
-        if (auto* record = self.get(); record && record->shown_interstitial_.get() == &closed)
-            record->shown_interstitial_.reset();
-    });
-}
-
-void AdsScript::request_fb_interstitial(int slot) {
-    const FbInterstitialLines& lines = kFbLines[slot];
-    AdSlot<SecondaryInterstitial>& s = fb_interstitials[slot];
-    s.ad = engine().service<adnet::SecondaryAdNetwork>().create_interstitial(
-        working_id(IdKind::FbInterstitial, slot));
-    s.ad->register_dispatcher(object());
-    // Handlers run in the dispatcher's frame tick on this object, so the record is alive when they run.
-    s.loads.in_flight = true;
-    s.ad->on_loaded = [this, &s, &lines] {
-        log(lines.loaded);
-        s.loaded = true;
-        s.closed = false;
-        load_filled(s.loads);
-    };
-    s.ad->on_failed = [this, &s, &lines, raw = s.ad.get()](const std::string& error) {
-        log(std::string(lines.failed_prefix) + error);
-        if (s.ad.get() != raw) return;
-        load_failed(s.loads, [&s] {
-            if (s.ad && !s.ad->is_disposed()) s.ad->load();
+    a.shown_interstitial_ = ad;
+    ad->on_closed.subscribe(
+        [self = engine::GameObject::weak(&a)](adnet::PrimaryInterstitial& closed, const adnet::AdEventArgs&) {
+            if (auto* record = self.get(); record && record->shown_interstitial_.get() == &closed)
+                record->shown_interstitial_.reset();
         });
-    };
-    s.ad->on_impression = [this, &lines] { log(lines.impression); };
-    s.ad->on_clicked = [this, &lines] { log(lines.clicked); };
-    s.ad->on_closed = [this, &s, &lines, slot] {
-        log(lines.closed);
-        s.closed = true;
-        s.loaded = false;
-        if (s.ad) s.ad->dispose();
-        request_fb_interstitial(slot);
-    };
-    s.ad->on_activity_destroyed = [this, &s, &lines] {
-        if (s.closed) return;
-        log(lines.destroyed);
-        log(lines.resume);
-    };
-    s.ad->load();
 }
 
 // ---------------------------------------------------------------------------------------------------------

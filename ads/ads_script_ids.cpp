@@ -8,6 +8,7 @@
 #include "ads/ad_config.h"
 #include "ads/ad_ids.h"
 #include "ads/ads_script.h"
+#include "ads/ads_script_parts.h"
 #include "platform/engine/engine.h"
 
 namespace limo::ads {
@@ -41,35 +42,35 @@ const std::string& AdsScript::stored_id(std::string_view stored_key) const {
     return const_cast<AdsScript*>(this)->stored_id(stored_key);
 }
 
-void AdsScript::seed_stored_ids() {
+void AdsScript::Parts::seed_stored_ids(AdsScript& a) {
     // One transaction, with "start" last: a first start killed half-way seeds again at the next start
     // instead of leaving slots without ids for good.
     std::vector<engine::Prefs::Entry> seeds;
     for (ConfigGroup group : kSeedOrder) {
         // The two unread switches are set between slot 0 and the later slots.
         if (group == ConfigGroup::Slot1Id) {
-            VehicleSelectAd = true;
-            LevelSelectAd = true;
+            a.VehicleSelectAd = true;
+            a.LevelSelectAd = true;
         }
         for_each_id(group, [&](const ConfigKey& k) {
-            seeds.push_back({std::string(k.stored_key), at(stored_ids, k)});
+            seeds.push_back({std::string(k.stored_key), at(a.stored_ids, k)});
         });
     }
     seeds.push_back({"start", 1});
-    engine().prefs().set_all(seeds);
+    a.engine().prefs().set_all(seeds);
 }
 
-void AdsScript::read_stored_ids() {
-    auto& prefs = engine().prefs();
+void AdsScript::Parts::read_stored_ids(AdsScript& a) {
+    auto& prefs = a.engine().prefs();
     for (ConfigGroup group : kSeedOrder)
-        for_each_id(group, [&](const ConfigKey& k) { at(stored_ids, k) = prefs.get_string(k.stored_key); });
+        for_each_id(group, [&](const ConfigKey& k) { at(a.stored_ids, k) = prefs.get_string(k.stored_key); });
 }
 
-void AdsScript::fill_working_ids() {
-    AppId = isTest ? built_in_ad_ids().test_working_app : MainAppId;
+void AdsScript::Parts::fill_working_ids(AdsScript& a) {
+    a.AppId = a.isTest ? built_in_ad_ids().test_working_app : a.MainAppId;
     for (const ConfigKey& k : AdConfig::keys)
         if (k.is_id() && k.has_working())
-            at(working_ids_, k) = isTest ? built_in_ad_ids().test_working[k.kind] : at(stored_ids, k);
+            at(a.working_ids_, k) = a.isTest ? built_in_ad_ids().test_working[k.kind] : at(a.stored_ids, k);
 }
 
 void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
@@ -111,7 +112,7 @@ void AdsScript::ConfigureBool(const adnet::ConfigResponse& response) {
         LevelSelectAd = true;
     }
 
-    remember_consent_required();
+    Parts::remember_consent_required(*this);
 
     // One batch: a run killed while storing them leaves the ids of one answer, never some of each.
     std::vector<engine::Prefs::Entry> ids;

@@ -23,6 +23,7 @@
 #include "game/level_fail.h"
 #include "game/level_result.h"
 #include "game/levels.h"
+#include "game/render_looks.h"
 #include "game/tavik_ui_interaction_button.h"
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
@@ -38,7 +39,6 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scenery/mesh_hint.h"
-#include "platform/scenery/person_look.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 #include "scenes/gameplay_map.h"
@@ -143,6 +143,7 @@ GameObject& car_template(engine::Scene& scene) {
     vehicle.mount_height = 0.7f;
     vehicle.front_axle = 1.8f;
     vehicle.rear_axle = -1.8f;
+    car.add_component<game::LimousineLook>();
     return car;
 }
 
@@ -192,6 +193,7 @@ GameObject& driver_template(engine::Scene& scene) {
     driver.set_tag("Untagged");
     driver.add_component<physics::CapsuleCollider>(0.3f, 1.8f, Vec3{0, 0.9f, 0});
     driver.add_component<packages::WalkingCharacter>();
+    driver.add_component<game::PersonLook>();
     // The enter button goes about with the character, so it is there exactly while someone walks, and
     // its volume, at chest height, meets the NearCar zone when the character comes up to the car: the
     // button starts swinging just when pressing it would get in.
@@ -280,7 +282,7 @@ GameObject& walker(GameObject& parent, const GameplayMap& map, game::Walker whic
     const MapWalker& data = *map.walker(name);
     auto& o = place(parent, name, data.path.front());
     const WalkerLook& look = kWalkerLooks[static_cast<std::size_t>(which)];
-    o.add_component<scenery::PersonLook>(look.model, look.clothes);
+    o.add_component<game::PersonLook>(look.model, look.clothes);
     o.add_component<media::Animator>();
     auto& follower = o.add_component<packages::PathFollower>();
     follower.points.assign(data.path.begin() + 1, data.path.end());

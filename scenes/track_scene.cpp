@@ -12,6 +12,7 @@
 #include "game/layers.h"
 #include "game/level_result.h"
 #include "game/mr_manager.h"
+#include "game/render_looks.h"
 #include "platform/engine/engine.h"
 #include "platform/packages/car_rescue.h"
 #include "platform/packages/vehicle_controller.h"
@@ -191,6 +192,7 @@ GameObject& build_car(engine::Scene& scene, GameObject& camera) {
     vehicle.front_axle = 1.8f;
     vehicle.rear_axle = -1.8f;
     vehicle.camera = &camera;
+    car.add_component<game::LimousineLook>();
     return car;
 }
 

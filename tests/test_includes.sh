@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tests include their support files and fixtures one way, from the top of the tree ("tests/support/recorder.h",
-# "tests/game/gameplay_fixture.h"), never by a path relative to the including file.
+# "tests/scenes/gameplay_fixture.h"), never by a path relative to the including file.
 # Usage: test_includes.sh SOURCE_DIR
 set -uo pipefail
 cd "${1:?usage: test_includes.sh SOURCE_DIR}" || exit 2

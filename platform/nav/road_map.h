@@ -18,6 +18,11 @@ namespace limo::nav {
 struct Objective {
     std::string kind;
     engine::Vec3 position;
+    // What marks it in the 3D view, standing on the ground at `position`: half its width along x and z
+    // (in the world's axes) and its full height, so a label can be put beside it.
+    engine::Vec3 marker{4, 3, 4};
+    // The car must come to rest inside it (a zone that fills while the car waits), not drive through.
+    bool stop_inside = false;
 };
 
 // The road network of the loaded scene, on one of its objects, with the two things only the game knows:

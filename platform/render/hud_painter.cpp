@@ -94,6 +94,14 @@ Guidance guide_along(engine::Vec3 car, float heading, const std::vector<engine::
 
 namespace {
 
+bool overlap(const ui::Rect& a, const ui::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string metres_to(const Guidance& g) {
+    return std::to_string(static_cast<int>(std::lround(g.distance))) + " m";
+}
+
 void paint_arrow(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const Guidance& g) {
     const ui::Rect r = layout.to_window(kGuideArrow, anchors_for(kGuideArrow));
     const ImVec2 c{r.x + r.w / 2, r.y + r.h / 2};
@@ -103,13 +111,45 @@ void paint_arrow(ImDrawList& list, ImFont& font, const ScreenLayout& layout, con
         const float sa = std::sin(g.angle), ca = std::cos(g.angle);
         return ImVec2(c.x + (forward * sa + side * ca) * s, c.y - (forward * ca - side * sa) * s);
     };
-    list.AddCircleFilled(c, s * 0.95f, colour(palette::kControl, 1.2f), 32);
+    // Over the marker the dark disc goes, so the marker shows round the arrow, which a dark rim keeps
+    // readable.
+    const bool over_marker = g.marker && overlap(r, *g.marker);
+    if (!over_marker) list.AddCircleFilled(c, s * 0.95f, colour(palette::kControl, 1.2f), 32);
+    const ImVec2 outline[] = {at(0.8f, 0),        at(-0.1f, 0.55f),  at(-0.1f, 0.22f), at(-0.55f, 0.22f),
+                              at(-0.55f, -0.22f), at(-0.1f, -0.22f), at(-0.1f, -0.55f)};
     list.AddTriangleFilled(at(0.8f, 0), at(-0.1f, -0.55f), at(-0.1f, 0.55f), colour(palette::kGauge));
     list.AddQuadFilled(at(-0.1f, -0.22f), at(-0.1f, 0.22f), at(-0.55f, 0.22f), at(-0.55f, -0.22f),
                        colour(palette::kGauge));
-    const std::string metres = std::to_string(static_cast<int>(std::lround(g.distance))) + " m";
-    centred_text(list, font, 22 * layout.scale, {c.x, r.y + r.h + 14 * layout.scale}, colour(palette::kInk),
-                 metres);
+    if (over_marker)
+        list.AddPolyline(outline, 7, IM_COL32(20, 24, 32, 230), ImDrawFlags_Closed, 2 * layout.scale);
+    // With the marker in view its distance is written beside it instead.
+    if (!g.marker)
+        centred_text(list, font, 22 * layout.scale, {c.x, r.y + r.h + 14 * layout.scale},
+                     colour(palette::kInk), metres_to(g));
+}
+
+// The distance beside the marker on a dark band, with a short tick pointing at it.
+void paint_marker_label(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const Guidance& g) {
+    const std::string metres = metres_to(g);
+    const float size = 24 * layout.scale, pad = 8 * layout.scale;
+    const ImVec2 s = font.CalcTextSizeA(size, 1e9f, 0, metres.c_str());
+    const auto at = label_beside(*g.marker, s.x + 2 * pad, s.y + pad, static_cast<float>(layout.window_width),
+                                 static_cast<float>(layout.window_height), 10 * layout.scale);
+    if (!at) return;
+    list.AddRectFilled({at->x, at->y}, {at->x + at->w, at->y + at->h}, colour(palette::kPanel, 0.85f),
+                       6 * layout.scale);
+    list.AddRect({at->x, at->y}, {at->x + at->w, at->y + at->h}, colour(palette::kGauge), 6 * layout.scale, 0,
+                 2 * layout.scale);
+    list.AddText(&font, size, {at->x + pad, at->y + pad / 2}, colour(palette::kInk), metres.c_str());
+}
+
+void paint_stop_cue(ImDrawList& list, ImFont& font, const ScreenLayout& layout) {
+    const ui::Rect r = layout.to_window(kStopCueBand, anchors_for(kStopCueBand));
+    list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, colour(palette::kPanel, 0.85f), 10 * layout.scale);
+    list.AddRect({r.x, r.y}, {r.x + r.w, r.y + r.h}, colour(palette::kAlarm), 10 * layout.scale, 0,
+                 2.5f * layout.scale);
+    centred_text(list, font, 26 * layout.scale, {r.x + r.w / 2, r.y + r.h / 2}, colour(palette::kInk),
+                 kStopCue);
 }
 
 void paint_minimap(ImDrawList& list, const ScreenLayout& layout, const Guidance& g) {
@@ -131,20 +171,38 @@ void paint_minimap(ImDrawList& list, const ScreenLayout& layout, const Guidance&
     o.y = std::clamp(o.y, r.y + 8, r.y + r.h - 8);
     list.AddCircleFilled(o, 7 * layout.scale, colour(palette::kAlarm));
     list.AddCircle(o, 7 * layout.scale, colour(palette::kInk), 16, 2 * layout.scale);
-    // The car: a white arrowhead along its heading.
-    const float sh = std::sin(g.heading), ch = std::cos(g.heading), k = 11 * layout.scale;
+    // The car: a long white arrow along its heading, notched at the back, so which way it points reads at
+    // a glance (three times as long as it is wide).
+    const float sh = std::sin(g.heading), ch = std::cos(g.heading), k = 13 * layout.scale;
     auto car = [&](float forward, float side) {
         return ImVec2(c.x + (forward * sh + side * ch) * k, c.y - (forward * ch - side * sh) * k);
     };
-    list.AddTriangleFilled(car(1, 0), car(-0.7f, -0.7f), car(-0.7f, 0.7f), colour(palette::kInk));
-    list.AddTriangle(car(1, 0), car(-0.7f, -0.7f), car(-0.7f, 0.7f), IM_COL32(0, 0, 0, 200),
-                     1.5f * layout.scale);
+    const ImVec2 tip = car(1.9f, 0), left = car(-1.1f, -0.55f), notch = car(-0.5f, 0),
+                 right = car(-1.1f, 0.55f);
+    list.AddTriangleFilled(tip, left, notch, colour(palette::kInk));
+    list.AddTriangleFilled(tip, notch, right, colour(palette::kInk));
+    const ImVec2 outline[] = {tip, left, notch, right};
+    list.AddPolyline(outline, 4, IM_COL32(0, 0, 0, 220), ImDrawFlags_Closed, 1.8f * layout.scale);
     list.PopClipRect();
     list.AddRect({r.x, r.y}, {r.x + r.w, r.y + r.h}, IM_COL32(255, 255, 255, 60), rounding, 0,
                  1.5f * layout.scale);
 }
 
 }  // namespace
+
+std::optional<ui::Rect> label_beside(const ui::Rect& marker, float label_w, float label_h, float width,
+                                     float height, float gap) {
+    // Level with the marker's middle, held inside the window.
+    const float y = std::clamp(marker.centre_y() - label_h / 2, 0.0f, std::max(0.0f, height - label_h));
+    const float x = std::clamp(marker.centre_x() - label_w / 2, 0.0f, std::max(0.0f, width - label_w));
+    const ui::Rect places[] = {{marker.x + marker.w + gap, y, label_w, label_h},
+                               {marker.x - gap - label_w, y, label_w, label_h},
+                               {x, marker.y - gap - label_h, label_w, label_h},
+                               {x, marker.y + marker.h + gap, label_w, label_h}};
+    for (const ui::Rect& r : places)
+        if (r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height) return r;
+    return std::nullopt;
+}
 
 std::vector<std::pair<std::string, std::string>> key_hints() {
     return {{"Esc / P", "pause, resume"},
@@ -198,11 +256,16 @@ void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const
                      state.failure_line);
     }
     if (state.guidance && !state.paused) {
-        if (state.guidance->minimap) paint_minimap(list, layout, *state.guidance);
-        // At the objective itself there is no way left to point.
-        if (state.guidance->arrow && state.guidance->distance >= kArrivedWithin)
-            paint_arrow(list, font, layout, *state.guidance);
+        const Guidance& g = *state.guidance;
+        if (g.minimap) paint_minimap(list, layout, g);
+        // At the objective itself there is no way left to point. With its marker in view the distance goes
+        // beside it.
+        if (g.arrow && g.distance >= kArrivedWithin) {
+            paint_arrow(list, font, layout, g);
+            if (g.marker) paint_marker_label(list, font, layout, g);
+        }
     }
+    if (state.stop_cue && !state.paused) paint_stop_cue(list, font, layout);
     if (state.paused) paint_key_hints(list, font, layout);
 }
 

@@ -24,6 +24,9 @@ struct Guidance {
     std::vector<engine::Vec3> route;
     bool arrow = true;
     bool minimap = true;
+    // Where the objective's marker shows on the window (pixels), while it stands wholly in front of the
+    // eye: its distance is written beside it then, and the arrow keeps off it.
+    std::optional<ui::Rect> marker;
 };
 
 // The guidance for a car at `car` heading `heading`, along `route` (its first point near the car) to
@@ -39,6 +42,19 @@ inline constexpr ui::Rect kMinimap{20, 62, 190, 190};
 inline constexpr float kArrivedWithin = 10;
 // Metres across the minimap.
 inline constexpr float kMinimapSpan = 320;
+
+// Where a label of `label_w` x `label_h` goes beside a marker seen at `marker`, on a window of `width` x
+// `height` (all in pixels): right of it, else left, else above, else below, `gap` clear of it and wholly
+// inside the window; none where it fits nowhere.
+std::optional<ui::Rect> label_beside(const ui::Rect& marker, float label_w, float label_h, float width,
+                                     float height, float gap);
+
+// The cue to stop in a zone: shown while the car comes at one this close (metres along the way) at least
+// this fast (metres a second), or is in it that fast, and the line it shows.
+inline constexpr float kStopCueWithin = 45;
+inline constexpr float kStopCueSpeed = 7;  // about 25 km/h
+inline constexpr const char* kStopCue = "Slow down: stop in the zone";
+inline constexpr ui::Rect kStopCueBand{390, 470, 500, 46};
 
 // What the window adds over the game's own UI, read from the game each frame: key hints while paused, the
 // speedometer while driving. Each piece is one drawing function fed by this state.
@@ -56,6 +72,7 @@ struct HudState {
     // seconds the ring has sounded, for the glow's pulse.
     std::optional<ui::Rect> ringing;
     float ring_clock = 0;
+    bool stop_cue = false;  // the car comes at a zone too fast to stop in it
 };
 
 // The line written beside a ringing call: the keys that answer it.

@@ -38,6 +38,7 @@ class PlatformWindow {
             PointerMoved,   // x, y: window coordinates
             PointerDown,    // code: the button (kPrimaryButton for the left one); x, y
             PointerUp,      // code, x, y
+            Wheel,          // value: notches turned, away from the player positive
             PadAdded,       // a controller was plugged in
             PadRemoved,     // one was unplugged; value: how many are left
             PadButtonDown,  // code: the button
@@ -49,6 +50,7 @@ class PlatformWindow {
         int value = 0;
         float x = 0, y = 0;
         bool shift = false;
+        bool touch = false;  // a pointer event made by a finger on the screen, not by a mouse
         int width = 0, height = 0;
     };
     static constexpr int kPrimaryButton = 1;
@@ -64,7 +66,7 @@ class PlatformWindow {
 
     virtual PixelSize drawable_size() const = 0;
     virtual PixelSize window_size() const = 0;
-    // The screen the window is on, when the platform knows it.
+    // The screen the window is on, in the units of window_size(), when the platform knows it.
     virtual std::optional<PixelSize> screen_size() const = 0;
     virtual void set_size(int width, int height) = 0;
     virtual void set_full_screen(bool full_screen) = 0;

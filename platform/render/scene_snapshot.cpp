@@ -7,17 +7,11 @@
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "platform/media/animator.h"
-#include "platform/packages/enter_exit_manager.h"
-#include "platform/packages/path_follower.h"
-#include "platform/packages/vehicle_controller.h"
-#include "platform/packages/vehicle_scene_manager.h"
-#include "platform/packages/walking_character.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera_target.h"
-#include "platform/scenery/person_look.h"
+#include "platform/scenery/render_proxy.h"
 
 namespace limo::render {
 
@@ -25,7 +19,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kBrakeGlow = 3.0f;     // the tail lights while braking, against 1 while rolling
 constexpr float kStrideLength = 1.5f;  // metres a walker covers in one full stride
 constexpr float kPulseRate = 2.5f;     // radians a second of a pulsing marker
 
@@ -77,143 +70,46 @@ void add_collider(const physics::Collider& c, std::vector<DrawItem>& out) {
     out.push_back(item);
 }
 
-void add_box(std::vector<DrawItem>& out, const engine::GameObject& o, Vec3 local, Vec3 size, ui::Color c,
-             engine::Quat turn = {}) {
-    DrawItem item;
-    item.shape = Shape::Box;
-    item.rotation = o.rotation() * turn;
-    item.position = o.position() + o.rotation().rotate(local);
-    item.size = size;
-    item.color = c;
-    out.push_back(item);
-}
-
-// Today's plain car: a body over the chassis box, a glass cabin on top, and four wheels that steer (the
-// front pair) and turn with the distance driven. What shows when the car's model cannot be loaded.
-void add_plain_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
-    const engine::GameObject& o = car.object();
-    Vec3 size{1.8f, 1.0f, 4.6f}, centre{0, car.mount_height + 0.3f, 0};
-    if (auto* box = o.get_component<physics::BoxCollider>()) {
-        size = scaled(box->size, o.local_scale());
-        centre = scaled(box->center, o.local_scale());
-    }
-    const float bottom = centre.y - size.y / 2;
-    const float body_height = size.y * 0.6f;
-    add_box(out, o, {centre.x, bottom + body_height / 2, centre.z}, {size.x, body_height, size.z},
-            kCarBodyColor);
-    const float cabin_height = size.y - body_height;
-    add_box(out, o, {centre.x, bottom + body_height + cabin_height / 2, centre.z - size.z * 0.05f},
-            {size.x * 0.88f, cabin_height, size.z * 0.6f}, kCarGlassColor);
-
-    const float r = car.wheel_radius, width = 0.32f;
-    const float y = car.mount_height - car.suspension_rest;
-    const float steer = car.applied_input().steer * car.max_steer_degrees;
-    const Vec3 mounts[4] = {{-car.half_track, y, car.front_axle},
-                            {car.half_track, y, car.front_axle},
-                            {-car.half_track, y, car.rear_axle},
-                            {car.half_track, y, car.rear_axle}};
-    for (int i = 0; i < 4; ++i) {
-        Vec3 at = mounts[i];
-        at.x += at.x < 0 ? -0.06f : 0.06f;
-        // Cylinder axis (y) onto the axle (x), turned about the axle, then steered about the up axis.
-        engine::Quat wheel = engine::Quat::yaw(i < 2 ? steer : 0) *
-                             engine::Quat::axis_angle({1, 0, 0}, turn) *
-                             engine::Quat::axis_angle({0, 0, 1}, engine::kPi / 2);
-        DrawItem tyre;
-        tyre.shape = Shape::Cylinder;
-        tyre.rotation = o.rotation() * wheel;
-        tyre.position = o.position() + o.rotation().rotate(at);
-        tyre.size = {2 * r, width, 2 * r};
-        tyre.color = kTyreColor;
-        out.push_back(tyre);
-        // A spoke across the hub, so the turning shows.
-        add_box(out, o, at, {width * 1.05f, 2 * r * 0.8f, 2 * r * 0.16f}, {0.75f, 0.75f, 0.78f, 1},
-                engine::Quat::yaw(i < 2 ? steer : 0) * engine::Quat::axis_angle({1, 0, 0}, turn));
-    }
-}
-
-// Whether the driver is slowing the car: the brake held, or the throttle against the way it rolls.
-bool braking(const packages::VehicleController& car) {
-    const auto& in = car.applied_input();
-    const float v = car.forward_speed();
-    return in.brake > 0.05f || (in.throttle < -0.05f && v > 0.5f) || (in.throttle > 0.05f && v < -0.5f);
-}
-
-// The limousine, its wheels rolling and steering, its tail lights bright while it brakes; it stands
-// where the car object is, with the chassis box as its bounds.
-void add_car(const packages::VehicleController& car, float turn, std::vector<DrawItem>& out) {
-    const engine::GameObject& o = car.object();
-    DrawItem item;
-    Vec3 size{1.9f, 1.0f, 5.2f}, centre{0, car.mount_height + 0.3f, 0};
-    if (auto* box = o.get_component<physics::BoxCollider>()) {
-        size = scaled(box->size, o.local_scale());
-        centre = scaled(box->center, o.local_scale());
-    }
-    item.rotation = o.rotation();
-    item.position = o.position() + o.rotation().rotate(centre);
-    item.size = {size.x, size.y + 0.6f, size.z + 0.6f};
-    item.color = kCarBodyColor;
-    item.model = "limousine";
-    item.model_position = o.position();
-    item.model_rotation = o.rotation();
-    item.pose.wheel_turn = turn;
-    item.pose.steer = car.applied_input().steer * car.max_steer_degrees;
-    item.pose.glow = braking(car) ? kBrakeGlow : 1.0f;
-    add_plain_car(car, turn, item.fallback);
-    out.push_back(std::move(item));
-}
-
-// Clothing colours of the walkers, by their place among the scene's walkers, so a walker keeps its
-// colour.
-ui::Color clothing(std::size_t walker) {
+// Clothing colours of the people without a colour of their own, by their place among the scene's people,
+// so a person keeps its colour.
+ui::Color clothing(std::size_t person) {
     static constexpr ui::Color kClothes[] = {{0.22f, 0.36f, 0.85f, 1}, {0.80f, 0.22f, 0.20f, 1},
                                              {0.20f, 0.62f, 0.36f, 1}, {0.90f, 0.70f, 0.20f, 1},
                                              {0.55f, 0.30f, 0.65f, 1}, {0.92f, 0.92f, 0.90f, 1}};
-    return kClothes[walker % std::size(kClothes)];
+    return kClothes[person % std::size(kClothes)];
 }
 
-// A person: the walker model, its limbs swinging with the stride; a body and a head when the model is
-// missing.
-void add_person(const engine::GameObject& o, std::size_t walker, const SnapshotMemory::Stride* stride,
-                std::vector<DrawItem>& out) {
-    DrawItem item;
-    item.shape = Shape::Capsule;
-    item.rotation = o.rotation();
-    item.position = o.position() + Vec3{0, 0.85f, 0};
-    item.size = {0.6f, 1.8f, 0.6f};
-    item.color = clothing(walker);
-    item.model = "walker";
-    if (const auto* look = o.get_component<scenery::PersonLook>()) {
-        item.model = look->model;
-        if (look->clothes) item.color = *look->clothes;
-    }
-    item.model_position = o.position();
-    item.model_rotation = o.rotation();
-    if (stride) {
+// What a proxy says, with its wheels rolled `turn` radians (and the parts of its plain wheels turned with
+// them) or its limbs at `stride`.
+void add_proxy(const RenderProxy& proxy, float turn, const SnapshotMemory::Stride* stride,
+               std::vector<DrawItem>& out) {
+    const engine::GameObject& o = proxy.object();
+    DrawItem item = proxy.look;
+    item.fallback = proxy.plain;
+    if (proxy.kind == RenderProxy::Kind::Rolling) {
+        item.pose.wheel_turn = turn;
+        for (const scenery::ProxyWheel& wheel : proxy.wheels) {
+            // Rolled about the axle (x), then steered about the up axis.
+            const engine::Quat rolled = engine::Quat::yaw(wheel.steers ? item.pose.steer : 0) *
+                                        engine::Quat::axis_angle({1, 0, 0}, turn);
+            DrawItem part = wheel.shape;
+            part.rotation = o.rotation() * (rolled * wheel.shape.rotation);
+            part.position = o.position() + o.rotation().rotate(wheel.mount);
+            item.fallback.push_back(part);
+        }
+    } else if (stride) {
         item.pose.walk_phase = stride->phase;
         item.pose.walk_amount = stride->amount;
     }
-    DrawItem body;
-    body.shape = Shape::Capsule;
-    body.rotation = o.rotation();
-    body.position = o.position() + Vec3{0, 0.8f, 0};
-    body.size = {0.55f, 1.5f, 0.55f};
-    body.color = kPersonColor;
-    item.fallback.push_back(body);
-    DrawItem head = body;
-    head.shape = Shape::Sphere;
-    head.position = o.position() + Vec3{0, 1.7f, 0};
-    head.size = {0.32f, 0.32f, 0.32f};
-    head.color = {0.93f, 0.76f, 0.6f, 1};
-    item.fallback.push_back(head);
     out.push_back(std::move(item));
 }
 
-// How far through its stride a walker is: the stride follows the ground it covered since the last
-// snapshot; a walker whose animator says it runs strides out even while it turns on the spot.
-const SnapshotMemory::Stride* step_stride(const engine::GameObject& o, SnapshotMemory* memory, float dt) {
+// How far through its stride a person is: the stride follows the ground it covered since the last
+// snapshot; a person who runs strides out even while turning on the spot.
+const SnapshotMemory::Stride* step_stride(const RenderProxy& proxy, SnapshotMemory* memory, float dt) {
     if (!memory) return nullptr;
-    auto [it, fresh] = memory->strides.try_emplace(&o);
+    const engine::GameObject& o = proxy.object();
+    auto [it, fresh] = memory->strides.try_emplace(&proxy);
     auto& s = it->second;
     Vec3 now = o.position();
     Vec3 moved = now - s.last;
@@ -221,8 +117,7 @@ const SnapshotMemory::Stride* step_stride(const engine::GameObject& o, SnapshotM
     s.last = now;
     if (fresh || dt <= 0) return &s;
     const float distance = std::min(moved.length(), 2.0f);
-    const auto* animator = o.get_component<media::Animator>();
-    const bool running = animator && animator->get_bool("IsRunning");
+    const bool running = proxy.running;
     const float speed = distance / dt;
     const float want = std::clamp(speed / 1.4f, running ? 0.6f : 0.0f, 1.0f);
     s.amount += (want - s.amount) * std::min(1.0f, dt * 8);
@@ -254,24 +149,14 @@ bool hidden_inside(const DrawItem& item, const std::vector<DrawItem>& scenery) {
     return false;
 }
 
-std::optional<FollowTarget> find_target(engine::Engine& engine) {
-    packages::VehicleController* car = nullptr;
-    packages::WalkingCharacter* walker = nullptr;
-    if (auto* manager = packages::EnterExitManager::instance(engine); manager && manager->has_record()) {
-        car = manager->current_vehicle();
-        if (!car) walker = manager->character();
-    }
-    if (!car && !walker) {
-        if (auto* scene_manager = packages::VehicleSceneManager::find(engine))
-            car = scene_manager->player_vehicle();
-    }
-    if (!car && !walker) walker = engine.find_first<packages::WalkingCharacter>();
-    if (car && car->object().active_in_hierarchy())
-        return FollowTarget{
-            car->object().position(), car->object().rotation(), true, car->speed(), &car->object(), true};
-    if (walker && walker->object().active_in_hierarchy())
-        return FollowTarget{walker->object().position(), walker->object().rotation(), false, 0,
-                            &walker->object()};
+// The proxy that asks the camera to follow it, else the scene's camera mark.
+std::optional<FollowTarget> find_target(engine::Engine& engine, const std::vector<RenderProxy*>& proxies) {
+    for (const RenderProxy* proxy : proxies)
+        if (proxy->follow) {
+            const engine::GameObject& o = proxy->object();
+            return FollowTarget{o.position(),         o.rotation(), proxy->follow->vehicle,
+                                proxy->follow->speed, &o,           proxy->follow->driven};
+        }
     if (auto* t = engine.find_first<CameraTarget>())
         return FollowTarget{t->object().position(), t->object().rotation(), t->vehicle, 0, &t->object()};
     return std::nullopt;
@@ -310,28 +195,32 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
     SceneSnapshot snap;
     const double now = engine.time().time;
     const float dt = memory ? static_cast<float>(std::max(now - memory->time, 0.0)) : 0.0f;
-    for (auto* car : engine.find_all<packages::VehicleController>()) {
-        if (!car->enabled()) continue;
+    const std::vector<RenderProxy*> proxies = engine.find_all<RenderProxy>();
+    for (RenderProxy* proxy : proxies) proxy->refresh();
+    auto drawn = [](const RenderProxy& proxy) {
+        return proxy.shown && !proxy.object().get_component<MeshHint>();
+    };
+    // What rolls, then the people.
+    for (const RenderProxy* proxy : proxies) {
+        if (proxy->kind != RenderProxy::Kind::Rolling || !drawn(*proxy)) continue;
         float turn = 0;
         if (memory) {
-            float& t = memory->wheel_turn[car];
-            t = std::fmod(t + car->forward_speed() * dt / std::max(car->wheel_radius, 0.05f),
-                          2 * engine::kPi);
+            float& t = memory->wheel_turn[proxy];
+            t = std::fmod(t + proxy->roll_speed * dt / std::max(proxy->wheel_radius, 0.05f), 2 * engine::kPi);
             turn = t;
         }
-        add_car(*car, turn, snap.items);
+        add_proxy(*proxy, turn, nullptr, snap.items);
     }
     if (memory) memory->time = now;
-    // Every walker counts for the places, drawn or not, so one switching on changes no other's colour.
-    std::size_t walkers = 0;
-    auto person = [&](const engine::Component& walker) {
-        const std::size_t place = walkers++;
-        const engine::GameObject& o = walker.object();
-        if (walker.enabled() && !o.get_component<MeshHint>())
-            add_person(o, place, step_stride(o, memory, dt), snap.items);
-    };
-    for (auto* walker : engine.find_all<packages::PathFollower>()) person(*walker);
-    for (auto* walker : engine.find_all<packages::WalkingCharacter>()) person(*walker);
+    // Every person counts for the places, drawn or not, so one switching on changes no other's colour.
+    std::size_t people = 0;
+    for (RenderProxy* proxy : proxies) {
+        if (proxy->kind != RenderProxy::Kind::Walking) continue;
+        const std::size_t place = people++;
+        if (!drawn(*proxy)) continue;
+        add_proxy(*proxy, 0, step_stride(*proxy, memory, dt), snap.items);
+        if (!proxy->own_colour) snap.items.back().color = clothing(place);
+    }
     for (auto* hint : engine.find_all<MeshHint>()) {
         if (!hint->enabled()) continue;
         const engine::GameObject& o = hint->object();
@@ -361,13 +250,9 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
     for (auto* c : engine.find_all<physics::Collider>()) {
         if (!c->enabled()) continue;
         if (auto* hint = c->object().get_component<MeshHint>(); hint && hint->enabled()) continue;
-        // Cars and people have shapes of their own; a volume that only senses what enters it shows
+        // What has a proxy is drawn as the proxy says; a volume that only senses what enters it shows
         // nothing (what marks a zone is a hint of its own).
-        const engine::GameObject& o = c->object();
-        if (c->is_trigger) continue;
-        if (o.get_component<packages::VehicleController>() || o.get_component<packages::WalkingCharacter>() ||
-            o.get_component<packages::PathFollower>())
-            continue;
+        if (c->is_trigger || c->object().get_component<RenderProxy>()) continue;
         add_collider(*c, snap.items);
     }
     std::vector<DrawItem> scenery;
@@ -380,7 +265,7 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         std::erase_if(snap.items, [&](const DrawItem& item) { return hidden_inside(item, scenery); });
         snap.items.insert(snap.items.end(), scenery.begin(), scenery.end());
     }
-    snap.target = find_target(engine);
+    snap.target = find_target(engine, proxies);
     return snap;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runner/runner.h"
 #include "platform/scenery/camera_target.h"
+#include "platform/scenery/render_proxy.h"
 #include "platform/scenery/scenery.h"
 #include "platform/ui/elements.h"
 
@@ -70,11 +71,12 @@ packages::VehicleController* players_car(engine::Engine& engine) {
     return engine.find_first<packages::VehicleController>();
 }
 
-// What only a window reads: the still shapes it draws and the mark of what its camera looks at. The game
-// never reads them back, and a window's menus have a city of them behind them that a headless run (a
-// replay among them) never builds.
+// What only a window reads: the still shapes it draws, the proxies of what moves and the mark of what its
+// camera looks at. The game never reads them back, and a window's menus have a city of them behind them that
+// a headless run (a replay among them) never builds.
 bool drawn_only(const engine::Component& c) {
-    return dynamic_cast<const scenery::Scenery*>(&c) || dynamic_cast<const scenery::CameraTarget*>(&c);
+    return dynamic_cast<const scenery::Scenery*>(&c) || dynamic_cast<const scenery::CameraTarget*>(&c) ||
+           dynamic_cast<const scenery::RenderProxy*>(&c);
 }
 
 // The player's own settings of the window (volumes, window size, key bindings) live under this prefix. The

@@ -32,6 +32,22 @@ namespace testing {
 // What the ads script logs when this session's settings came from the configuration server.
 inline constexpr const char* kRemoteLine = "New settings loaded this session; update values accordingly.";
 
+// An ad record in game-test mode on a new root object of `scene` ("Ads"): made switched off so the test
+// switches are set before its start-up runs, start-up's own scene move cancelled, ads on and the primary
+// interstitials asked for. What a game test needs to see whether a break asks for an ad.
+inline AdsScript& add_game_test_record(engine::Scene& scene) {
+    auto& holder = scene.create("Ads");
+    holder.set_active(false);
+    auto& record = holder.add_component<AdsScript>();
+    record.isTest = true;
+    record.GameTest = true;
+    holder.set_active(true);
+    record.cancel_invoke("LoadScene");
+    record.AdsOn = true;
+    record.RequestInterstitial();
+    return record;
+}
+
 inline std::string layout_of(const SecondaryBanner& view) {
     const ui::Rect r = view->layout_rect();
     return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +

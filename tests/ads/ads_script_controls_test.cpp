@@ -196,7 +196,7 @@ TEST_F(ControlsTest, ARetryWaitsWhileTheSlotIsAskedForMeanwhile) {
     AdsWorld& world = start(ads_on({{"AdLoadRetry", true}}), fails);
     // The first failure comes after the network's second; its retry is due one second later.
     ASSERT_TRUE(world.frames_until([&] { return world.engine.time().unscaled_time > 1.5; }));
-    world.ads->Request_TopLeftB();  // the family asked for again, in flight when the retry is due
+    world.ads->request(Position::TopLeft);  // the family asked for again, in flight when the retry is due
     const std::size_t from = world.log_size();
     run_seconds(0.9);
     for (const auto& line : world.lines_since(from))
@@ -308,7 +308,7 @@ TEST_F(ControlsTest, AStartThatMustAskRequestsNothingBeforeTheChoiceAndTheChoice
 
     // The settings switch it: the requests from then on carry the new choice.
     world.ads->ToggleConsent();
-    world.ads->Request_TopLeftB();
+    world.ads->request(Position::TopLeft);
     EXPECT_EQ(screen().consent_state(), "non-personalised");
     EXPECT_EQ(n.requests(AdConsent::NonPersonalised)[0], 3);
     EXPECT_EQ(n.requests(AdConsent::NonPersonalised)[1], 3);
@@ -322,7 +322,7 @@ TEST_F(ControlsTest, AResponseThatAsksIsRememberedAndItsLaterRequestsWaitForTheC
     EXPECT_TRUE(world.logged("Ad consent: no choice stored; the player is asked"));
     const int before = n.requests(AdConsent::Unknown)[0];
     EXPECT_GT(before, 0) << "this first start's own requests went out before the response";
-    world.ads->Request_TopLeftB();
+    world.ads->request(Position::TopLeft);
     EXPECT_EQ(n.requests(AdConsent::Unknown)[0], before) << "held";
     world.ads->_NonPersonalisedAds();
     EXPECT_EQ(n.requests(AdConsent::NonPersonalised)[0], 3) << "the held requests go out with the choice";

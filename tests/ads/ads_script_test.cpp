@@ -318,7 +318,7 @@ class BottomLeftPriority : public LoadedAdsTest, public ::testing::WithParamInte
 TEST_P(BottomLeftPriority, FollowsPriority) {
     const PriorityCase& c = GetParam();
     AdsScript& a = ads();
-    a.Request_BottomLeftB();  // the single-slot position is not loaded at start-up
+    a.request(Position::BottomLeft);  // the single-slot position is not loaded at start-up
     ASSERT_TRUE(world.frames_until([&] {
         return a.banners[Position::BottomLeft][0].ad->is_loaded() &&
                a.fb_banners[Family::Left][0].ad->is_loaded();
@@ -331,7 +331,7 @@ TEST_P(BottomLeftPriority, FollowsPriority) {
     // The attempt switches play no part here.
     a.FirstAttemptIsOn = a.SecondAttemptIsOn = a.ThirdAttemptIsOn = false;
 
-    a.Show_BottomLeftB();
+    a.show(Position::BottomLeft);
     EXPECT_EQ(visible_banners(a), c.shows);
 }
 
@@ -339,12 +339,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BottomLeftPriority, ::testing::ValuesIn(kPriorit
 
 TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall) {
     AdsScript& a = ads();
-    a.Request_TopCenterB();
-    a.Request_BottomRightB();
-    a.Request_BottomCenterB();
-    a.Request_SmartB();
-    a.Request_TopLeftLargeB();
-    a.Request_TopRightLargeB();
+    a.request(Position::TopCenter);
+    a.request(Position::BottomRight);
+    a.request(Position::BottomCenter);
+    a.request(Position::Smart);
+    a.request(Position::TopLeftLarge);
+    a.request(Position::TopRightLarge);
     ASSERT_TRUE(world.frames_until([&] {
         return a.banners[Position::TopCenter][0].loaded && a.banners[Position::BottomRight][0].loaded &&
                a.banners[Position::BottomCenter][0].loaded && a.banners[Position::Smart][0].loaded &&
@@ -356,13 +356,13 @@ TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall)
                a.fb_banners[Family::Right][0].ad->is_loaded();
     }));
     a.Priority = 0;
-    a.Show_TopCenterB();
-    a.Show_BottomLeftB();
-    a.Show_BottomRightB();
-    a.Show_BottomCenterB();
+    a.show(Position::TopCenter);
+    a.show(Position::BottomLeft);
+    a.show(Position::BottomRight);
+    a.show(Position::BottomCenter);
     a.Show_TopLeftLargeB();
     a.Show_TopRightLargeB();
-    a.Show_SmartB();
+    a.show(Position::Smart);
     EXPECT_EQ(visible_banners(a), Strings{});
     a.Show_TopLeftB();
     EXPECT_EQ(visible_banners(a), Strings{"FbLeftBanner @0,0 320x50"});
@@ -370,10 +370,10 @@ TEST_F(LoadedAdsTest, Priority0BlocksEverySingleSlotPlacementButNotTheWaterfall)
 
 TEST_F(LoadedAdsTest, SmartBannerNeedsPriority1Or2) {
     AdsScript& a = ads();
-    a.Request_SmartB();
+    a.request(Position::Smart);
     ASSERT_TRUE(world.frames_until([&] { return a.banners[Position::Smart][0].loaded; }));
     a.Priority = 1;
-    a.Show_SmartB();
+    a.show(Position::Smart);
     EXPECT_EQ(visible_banners(a), Strings{"SmartBanner"});
 }
 
@@ -441,21 +441,21 @@ TEST_F(LoadedAdsTest, AdmobeOnlyTopBothShowsNothingWithAdsOff) {
 
 struct RectCase {
     const char* name;
-    void (AdsScript::*show)();
+    const char* show;  // the placement command, by its designed name
     const char* shows;
 };
 
 const RectCase kRectCases[] = {
-    {"TopLeft", &AdsScript::Show_TopLeftB, "FbLeftBanner @0,0 320x50"},
-    {"TopRight", &AdsScript::Show_TopRightB, "FbRightBanner @320,0 320x50"},
-    {"BottomLeftLarge", &AdsScript::Show_BottomLeftLargeB, "FbLeftLargeBanner @0,110 300x250"},
-    {"BottomRightLarge", &AdsScript::Show_BottomRightLargeB, "FbRightLargeBanner @340,110 300x250"},
-    {"TopCenter", &AdsScript::Show_TopCenterB, "FbLeftBanner @160,0 320x50"},
-    {"BottomLeft", &AdsScript::Show_BottomLeftB, "FbLeftBanner @0,310 320x50"},
-    {"BottomRight", &AdsScript::Show_BottomRightB, "FbRightBanner @320,310 320x50"},
-    {"BottomCenter", &AdsScript::Show_BottomCenterB, "FbLeftBanner @160,310 320x50"},
-    {"TopLeftLarge", &AdsScript::Show_TopLeftLargeB, "FbLeftLargeBanner @0,0 300x250"},
-    {"TopRightLarge", &AdsScript::Show_TopRightLargeB, "FbRightLargeBanner @340,0 300x250"},
+    {"TopLeft", "Show_TopLeftB", "FbLeftBanner @0,0 320x50"},
+    {"TopRight", "Show_TopRightB", "FbRightBanner @320,0 320x50"},
+    {"BottomLeftLarge", "Show_BottomLeftLargeB", "FbLeftLargeBanner @0,110 300x250"},
+    {"BottomRightLarge", "Show_BottomRightLargeB", "FbRightLargeBanner @340,110 300x250"},
+    {"TopCenter", "Show_TopCenterB", "FbLeftBanner @160,0 320x50"},
+    {"BottomLeft", "Show_BottomLeftB", "FbLeftBanner @0,310 320x50"},
+    {"BottomRight", "Show_BottomRightB", "FbRightBanner @320,310 320x50"},
+    {"BottomCenter", "Show_BottomCenterB", "FbLeftBanner @160,310 320x50"},
+    {"TopLeftLarge", "Show_TopLeftLargeB", "FbLeftLargeBanner @0,0 300x250"},
+    {"TopRightLarge", "Show_TopRightLargeB", "FbRightLargeBanner @340,0 300x250"},
 };
 
 class SecondaryRectangles : public LoadedAdsTest, public ::testing::WithParamInterface<RectCase> {};
@@ -464,7 +464,7 @@ TEST_P(SecondaryRectangles, PlacesTheViewInLayoutUnits) {
     ASSERT_EQ(ads().width, 640);
     ASSERT_EQ(ads().height, 360);
     ASSERT_EQ(ads().center, 320);
-    (ads().*GetParam().show)();
+    ASSERT_TRUE(ads().placement_command(GetParam().show));
     EXPECT_EQ(visible_banners(ads()), Strings{GetParam().shows});
 }
 
@@ -532,7 +532,7 @@ TEST_F(LoadedAdsTest, RequestingAFamilyAgainKeepsItsFlags) {
     AdsScript& a = ads();
     a.fb_banners[Family::Left][1].loaded = false;
     const SecondaryBanner old0 = a.fb_banners[Family::Left][0].ad;
-    a.Request_TopLeftB();
+    a.request(Position::TopLeft);
     EXPECT_TRUE(old0->is_disposed());
     EXPECT_TRUE(a.fb_banners[Family::Left][0].loaded);
     EXPECT_FALSE(a.fb_banners[Family::Left][1].loaded);
@@ -557,14 +557,36 @@ TEST_F(LoadedAdsTest, HideFbTopBannerBothLeavesThePrimaryTopBanners) {
     a.Show_AdmobeOnlyTopBoth();
     a.Show_TopLeftB();
     ASSERT_EQ(visible_banners(a), (Strings{"TopLeftBanner", "TopRightBanner", "FbLeftBanner @0,0 320x50"}));
-    a.Hide_FbTopBannerBoth();
+    ASSERT_TRUE(a.placement_command("Hide_FbTopBannerBoth"));
     EXPECT_EQ(visible_banners(a), (Strings{"TopLeftBanner", "TopRightBanner"}));
+}
+
+TEST_F(LoadedAdsTest, GameplaybannerTakesBothTopCornersOffTheScreen) {
+    AdsScript& a = ads();
+    a.Show_TopLeftB();
+    a.Show_TopRightB();
+    ASSERT_EQ(visible_banners(a), (Strings{"FbLeftBanner @0,0 320x50", "FbRightBanner @320,0 320x50"}));
+    ASSERT_TRUE(a.placement_command("Gameplaybanner"));
+    EXPECT_EQ(visible_banners(a), Strings{});
+}
+
+// A scene button binds a placement command by its designed name; a near miss runs nothing.
+TEST_F(LoadedAdsTest, OnlyTheDesignedPlacementCommandNamesRunAnything) {
+    AdsScript& a = ads();
+    for (const char* wrong : {"", "Show_TopLeft", "Show_TopLeftBB", "show_TopLeftB", "Show_TopLeftBanner",
+                              "Request_AdmobeOnlyTopBoth", "Show_FbTopBannerBoth", "Hide_B", "Show_B"}) {
+        SCOPED_TRACE(wrong);
+        const std::size_t before = world.log_size();
+        EXPECT_FALSE(a.placement_command(wrong));
+        EXPECT_EQ(world.lines_since(before), Strings{});
+    }
+    EXPECT_EQ(visible_banners(a), Strings{});
 }
 
 TEST_F(LoadedAdsTest, FacebookOffStopsTheSecondaryShowOperations) {
     AdsScript& a = ads();
     a.FacebookOn = false;
-    a.Show_TopCenterB();  // falls back to the primary slot, which was never requested
+    a.show(Position::TopCenter);  // falls back to the primary slot, which was never requested
     EXPECT_EQ(visible_banners(a), Strings{});
 }
 
@@ -653,36 +675,36 @@ Strings joined(std::initializer_list<Strings> parts) {
 
 struct RequestCase {
     const char* name;
-    void (AdsScript::*request)();
+    const char* request;  // the placement command, by its designed name
     Strings lines;
     Strings made;  // the primary banner fields that get a new banner
 };
 
 const RequestCase kRequestCases[] = {
     {"TopLeft",
-     &AdsScript::Request_TopLeftB,
+     "Request_TopLeftB",
      joined({{"requestTopLeftBanner"}, kLeftFamily}),
      {"TopLeftBanner", "TopLeftBanner1", "TopLeftBanner2"}},
     {"TopRight",
-     &AdsScript::Request_TopRightB,
+     "Request_TopRightB",
      joined({{"requestTopRightBanner", "requestTopRightBanner1", "requestTopRightBanner2"}, kRightFamily}),
      {"TopRightBanner", "TopRightBanner1", "TopRightBanner2"}},
-    {"TopCenter", &AdsScript::Request_TopCenterB, kLeftFamily, {"TopCenterBanner"}},
-    {"BottomLeft", &AdsScript::Request_BottomLeftB, kLeftFamily, {"BottomLeftBanner"}},
-    {"BottomRight", &AdsScript::Request_BottomRightB, kRightFamily, {"BottomRightBanner"}},
-    {"BottomCenter", &AdsScript::Request_BottomCenterB, kLeftFamily, {"BottomCenterBanner"}},
-    {"Smart", &AdsScript::Request_SmartB, {}, {"SmartBanner"}},
-    {"TopLeftLarge", &AdsScript::Request_TopLeftLargeB, kLeftLargeFamily, {"TopLeftLargeBanner"}},
-    {"TopRightLarge", &AdsScript::Request_TopRightLargeB, {}, {"TopRightLargeBanner"}},
+    {"TopCenter", "Request_TopCenterB", kLeftFamily, {"TopCenterBanner"}},
+    {"BottomLeft", "Request_BottomLeftB", kLeftFamily, {"BottomLeftBanner"}},
+    {"BottomRight", "Request_BottomRightB", kRightFamily, {"BottomRightBanner"}},
+    {"BottomCenter", "Request_BottomCenterB", kLeftFamily, {"BottomCenterBanner"}},
+    {"Smart", "Request_SmartB", {}, {"SmartBanner"}},
+    {"TopLeftLarge", "Request_TopLeftLargeB", kLeftLargeFamily, {"TopLeftLargeBanner"}},
+    {"TopRightLarge", "Request_TopRightLargeB", {}, {"TopRightLargeBanner"}},
     {"BottomLeftLarge",
-     &AdsScript::Request_BottomLeftLargeB,
+     "Request_BottomLeftLargeB",
      joined(
          {{"requestBottomLeftLargeBanner", "requestBottomLeftLargeBanner1", "requestBottomLeftLargeBanner2"},
           kLeftLargeFamily}),
      {"BottomLeftLargeBanner", "BottomLeftLargeBanner1", "BottomLeftLargeBanner2"}},
     // Neither the primary bottom-right large slots nor the secondary right large family say anything.
     {"BottomRightLarge",
-     &AdsScript::Request_BottomRightLargeB,
+     "Request_BottomRightLargeB",
      {},
      {"BottomRightLargeBanner", "BottomRightLargeBanner1", "BottomRightLargeBanner2"}},
 };
@@ -709,7 +731,7 @@ TEST_P(RequestCommand, LogsItsLinesAndMakesItsSlotsHidden) {
             before_banners.push_back(a.banners[static_cast<Position>(p)][slot].ad);
     const std::size_t before = world.log_size();
 
-    (a.*c.request)();
+    ASSERT_TRUE(a.placement_command(c.request));
 
     EXPECT_EQ(world.lines_since(before), c.lines);
     Strings made;
@@ -727,11 +749,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestCommand, ::testing::ValuesIn(kRequestCase
 
 // A load that fills raises its own slot's flag and no other: slot 1's unit never fills here.
 TEST(AdsScriptRecord, AFilledPrimaryLoadRaisesOnlyItsOwnSlotsFlag) {
-    const std::pair<void (AdsScript::*)(), Strings> cases[] = {
-        {&AdsScript::Request_TopLeftB, {"TLBanner", "TLBanner2"}},
-        {&AdsScript::Request_BottomRightLargeB, {"BRLBanner", "BRLBanner2"}},
-        {&AdsScript::Request_SmartB, {"SBanner"}},
-        {&AdsScript::Request_TopCenterB, {"TCBanner"}},
+    const std::pair<const char*, Strings> cases[] = {
+        {"Request_TopLeftB", {"TLBanner", "TLBanner2"}},
+        {"Request_BottomRightLargeB", {"BRLBanner", "BRLBanner2"}},
+        {"Request_SmartB", {"SBanner"}},
+        {"Request_TopCenterB", {"TCBanner"}},
     };
     for (const auto& [request, expected] : cases) {
         SCOPED_TRACE(expected.front());
@@ -742,7 +764,7 @@ TEST(AdsScriptRecord, AFilledPrimaryLoadRaisesOnlyItsOwnSlotsFlag) {
         inventory.fill_rates["banner-1"] = 0.0;
         world.engine.service<adnet::PrimaryAdNetwork>().set_inventory(inventory);
         world.start();
-        (world.ads->*request)();
+        ASSERT_TRUE(world.ads->placement_command(request));
         world.frames_until([] { return false; }, 120);
         Strings raised;
         for (const auto& [name, loaded] : world.engine.service<adnet::AdScreen>().slot_flags())
@@ -754,24 +776,22 @@ TEST(AdsScriptRecord, AFilledPrimaryLoadRaisesOnlyItsOwnSlotsFlag) {
 
 struct NeverRequestedHideCase {
     const char* name;
-    void (AdsScript::*hide)();
+    const char* hide;       // the placement command, by its designed name
     const char* untouched;  // the primary field that stays empty
     Strings lines;          // the secondary family's removal, every slot of it loaded
 };
 
 const NeverRequestedHideCase kNeverRequestedHides[] = {
-    {"TopCenter", &AdsScript::Hide_TopCenterB, "TopCenterBanner",
-     joined({kLeftFamily, kLeftFamily, kLeftFamily})},
-    {"BottomLeft", &AdsScript::Hide_BottomLeftB, "BottomLeftBanner",
-     joined({kLeftFamily, kLeftFamily, kLeftFamily})},
-    {"BottomRight", &AdsScript::Hide_BottomRightB, "BottomRightBanner",
+    {"TopCenter", "Hide_TopCenterB", "TopCenterBanner", joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"BottomLeft", "Hide_BottomLeftB", "BottomLeftBanner", joined({kLeftFamily, kLeftFamily, kLeftFamily})},
+    {"BottomRight", "Hide_BottomRightB", "BottomRightBanner",
      joined({kRightFamily, kRightFamily, kRightFamily})},
-    {"BottomCenter", &AdsScript::Hide_BottomCenterB, "BottomCenterBanner",
+    {"BottomCenter", "Hide_BottomCenterB", "BottomCenterBanner",
      joined({kLeftFamily, kLeftFamily, kLeftFamily})},
-    {"Smart", &AdsScript::Hide_SmartB, "SmartBanner", {}},
-    {"TopLeftLarge", &AdsScript::Hide_TopLeftLargeB, "TopLeftLargeBanner",
+    {"Smart", "Hide_SmartB", "SmartBanner", {}},
+    {"TopLeftLarge", "Hide_TopLeftLargeB", "TopLeftLargeBanner",
      joined({kLeftLargeFamily, kLeftLargeFamily, kLeftLargeFamily})},
-    {"TopRightLarge", &AdsScript::Hide_TopRightLargeB, "TopRightLargeBanner", {}},
+    {"TopRightLarge", "Hide_TopRightLargeB", "TopRightLargeBanner", {}},
 };
 
 class NeverRequestedHide : public LoadedAdsTest,
@@ -784,7 +804,7 @@ TEST_P(NeverRequestedHide, SkipsThePrimarySlotAndStillRemovesTheFamily) {
         for (int slot = 0; slot < kSlots; ++slot) a.fb_banners[family][slot].loaded = true;
     const std::size_t before = world.log_size();
 
-    (a.*c.hide)();
+    ASSERT_TRUE(a.placement_command(c.hide));
 
     EXPECT_EQ(world.lines_since(before), c.lines);
     for (std::size_t p = 0; p < kPositions; ++p)
@@ -800,13 +820,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeverRequestedHide, ::testing::ValuesIn(kNeverRe
 
 TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
     AdsScript& a = ads();
-    a.Request_TopCenterB();
-    a.Request_BottomLeftB();
-    a.Request_BottomRightB();
-    a.Request_BottomCenterB();
-    a.Request_SmartB();
-    a.Request_TopLeftLargeB();
-    a.Request_TopRightLargeB();
+    a.request(Position::TopCenter);
+    a.request(Position::BottomLeft);
+    a.request(Position::BottomRight);
+    a.request(Position::BottomCenter);
+    a.request(Position::Smart);
+    a.request(Position::TopLeftLarge);
+    a.request(Position::TopRightLarge);
     ASSERT_TRUE(world.frames_until([&] {
         return a.banners[Position::TopCenter][0].loaded && a.banners[Position::BottomLeft][0].loaded &&
                a.banners[Position::BottomRight][0].loaded && a.banners[Position::BottomCenter][0].loaded &&
@@ -818,27 +838,17 @@ TEST_F(LoadedAdsTest, AdsOffEveryShowCommandShowsNothing) {
                a.fb_banners[Family::RightLarge][0].ad->is_loaded();
     }));
     a.AdsOn = false;
-    const std::pair<const char*, void (AdsScript::*)()> shows[] = {
-        {"Show_TopLeftB", &AdsScript::Show_TopLeftB},
-        {"Show_TopRightB", &AdsScript::Show_TopRightB},
-        {"Show_BottomLeftLargeB", &AdsScript::Show_BottomLeftLargeB},
-        {"Show_BottomRightLargeB", &AdsScript::Show_BottomRightLargeB},
-        {"Show_AdmobeOnlyTopBoth", &AdsScript::Show_AdmobeOnlyTopBoth},
-        {"Show_TopCenterB", &AdsScript::Show_TopCenterB},
-        {"Show_BottomLeftB", &AdsScript::Show_BottomLeftB},
-        {"Show_BottomRightB", &AdsScript::Show_BottomRightB},
-        {"Show_BottomCenterB", &AdsScript::Show_BottomCenterB},
-        {"Show_TopLeftLargeB", &AdsScript::Show_TopLeftLargeB},
-        {"Show_TopRightLargeB", &AdsScript::Show_TopRightLargeB},
-        {"Show_SmartB", &AdsScript::Show_SmartB},
+    const char* const shows[] = {
+        "Show_TopLeftB",          "Show_TopRightB",     "Show_BottomLeftLargeB", "Show_BottomRightLargeB",
+        "Show_AdmobeOnlyTopBoth", "Show_TopCenterB",    "Show_BottomLeftB",      "Show_BottomRightB",
+        "Show_BottomCenterB",     "Show_TopLeftLargeB", "Show_TopRightLargeB",   "Show_SmartB",
     };
-    for (const auto& [name, show] : shows) {
-        SCOPED_TRACE(name);
+    for (const std::string show : shows) {
+        SCOPED_TRACE(show);
         const std::size_t before = world.log_size();
-        (a.*show)();
+        ASSERT_TRUE(a.placement_command(show));
         EXPECT_EQ(visible_banners(a), Strings{});
-        EXPECT_EQ(world.lines_since(before),
-                  show == &AdsScript::Show_TopRightB ? Strings{"ShowTop"} : Strings{});
+        EXPECT_EQ(world.lines_since(before), show == "Show_TopRightB" ? Strings{"ShowTop"} : Strings{});
     }
 }
 
@@ -866,7 +876,7 @@ TEST_F(LoadedAdsTest, FacebookOffRequestsAndRemovesStillRun) {
     AdsScript& a = ads();
     a.FacebookOn = false;
     const SecondaryBanner first = a.fb_banners[Family::Left][0].ad;
-    a.Request_TopLeftB();
+    a.request(Position::TopLeft);
     EXPECT_TRUE(first->is_disposed());
     ASSERT_TRUE(world.frames_until([&] { return a.fb_banners[Family::Left][0].ad->is_loaded(); }, 200));
     a.fb_banners[Family::Left][0].loaded = a.fb_banners[Family::Left][1].loaded =

@@ -4,9 +4,13 @@
 #include "tests/render/game_window.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "frontend/loading.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/hud_painter.h"
+#include "platform/render/key_codes.h"
 
 namespace limo::render {
 namespace {
@@ -136,6 +140,7 @@ TEST_F(GameWindowTest, TheRefuelStopIsAFillingStationOverTheRoad) {
 }
 
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
+    choose_touch_controls(TouchControls::On);
     start_level(4);
     play(5.5);  // the phone rings five seconds in
     auto p = shot("gameplay_hud");
@@ -290,6 +295,57 @@ TEST_F(GameWindowTest, ZoneGlowsAndPassengersWalkToTheCarAtThePickUp) {
     EXPECT_TRUE(std::any_of(snap.items.begin(), snap.items.end(), [](const DrawItem& i) {
         return i.model == "walker" && i.pose.walk_amount > 0.3f;
     })) << "nobody strides";
+}
+
+// Coming at the live zone of stored level 1 fast: its distance stands beside the glowing marker, never
+// over it, and the cue to stop in the zone shows until the car slows down.
+TEST_F(GameWindowTest, TheZonesDistanceStandsBesideItAndACueSaysToStopInIt) {
+    start_level(1);
+    play(5.5);
+    run("click _PickCall");
+    play(1.5);
+    run("click _ConfirmCall");
+    for (int i = 0; i < 4; ++i) {
+        run("teleport car trigger");
+        play(0.05, 1);
+    }
+    run("teleport car zone");
+    play(0.1, 1);
+    packages::VehicleController& car = player_car();
+    const Vec3 back = car.object().position() - car.object().forward() * 42.0f;
+    run(fmt::format("teleport car {} {} {}", back.x, back.y, back.z));
+    auto* body = car.object().get_component<physics::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->set_velocity(car.object().forward() * 13.0f);
+    play(0.1, 2);
+    auto p = shot("zone_label");
+    const HudState& hud = window_->last_hud();
+    ASSERT_TRUE(hud.guidance);
+    ASSERT_TRUE(hud.guidance->marker) << "the zone ahead is not seen in front of the eye";
+    const ui::Rect m = *hud.guidance->marker;
+    EXPECT_NEAR(m.centre_x(), p.width / 2.0f, p.width / 8.0f) << "the zone straight ahead is off centre";
+    EXPECT_TRUE(hud.stop_cue) << "coming at the zone at 13 m/s shows no cue";
+    // The label's yellow frame lies right of the marker, level with its middle; nothing of it over it.
+    auto gold_in = [&](float x0, float y0, float x1, float y1) {
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(y0)); y < std::min(p.height, static_cast<int>(y1)); ++y)
+            for (int x = std::max(0, static_cast<int>(x0)); x < std::min(p.width, static_cast<int>(x1)); ++x)
+                n += near(p.at(x, y), palette::kGauge, 30);
+        return n;
+    };
+    EXPECT_GT(gold_in(m.x + m.w, m.centre_y() - 40, m.x + m.w + 200, m.centre_y() + 40), 40)
+        << "no distance label beside the zone";
+    // The cue's line is white on its dark band.
+    const ui::Rect cue = window_->layout().to_window(kStopCueBand, anchors_for(kStopCueBand));
+    int white = 0;
+    for (int y = static_cast<int>(cue.y); y < static_cast<int>(cue.y + cue.h); ++y)
+        for (int x = static_cast<int>(cue.x); x < static_cast<int>(cue.x + cue.w); ++x)
+            if (auto px = p.at(x, y); px[0] > 230 && px[1] > 230 && px[2] > 230) ++white;
+    EXPECT_GT(white, 200) << "no cue line";
+    // Stopped, the cue goes.
+    body->stop();
+    play(1.0, 2);
+    EXPECT_FALSE(window_->last_hud().stop_cue) << "the cue stays on a car at rest";
 }
 
 // The passengers are dressed for their ride: the party guests of stored level 2 in dresses, the bride

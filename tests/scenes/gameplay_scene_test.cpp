@@ -12,7 +12,7 @@
 #include "platform/packages/path_follower.h"
 #include "platform/packages/teleport_command.h"
 #include "platform/ui/elements.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/render/scene_snapshot.h"
 #include "platform/scenery/scenery.h"
 #include "scenes/build_list.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/media/keyboard.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {

@@ -5,7 +5,7 @@
 #include "frontend/app_controller.h"
 #include "platform/media/game_events.h"
 #include "platform/physics/box_collider.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

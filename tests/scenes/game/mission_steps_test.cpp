@@ -7,7 +7,7 @@
 
 #include "platform/media/animator.h"
 #include "platform/packages/path_follower.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/packages/move_tween.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {

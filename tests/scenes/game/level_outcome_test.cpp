@@ -8,7 +8,8 @@
 #include "game/level_fail.h"
 #include "game/level_result.h"
 #include "platform/adnet/ad_screen.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/ads/ads_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game::testing {
 namespace {
@@ -25,16 +26,7 @@ struct Outcome : Gameplay {
         for (const char* name : {"Mainmenu", "LevelSelection", "Track"})
             engine.scenes().add({name, [](engine::Scene& s) { s.create("Stand-in"); }, {}});
         if (with_ads) {
-            // Made switched off so the test switches are set before the ad start-up runs.
-            auto& holder = engine.scenes().active()->create("Ads");
-            holder.set_active(false);
-            auto& record = holder.add_component<ads::AdsScript>();
-            record.isTest = true;
-            record.GameTest = true;
-            holder.set_active(true);
-            record.cancel_invoke("LoadScene");
-            record.AdsOn = true;
-            record.RequestInterstitial();
+            ads::testing::add_game_test_record(*engine.scenes().active());
             engine.run_frames(120);
         }
         take_log();

@@ -4,7 +4,8 @@
 
 #include "ads/ads_script.h"
 #include "platform/adnet/ad_screen.h"
-#include "tests/game/track_day_fixture.h"
+#include "tests/ads/ads_fixture.h"
+#include "tests/scenes/track_day_fixture.h"
 
 namespace limo::game {
 namespace {
@@ -88,15 +89,7 @@ TEST(FailMRTest, TheCarCrashingShowsTheCrashPanelAndTheCountGoesOn) {
 // With the ad layer up and an interstitial loaded, neither a crash nor the time-out asks for one.
 TEST(FailMRTest, NeverAsksTheAdLayer) {
     TrackDay t;
-    auto& holder = t.engine.scenes().active()->create("Ads");
-    holder.set_active(false);
-    auto& record = holder.add_component<ads::AdsScript>();
-    record.isTest = true;
-    record.GameTest = true;
-    holder.set_active(true);
-    record.cancel_invoke("LoadScene");
-    record.AdsOn = true;
-    record.RequestInterstitial();
+    ads::AdsScript& record = ads::testing::add_game_test_record(*t.engine.scenes().active());
     t.engine.run_frames(120);
     // The layer would show one if asked.
     ASSERT_TRUE(ads::AdsScript::instance);

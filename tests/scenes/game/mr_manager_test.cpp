@@ -7,7 +7,7 @@
 #include "frontend/progress.h"
 #include "game/dialough.h"
 #include "platform/ui/elements.h"
-#include "tests/game/track_day_fixture.h"
+#include "tests/scenes/track_day_fixture.h"
 
 namespace limo::game {
 namespace {

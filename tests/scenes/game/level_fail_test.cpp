@@ -7,7 +7,8 @@
 #include "platform/media/game_events.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/ads/ads_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {
@@ -20,18 +21,7 @@ using Panels = std::vector<bool>;  // mission canvas, then its children 1 to 6
 struct Hazard {
     explicit Hazard(bool with_ads) {
         engine::Scene& scene = *g.engine.scenes().active();
-        if (with_ads) {
-            // Made switched off so the test switches are set before the ad start-up runs.
-            auto& holder = scene.create("Ads");
-            holder.set_active(false);
-            auto& record = holder.add_component<ads::AdsScript>();
-            record.isTest = true;
-            record.GameTest = true;
-            holder.set_active(true);
-            record.cancel_invoke("LoadScene");
-            record.AdsOn = true;
-            record.RequestInterstitial();
-        }
+        if (with_ads) ads::testing::add_game_test_record(scene);
         // One more part of the scene's hazard body, a little ahead of the car; the body's object carries
         // the scene's level timer, which the manager found when it started.
         hazard = &scene.find("World/Hazards")->create_child("Hazard");

@@ -16,7 +16,7 @@
 #include "platform/packages/on_foot_control_canvas.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/vehicle_scene_manager.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
 namespace {
