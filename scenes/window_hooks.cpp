@@ -1,5 +1,8 @@
 #include "scenes/window_hooks.h"
 
+#include <string_view>
+#include <utility>
+
 #include "frontend/app_controller.h"
 #include "frontend/loading.h"
 #include "game/game_manager.h"
@@ -36,6 +39,18 @@ std::optional<ui::Rect> ringing_phone(const game::GameManager& manager) {
     auto* rect = phone.get_component<ui::RectTransform>();
     if (!rect || !phone.active_in_hierarchy()) return std::nullopt;
     return rect->rect;
+}
+
+// The driving buttons of the HUD and the walking buttons hold the keys the keyboard drives with.
+std::optional<media::Key> held_key(const engine::GameObject& button) {
+    static constexpr std::pair<std::string_view, media::Key> kKeys[] = {
+        {"Accelerate", media::Key::W}, {"Brake", media::Key::S}, {"Left", media::Key::A},
+        {"Right", media::Key::D},      {"Walk", media::Key::W},  {"WalkLeft", media::Key::A},
+        {"WalkRight", media::Key::D},
+    };
+    for (const auto& [name, key] : kKeys)
+        if (button.name() == name) return key;
+    return std::nullopt;
 }
 
 // Where `panel` lies while it shows.
@@ -82,6 +97,7 @@ render::GameHooks game_window_hooks() {
     render::GameHooks hooks;
     hooks.sound_on = [] { return frontend::AppController::isSound; };
     hooks.hud = game_hud;
+    hooks.held_key = held_key;
     return hooks;
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/keyboard.h"
 #include "platform/ui/types.h"
 
 namespace limo::engine {
 class Engine;
-}
+class GameObject;
+}  // namespace limo::engine
 namespace limo::ui {
 class Image;
 }
@@ -53,6 +55,9 @@ struct GameHooks {
     // The HUD's state now; without it the window adds only what it knows itself (the speedometer, the
     // guidance).
     std::function<GameHud(engine::Engine&)> hud;
+    // The game's key an on-screen driving button (one under ui::TouchControls) holds while a finger or the
+    // mouse is down on it; none for a button that only takes clicks.
+    std::function<std::optional<media::Key>(const engine::GameObject&)> held_key;
 };
 
 }  // namespace limo::render

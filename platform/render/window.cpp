@@ -281,6 +281,7 @@ void Window::handle_events() {
                 break;
             case Event::Kind::FocusLost:
                 input_->release_all();
+                release_presses();
                 if (!options_.pause_scene.empty() && engine_.scenes().active_name() == options_.pause_scene)
                     press_pause();
                 break;
@@ -318,6 +319,7 @@ void Window::handle_events() {
                 pointer_ = to_reference(engine_, layout(), {e.x, e.y});
                 pointer_window_ = Point{e.x, e.y};
                 if (options_overlay_.is_open()) options_pointer(e);
+                if (presses_.count(kMousePress)) follow_press(kMousePress, e.x, e.y);
                 break;
             case Event::Kind::PointerDown:
                 // A finger shows the on-screen driving buttons; a mouse click does not bring them back
@@ -325,11 +327,17 @@ void Window::handle_events() {
                 last_input_ = e.touch ? PlayInput::Touch : PlayInput::Mouse;
                 redraw_ = true;
                 if (options_overlay_.is_open()) break;
-                if (e.code == PlatformWindow::kPrimaryButton) pressed_ = true;
+                if (e.code == PlatformWindow::kPrimaryButton) {
+                    pressed_ = true;
+                    // The mouse holds a driving button it is pressed on, where the buttons show.
+                    presses_[kMousePress].on_controls = held_button_at(e.x, e.y).has_value();
+                    follow_press(kMousePress, e.x, e.y);
+                }
                 break;
             case Event::Kind::PointerUp:
                 if (e.code != PlatformWindow::kPrimaryButton) break;
                 pressed_ = false;
+                end_press(kMousePress);
                 // The options lie over everything: a click there is theirs.
                 if (options_overlay_.is_open())
                     options_pointer(e);
@@ -338,6 +346,11 @@ void Window::handle_events() {
                 break;
             case Event::Kind::Wheel:
                 if (options_overlay_.is_open()) options_pointer(e);
+                break;
+            case Event::Kind::FingerDown:
+            case Event::Kind::FingerMoved:
+            case Event::Kind::FingerUp:
+                finger(e);
                 break;
             case Event::Kind::PadAdded:
                 input_->pad_connected(true);
@@ -379,6 +392,85 @@ void Window::deliver_click(float window_x, float window_y) {
     }
     last_click_ = ui_system.click(r.x, r.y);
     redraw_ = true;
+}
+
+void Window::finger(const Event& e) {
+    const long id = e.code;
+    auto it = presses_.find(id);
+    if (e.kind == Event::Kind::FingerDown) {
+        last_input_ = PlayInput::Touch;
+        redraw_ = true;
+        Press press;
+        press.on_controls = held_button_at(e.x, e.y).has_value();
+        // Any other finger is the pointer while none is: it presses what it is on and clicks as it lifts.
+        press.pointer = !press.on_controls && std::none_of(presses_.begin(), presses_.end(),
+                                                           [](const auto& p) { return p.second.pointer; });
+        it = presses_.insert_or_assign(id, press).first;
+    }
+    if (it == presses_.end()) return;  // a finger that came down before the window opened
+    if (it->second.pointer) {
+        // The pointer's finger goes on as the pointer a finger makes, behind what has arrived.
+        Event pointer = e;
+        pointer.kind = e.kind == Event::Kind::FingerDown ? Event::Kind::PointerDown
+                       : e.kind == Event::Kind::FingerUp ? Event::Kind::PointerUp
+                                                         : Event::Kind::PointerMoved;
+        pointer.code = PlatformWindow::kPrimaryButton;
+        pointer.touch = true;
+        if (e.kind == Event::Kind::FingerUp) presses_.erase(it);
+        platform_->post(pointer);
+        return;
+    }
+    if (e.kind == Event::Kind::FingerUp)
+        end_press(id);
+    else
+        follow_press(id, e.x, e.y);
+}
+
+void Window::follow_press(long id, float window_x, float window_y) {
+    Press& press = presses_[id];
+    // A finger slid off its button lets go of it, and one slid onto the next button takes that one.
+    press.held = press.on_controls ? held_button_at(window_x, window_y) : std::nullopt;
+    hold_pressed_keys();
+}
+
+void Window::end_press(long id) {
+    presses_.erase(id);
+    hold_pressed_keys();
+}
+
+void Window::release_presses() {
+    presses_.clear();
+    held_on_screen_.clear();
+    pressed_ = false;
+}
+
+std::optional<Window::HeldButton> Window::held_button_at(float window_x, float window_y) const {
+    if (!options_.hooks.held_key || !touch_controls_shown(settings_.touch_controls, last_input_) ||
+        options_overlay_.is_open() || ad_covers_screen(engine_))
+        return std::nullopt;
+    const Point r = to_reference(engine_, layout(), {window_x, window_y});
+    // A banner lying over a button takes the finger.
+    if (ad_address_at(engine_, r.x, r.y)) return std::nullopt;
+    const auto hit = engine_.service<ui::UiSystem>().hit_test(r.x, r.y);
+    if (hit.hit != ui::UiSystem::Hit::Button || !hit.target) return std::nullopt;
+    for (const engine::GameObject* o = hit.target; o; o = o->parent())
+        if (o->get_component<ui::TouchControls>()) {
+            const auto key = options_.hooks.held_key(*hit.target);
+            if (!key) return std::nullopt;
+            return HeldButton{hit.target, *key};
+        }
+    return std::nullopt;
+}
+
+void Window::hold_pressed_keys() {
+    std::set<media::Key> held;
+    for (const auto& [id, press] : presses_)
+        if (press.held) held.insert(press.held->key);
+    for (media::Key key : held_on_screen_)
+        if (!held.count(key)) input_->on_screen(key, false);
+    for (media::Key key : held)
+        if (!held_on_screen_.count(key)) input_->on_screen(key, true);
+    held_on_screen_ = std::move(held);
 }
 
 void Window::press_pause() {
@@ -741,6 +833,7 @@ void Window::reload_settings() {
 
 void Window::open_options() {
     input_->release_all();
+    release_presses();
     // A level stands still while the player is in the options.
     press_command(options_.pause_command);
     options_overlay_.open();
@@ -784,6 +877,8 @@ UiPointer Window::ui_pointer() const {
     p.pressed = pressed_;
     p.focused = navigator_.focused(engine_);
     p.hide_touch_controls = !touch_controls_shown(settings_.touch_controls, last_input_);
+    for (const auto& [id, press] : presses_)
+        if (press.held) p.held.push_back(press.held->button);
     p.clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     return p;
 }

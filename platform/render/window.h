@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,22 @@ class Window {
     Window(engine::Engine& engine, const WindowOptions& options);
     void handle_events();
     void deliver_click(float window_x, float window_y);
+    // A finger down, moving or lifted: on a driving button it holds the button's key, else the first such
+    // finger is the pointer.
+    void finger(const PlatformWindow::Event& e);
+    // Where the mouse or a finger that came down on a driving button is now: the key it holds.
+    void follow_press(long id, float window_x, float window_y);
+    void end_press(long id);
+    // The on-screen driving button at a point of the window and the key it holds, while the buttons are in
+    // use.
+    struct HeldButton {
+        const engine::GameObject* button = nullptr;
+        media::Key key = media::Key::W;
+    };
+    std::optional<HeldButton> held_button_at(float window_x, float window_y) const;
+    // Holds the keys the presses are on and lets go of the others.
+    void hold_pressed_keys();
+    void release_presses();
     // Clicks the pause button through the UI, when it is the top-most thing under its centre.
     void press_pause();
     // Clicks the button bound to `command` as the player would; false when none can be reached.
@@ -190,7 +208,17 @@ class Window {
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;                  // reference coordinates
     std::optional<Point> pointer_window_;           // window coordinates
-    bool pressed_ = false;                          // the left mouse button is down
+    bool pressed_ = false;                          // the left mouse button (or the pointer's finger) is down
+    // A press on the screen, by the finger's number (kMousePress for the mouse's left button): the driving
+    // button's key it holds, and whether it is the pointer's finger.
+    struct Press {
+        bool on_controls = false;  // it came down on a driving button, so it slides from one to the next
+        std::optional<HeldButton> held;
+        bool pointer = false;
+    };
+    static constexpr long kMousePress = -1;
+    std::map<long, Press> presses_;
+    std::set<media::Key> held_on_screen_;
     UiNavigator navigator_;
     PlayerSettings settings_;
     OptionsOverlay options_overlay_;
