@@ -79,9 +79,9 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* user) {
     using Kind = PlatformWindow::Event::Kind;
-    const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::PointerDown
-                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::PointerMoved
-                                                           : Kind::PointerUp;
+    const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::FingerDown
+                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::FingerMoved
+                                                           : Kind::FingerUp;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
@@ -197,17 +197,28 @@ void WebPlatformWindow::wheel(int notches) {
 }
 
 void WebPlatformWindow::touch(Event::Kind kind, long finger, float x, float y) {
-    if (kind == Event::Kind::PointerDown && finger_ < 0) finger_ = finger;
-    if (finger != finger_) return;
-    if (kind == Event::Kind::PointerUp) finger_ = -1;
-    pointer(kind, kPrimaryButton, x, y);
-    events_.back().touch = true;
+    Event e;
+    e.kind = kind;
+    // The browser numbers each touch for as long as it lasts.
+    e.code = static_cast<int>(finger);
+    e.x = x;
+    e.y = y;
+    events_.push_back(e);
 }
 
-// The canvas takes the page's whole size, in device pixels.
+// The canvas takes the page's whole size, in device pixels. Turned upright, the page shows the picture
+// asking to turn it back (window_glue.js) over the game, which lets go of every finger and key and pauses
+// as when it loses the focus.
 void WebPlatformWindow::resized() {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas_.c_str(), &css_w, &css_h);
+    const bool upright = css_h > css_w;
+    if (upright && !upright_) {
+        Event lost;
+        lost.kind = Event::Kind::FocusLost;
+        events_.push_back(lost);
+    }
+    upright_ = upright;
     const double ratio = emscripten_get_device_pixel_ratio();
     emscripten_set_canvas_element_size(canvas_.c_str(), static_cast<int>(css_w * ratio),
                                        static_cast<int>(css_h * ratio));

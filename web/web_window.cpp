@@ -4,13 +4,18 @@
 // is how the browser tests play a level through the player's own page.
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "ads/scene_names.h"
 #include "platform/engine/engine.h"
+#include "platform/media/keyboard.h"
+#include "platform/render/scene_snapshot.h"
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
 #include "scenes/build_list.h"
@@ -118,6 +123,31 @@ EMSCRIPTEN_KEEPALIVE int limo_web_line(const char* line) {
     const bool ok = g.runner->run_line(line, ++g.line);
     std::cout.flush();
     return ok ? 1 : 0;
+}
+
+// What the game is doing, as JSON, for the page and its tests: the active scene, whether time stands
+// still, the game's keys held, and the driven car (or walker) when there is one.
+EMSCRIPTEN_KEEPALIVE const char* limo_window_state() {
+    static std::string json;
+    Game& g = game();
+    if (!g.window) return "{}";
+    auto& engine = *g.engine;
+    std::string keys;
+    for (int k = 0; k < static_cast<int>(limo::media::Key::Count); ++k) {
+        const auto key = static_cast<limo::media::Key>(k);
+        if (!engine.service<limo::media::Keyboard>().held(key)) continue;
+        keys += fmt::format("{}\"{}\"", keys.empty() ? "" : ",", limo::media::key_name(key));
+    }
+    std::string target = "null";
+    if (const auto& t = g.window->snapshot().target) {
+        const auto ahead = t->rotation.forward();
+        target = fmt::format(
+            R"({{"x":{:.3f},"y":{:.3f},"z":{:.3f},"heading":{:.4f},"speed":{:.3f},"driven":{}}})",
+            t->position.x, t->position.y, t->position.z, std::atan2(ahead.x, ahead.z), t->speed, t->driven);
+    }
+    json = fmt::format(R"({{"scene":"{}","paused":{},"keys":[{}],"target":{}}})",
+                       engine.scenes().active_name(), engine.time_scale() <= 0, keys, target);
+    return json.c_str();
 }
 }
 

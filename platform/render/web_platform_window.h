@@ -9,9 +9,9 @@
 namespace limo::render {
 
 // The platform window of the browser build: a WebGL 2 context on the page's canvas, the page's keyboard,
-// mouse and touches as the window's events (the first finger down is the pointer), the canvas following
-// the page's size. The browser shows each frame when the frame's callback returns, so the window never
-// waits for the display: the browser's frame loop paces it.
+// mouse and touches as the window's events (each finger on its own), the canvas following the page's size.
+// The browser shows each frame when the frame's callback returns, so the window never waits for the
+// display: the browser's frame loop paces it.
 class WebPlatformWindow : public PlatformWindow {
   public:
     struct Options {
@@ -62,7 +62,7 @@ class WebPlatformWindow : public PlatformWindow {
     int context_ = 0;
     int samples_ = 0;
     bool software_ = false;
-    long finger_ = -1;  // the touch that moves the pointer (-1: none down)
+    bool upright_ = false;  // the page is taller than wide (a phone held upright)
     std::deque<Event> events_;
 };
 

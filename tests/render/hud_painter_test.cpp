@@ -10,6 +10,9 @@
 #include "platform/nav/road_map.h"
 #include "platform/render/camera_target.h"
 #include "platform/render/options_overlay.h"
+#include "platform/render/window.h"
+#include "platform/scenery/render_proxy.h"
+#include "tests/render/display_required.h"
 #include "tests/render/game_window.h"
 
 namespace limo::render {
@@ -279,6 +282,75 @@ TEST_F(GameWindowTest, TheOptionsWorkWithTheMouseAndATakenKeySwapsWithALineOnScr
     press_at(close.x + 60 * layout.scale, close.centre_y());
     EXPECT_FALSE(window_->options_open());
     EXPECT_TRUE(find("MissionCanvas/Pause").active_in_hierarchy()) << "a click went through to the game";
+}
+
+// A car the player drives, on the crossroads, as a game's proxy would say.
+class DrivenCar : public RenderProxy {
+  public:
+    void refresh() override { follow = Follow{true, 12, true}; }
+};
+
+// The HUD follows what the game hands the window: a panel over the middle of the screen takes the guidance
+// away, one over the speedometer's place the speedometer, the pause the key hints, and a screen of the
+// game's own covering the window everything; the window looks at no UI to guess any of it.
+TEST(GameHudTest, TheHudFollowsThePanelsThePauseAndTheFullScreenTheGameReports) {
+    engine::Engine engine;
+    GameHud game;
+    WindowOptions options;
+    options.sound = false;
+    options.adaptive_view_scale = false;
+    options.hooks.hud = [&game](engine::Engine&) { return game; };
+    std::string error;
+    auto window = Window::open(engine, options, error);
+    if (!window) return display_unavailable(error);
+    engine.scenes().add({"Crossroads",
+                         [](engine::Scene& s) {
+                             auto& roads = s.create("Roads").add_component<nav::RoadMap>();
+                             roads.network.add_road({-150, 0, 0}, {150, 0, 0});
+                             roads.find_objective = [](engine::Engine&) -> std::optional<nav::Objective> {
+                                 return nav::Objective{"zone", {80, 0, 0}};
+                             };
+                             s.create("Car").add_component<DrivenCar>();
+                         },
+                         {}});
+    engine.scenes().load("Crossroads");
+    auto hud_after = [&](const GameHud& now) {
+        game = now;
+        window->step(1.0 / 60);
+        window->read_pixels();
+        return window->last_hud();
+    };
+    HudState hud = hud_after({});
+    EXPECT_TRUE(hud.guidance);
+    EXPECT_TRUE(hud.speed);
+    EXPECT_FALSE(hud.paused);
+
+    GameHud dialog;
+    dialog.panels = {{340, 180, 600, 300}};  // over the middle, clear of the speedometer
+    hud = hud_after(dialog);
+    EXPECT_FALSE(hud.guidance) << "the guidance over a dialog";
+    EXPECT_TRUE(hud.speed);
+
+    GameHud low;
+    low.panels = {{0, 560, 1280, 100}};  // along the bottom, over the speedometer's place
+    hud = hud_after(low);
+    EXPECT_FALSE(hud.speed) << "the speedometer under a panel";
+    EXPECT_FALSE(hud.guidance);
+
+    GameHud ringing;
+    ringing.ringing = ui::Rect{1180, 300, 64, 64};
+    EXPECT_TRUE(hud_after(ringing).ringing) << "the call's glow and key line";
+
+    GameHud paused = ringing;
+    paused.paused = true;
+    hud = hud_after(paused);
+    EXPECT_TRUE(hud.paused);
+    EXPECT_FALSE(hud.ringing) << "a call's key line over the pause panel";
+
+    GameHud covered = paused;
+    covered.full_screen = true;
+    hud = hud_after(covered);
+    EXPECT_FALSE(hud.paused || hud.speed || hud.guidance) << "the HUD over the game's full screen";
 }
 
 }  // namespace

@@ -179,14 +179,142 @@ async function main() {
       if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, name), shot, 'base64');
     };
 
-    if (test === 'window_taps') {
+    // The game's state as the window's page gives it (web_window.cpp).
+    const state = () => page.evaluate(() => JSON.parse(Module.ccall('limo_window_state', 'string', [], [])));
+    const waitFor = async (what, check, timeout = 90000) => {
+      const until = Date.now() + timeout;
+      for (;;) {
+        const now = await state();
+        if (process.env.LIMO_WEB_DEBUG) console.error(`${Date.now()} ${JSON.stringify(now)}`);
+        if (check(now)) return now;
+        if (Date.now() > until) fail(`${what}: still ${JSON.stringify(now)}`);
+        await framesLater(5);
+      }
+    };
+    // Fingers on the screen through the browser's own touch input ([x, y, id] each): a touchStart or a
+    // touchMove lists every finger down, a touchEnd the fingers it lifts (none: all of them).
+    let touchSession = null;
+    const touch = async (type, points) => {
+      touchSession = touchSession || (await page.createCDPSession());
+      await touchSession.send('Input.dispatchTouchEvent', {
+        type, touchPoints: points.map(([x, y, id]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+      });
+    };
+    // Stored level 1 (the first one driven in the car), unlocked by a runner line, then played from the
+    // window's menu by taps, as a player gets there.
+    const toDrivingLevel = async () => {
+      await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      await windowLines(['prefs Unlock = 1']);
+      await page.touchscreen.tap(640, 630);
+      await waitFor('the level selection', (s) => s.scene === 'LevelSelection');
+      await framesLater(10);
+      await page.touchscreen.tap(420, 245);
+      return waitFor('the car, driven', (s) => s.target && s.target.driven && !s.paused);
+    };
+
+    if (test === 'window_drives') {
+      // Throttle and steering held at once, each by its own finger: the car drives off and turns.
+      const start = await toDrivingLevel();
+      const throttle = [1150, 590, 1], steer = [110, 590, 2];
+      await touch('touchStart', [throttle]);
+      await touch('touchStart', [throttle, steer]);
+      const held = await waitFor('both buttons held', (s) => s.keys.includes('w') && s.keys.includes('a'), 10000);
+      await framesLater(8);
+      const shot = await page.screenshot({ encoding: 'base64' });
+      if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, 'web-two-fingers.png'), shot, 'base64');
+      // The on-screen buttons are there without any setting on a touch screen: the throttle's white arrow.
+      const arrow = await pixelsAt(shot, Array.from({ length: 40 }, (_, i) => [1130 + (i % 8) * 5, 560 + Math.floor(i / 8) * 12]));
+      if (arrow.filter((c) => c.every((v) => v > 225)).length < 8) fail(`no throttle button drawn: ${JSON.stringify(arrow)}`);
+      const driving = await waitFor('the car moving', (s) => Math.hypot(s.target.x - start.target.x, s.target.z - start.target.z) > 6, 60000);
+      const turned = Math.abs(Math.atan2(Math.sin(driving.target.heading - start.target.heading), Math.cos(driving.target.heading - start.target.heading)));
+      if (!(turned > 0.25)) fail(`the car drove ${JSON.stringify(driving.target)} from ${JSON.stringify(start.target)} but turned only ${turned} rad`);
+      // The steering finger lifts: the throttle's finger still holds its button alone.
+      await touch('touchEnd', [steer]);
+      const alone = await waitFor('the throttle alone', (s) => !s.keys.includes('a'), 10000);
+      if (!alone.keys.includes('w')) fail(`lifting the steering finger let go of the throttle: ${JSON.stringify(alone.keys)}`);
+      await touch('touchEnd', []);
+      await waitFor('every button let go', (s) => s.keys.length === 0, 10000);
+      if (!held.keys.includes('w')) fail('no throttle');
+    } else if (test === 'window_back') {
+      // The back gesture pauses a level as Escape does on the desktop, and Escape itself resumes it.
+      await toDrivingLevel();
+      const address = page.url();
+      await page.evaluate(() => history.back());
+      await waitFor('paused by the back gesture', (s) => s.paused, 20000);
+      if (page.url() !== address) fail(`the back gesture left the game for ${page.url()}`);
+      await page.keyboard.press('Escape');
+      await waitFor('resumed by Escape', (s) => !s.paused, 20000);
+      // Held upright, the page asks for the device to be turned, and the level pauses meanwhile.
+      await page.setViewport({ width: 720, height: 1280, hasTouch: true, isMobile: true });
+      await waitFor('paused upright', (s) => s.paused, 20000);
+      await framesLater(10);
+      await new Promise((resolve) => setTimeout(resolve, 2500));  // the picture's turn has ended
+      const upright = await page.screenshot({ encoding: 'base64' });
+      if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, 'web-portrait.png'), upright, 'base64');
+      // The picture's plain background at the corners, its words and device in the middle.
+      const [corner, other] = await pixelsAt(upright, [[20, 20], [700, 1260]]);
+      const background = [0x10, 0x23, 0x3b];
+      for (const c of [corner, other])
+        if (c.some((v, i) => Math.abs(v - background[i]) > 8)) fail(`no picture over the game upright: ${c}`);
+      const shown = await page.evaluate(() => {
+        const turn = document.getElementById('limo-turn');
+        return turn && getComputedStyle(turn).display !== 'none' ? turn.textContent : '';
+      });
+      if (shown !== 'Turn your device') fail(`the picture says "${shown}"`);
+      await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('limo-turn')).display);
+      if (hidden !== 'none') fail('the picture stays when the device is turned back');
+    } else if (test === 'window_first_tap') {
+      // A browser that keeps the page's sound asleep until a gesture (as phones do; headless chromium
+      // would let it play at once), and every clip handed to Web Audio with its loudest sample.
+      await page.evaluateOnNewDocument(() => {
+        const Real = window.AudioContext;
+        window.AudioContext = function (...options) {
+          const context = new Real(...options);
+          context.suspend();
+          return context;
+        };
+        window.AudioContext.prototype = Real.prototype;
+        window.limoClips = [];
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (...when) {
+          const samples = this.buffer ? this.buffer.getChannelData(0) : new Float32Array(0);
+          let peak = 0;
+          for (let i = 0; i < samples.length; i += 5) peak = Math.max(peak, Math.abs(samples[i]));
+          window.limoClips.push({ seconds: this.buffer ? this.buffer.duration : 0, peak });
+          return start.apply(this, when);
+        };
+      });
+      await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      const before = await page.evaluate(() => [window.limoSoundState(), !!document.fullscreenElement]);
+      if (before[0] !== 'suspended' || before[1]) fail(`before any tap: sound ${before[0]}, full screen ${before[1]}`);
+      // The menu's music is handed over at once, and sounds once the first tap wakes the sound.
+      await page.touchscreen.tap(640, 300);
+      await page.waitForFunction(() => window.limoSoundState() === 'running' && document.fullscreenElement, { timeout: 20000 })
+        .catch(async () => fail(`after the first tap: ${JSON.stringify(await page.evaluate(() => [window.limoSoundState(), !!document.fullscreenElement]))}`));
+      const clips = await page.evaluate(() => window.limoClips);
+      if (!clips.some((c) => c.seconds > 1 && c.peak > 0.1)) fail(`no clip with sound in it reached Web Audio: ${JSON.stringify(clips)}`);
+    } else if (test === 'window_new_tab') {
+      // A tap on a banner opens the ad's address in a new tab; the game stays in its own.
+      await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      const address = page.url();
+      const opened = browser.waitForTarget((t) => t.url().startsWith('https://example.com/'), { timeout: 20000 });
+      await page.touchscreen.tap(160, 25);
+      const tab = await opened.catch(() => fail('the banner opened no tab'));
+      if (tab.type() !== 'page') fail(`the address opened as a ${tab.type()}`);
+      if (page.url() !== address) fail(`the game's page went to ${page.url()}`);
+      // Nothing outside loads here: the new tab's failed load is no fault of the game's page.
+      errors.splice(0, errors.length, ...errors.filter((e) => !/net::ERR_/.test(e)));
+    } else if (test === 'window_taps') {
       // A finger on Play goes on to the level selection: a flat background where the menu showed the city.
       await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
       const play = [640, 630], open = [[640, 140], [40, 400], [640, 560]];
       const [menuPlay] = await pixelsAt(await page.screenshot({ encoding: 'base64' }), [play]);
       if (!(menuPlay[1] > menuPlay[0] + 40 && menuPlay[1] > menuPlay[2])) fail(`no green Play button: ${menuPlay}`);
       await page.touchscreen.tap(...play);
-      await framesLater(90);
+      // The menu's loading screen takes its seconds of game time, however quick the frames are.
+      await waitFor('the level selection', (s) => s.scene === 'LevelSelection');
+      await framesLater(30);
       const shot = await page.screenshot({ encoding: 'base64' });
       if (process.env.LIMO_WEB_SHOTS) fs.writeFileSync(path.join(process.env.LIMO_WEB_SHOTS, 'levels-1280x720.png'), shot, 'base64');
       const after = await pixelsAt(shot, open);
@@ -499,6 +627,10 @@ async function main() {
     } else {
       fail('no such test');
     }
+    // Full screen, headless chromium hands some touches over as already under way ("cancelable=false") and
+    // says so when the game's handler declines them; the canvas takes no scrolling (touch-action: none) and
+    // the touch still reaches the game, as the tests check.
+    errors.splice(0, errors.length, ...errors.filter((e) => !/^Ignored attempt to cancel a touch\w* event with cancelable=false/.test(e)));
     if (errors.length) fail(`console errors:\n${errors.join('\n')}`);
     console.log(`web.${test}: passed`);
   } finally {
