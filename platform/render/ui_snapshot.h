@@ -37,6 +37,7 @@ struct UiCommand {
     Style style = Style::Flat;
     Icon icon = Icon::None;
     bool hovered = false, pressed = false, focused = false, disabled = false;  // button faces
+    bool held = false;  // an on-screen driving button a finger holds down (it lights up under the finger)
 };
 
 // The UI model and the ads on screen, bottom first, as the window draws them over the 3D view.

@@ -708,7 +708,13 @@ TEST(PlatformWindowSeam, EachFingerHoldsTheDrivingButtonItIsOnAndAnotherFingerSt
     send(Kind::FingerDown, 7, 1150, 590);  // the throttle
     send(Kind::FingerDown, 3, 110, 590);   // and the left button, at once
     EXPECT_EQ(held(), "WA");
-    EXPECT_EQ(window->ui_pointer_for_tests().held.size(), 2u) << "both buttons look pressed";
+    {
+        const UiSnapshot ui = take_ui_snapshot(engine, window->ui_pointer_for_tests());
+        EXPECT_EQ(
+            std::count_if(ui.commands.begin(), ui.commands.end(), [](const UiCommand& c) { return c.held; }),
+            2)
+            << "both buttons light up under their fingers";
+    }
     send(Kind::FingerMoved, 3, 270, 590);  // the steering finger slides onto the right button
     EXPECT_EQ(held(), "WD");
     send(Kind::FingerMoved, 3, 400, 590);  // and off it

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "game/gameplay_layout.h"
 #include "platform/ui/elements.h"
@@ -81,6 +83,28 @@ TEST(WindowHooksTest, TheTrackDaysPanelsAndPauseComeFromTheGame) {
     hud = hud_now(t.engine);
     EXPECT_TRUE(hud.paused);
     EXPECT_TRUE(has(hud.panels, rect_of(t.child(game::TrackPanel::Pause))));
+}
+
+// Each on-screen driving or walking button of a level holds the key the keyboard drives with; no other
+// button of the level holds one.
+TEST(WindowHooksTest, TheOnScreenButtonsHoldTheKeysTheKeyboardDrivesWith) {
+    game::testing::Gameplay g(0);  // stored level 0 has the walking buttons as well as the driving ones
+    const auto held_key = game_window_hooks().held_key;
+    ASSERT_TRUE(held_key);
+    const std::map<std::string, media::Key> expected{
+        {"Accelerate", media::Key::W}, {"Brake", media::Key::S}, {"Left", media::Key::A},
+        {"Right", media::Key::D},      {"Walk", media::Key::W},  {"WalkLeft", media::Key::A},
+        {"WalkRight", media::Key::D}};
+    std::map<std::string, media::Key> held;
+    for (ui::Button* b : g.engine.find_all<ui::Button>()) {
+        bool on_screen = false;
+        for (const engine::GameObject* o = &b->object(); o; o = o->parent())
+            on_screen = on_screen || o->get_component<ui::TouchControls>();
+        const auto key = held_key(b->object());
+        EXPECT_EQ(key.has_value(), on_screen) << b->object().name();
+        if (key) held[b->object().name()] = *key;
+    }
+    EXPECT_EQ(held, expected);
 }
 
 }  // namespace

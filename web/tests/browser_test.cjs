@@ -305,6 +305,22 @@ async function main() {
       if (page.url() !== address) fail(`the game's page went to ${page.url()}`);
       // Nothing outside loads here: the new tab's failed load is no fault of the game's page.
       errors.splice(0, errors.length, ...errors.filter((e) => !/net::ERR_/.test(e)));
+    } else if (test === 'window_quit') {
+      // Quitting from the main menu ends the game in a tab the browser keeps open: the page says so, and a
+      // tap starts the game again. The quit panel comes with a full-screen ad: closed by its mark once it
+      // shows, then Yes.
+      await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      await windowLines(['click Quit_panel']);
+      await waitFor('the quit panel\'s ad closable', (s) => s.ad !== 'up', 30000);
+      if ((await state()).ad === 'closable') await page.touchscreen.tap(1230, 50);
+      await waitFor('the ad closed', (s) => s.ad === 'none', 10000);
+      await windowLines(['click ApplicationQuit']);
+      await page.waitForFunction(() => document.getElementById('limo-ended'), { timeout: 20000 })
+        .catch(() => fail('the page shows nothing when the game quits'));
+      const said = await page.evaluate(() => document.getElementById('limo-ended').textContent);
+      if (!/play again/.test(said)) fail(`the page says "${said}"`);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.tap('#limo-ended')]);
+      await page.waitForFunction(() => window.limoFrames > 10, { timeout: 90000 });
     } else if (test === 'window_taps') {
       // A finger on Play goes on to the level selection: a flat background where the menu showed the city.
       await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
@@ -473,34 +489,33 @@ async function main() {
       if (!sent['limo_web_window.wasm'] || !sent['limo_web_window.data']) fail(`not downloaded: ${JSON.stringify(sent)}`);
       if (packed > 4 * 1048576) fail(`the first visit downloads ${mb(packed)} MB of wasm and data, more than 4 MB`);
     } else if (test === 'window_fps') {
-      // Frames per second at 1280 x 720 in level 1 (a short drive, then rolling on: a crash would bring an
-      // interstitial up), with the 3D view's scale adaptive. Printed with the scale it settled at; on a
-      // software renderer the scale starts small.
+      // Frames per second at 1280 x 720 driving level 1 down its first street (the throttle held; a crash
+      // further on would bring an interstitial up), with the 3D view's scale adaptive. Printed with the
+      // scale it settled at; on a software renderer the scale starts small.
       await openWindow({ width: 1280, height: 720 });
       await menuUp();
       await windowLines(['prefs Level = 1', 'load GamePlay', 'frames 2']);
       await page.keyboard.down('KeyW');
       await new Promise((resolve) => setTimeout(resolve, 1500));
-      await page.keyboard.up('KeyW');
-      await new Promise((resolve) => setTimeout(resolve, 3000));
       const counted = await page.evaluate(async () => {
         const [frames, start] = [window.limoDrawn, performance.now()];
-        await new Promise((resolve) => setTimeout(resolve, 8000));
+        await new Promise((resolve) => setTimeout(resolve, 6000));
         return { drawn: window.limoDrawn - frames, seconds: (performance.now() - start) / 1000,
                  scale: window.limoViewScale, start: window.limoViewStart, scene: window.limoScene };
       });
+      const shot = await page.screenshot({ encoding: 'base64' });
+      await page.keyboard.up('KeyW');
       const renderer = await page.evaluate(() => {
         const gl = document.createElement('canvas').getContext('webgl2');
         const info = gl.getExtension('WEBGL_debug_renderer_info');
         return gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
       });
       const fps = counted.drawn / counted.seconds;
-      console.log(`web.${test}: ${fps.toFixed(1)} frames per second at 1280 x 720 in level 1, the 3D view at ${counted.scale.toFixed(2)} of the window (started at ${counted.start}) on ${renderer}`);
-      const shot = await page.screenshot({ encoding: 'base64' });
+      console.log(`web.${test}: ${fps.toFixed(1)} frames per second at 1280 x 720 driving level 1, the 3D view at ${counted.scale.toFixed(2)} of the window (started at ${counted.start.toFixed(2)}) on ${renderer}`);
       shotFile('driving-1280x720.png', shot);
       if (counted.scene !== 'GamePlay' || counted.drawn === 0) fail(`not driving: ${JSON.stringify(counted)}`);
       const colours = await colourCount(shot);
-      if (colours < 50) fail(`the level drew ${colours} colours`);
+      if (colours < 50) fail(`the level drew ${colours} colours: not the city (an interstitial after a crash?)`);
       // The software-renderer rule: SwiftShader starts the view small, as llvmpipe does on the desktop.
       if (/swiftshader/i.test(renderer) && !(counted.start < 1)) fail(`SwiftShader was not taken for a software renderer`);
     } else if (test === 'page_loads') {
