@@ -1,6 +1,7 @@
 // The window at 1280 x 720: frames per second in a gameplay level (the car driving through the city,
 // the HUD over it), where the automatic view scale settles and what a frame costs at four fixed scales,
-// and the processor time an idle main menu takes over 10 seconds. Needs a display;
+// the pause panel's frame rate against driving's, and the processor time an idle main menu takes over
+// 10 seconds. Needs a display;
 // run it under `xvfb-run` with LIBGL_ALWAYS_SOFTWARE=1 for the software renderer.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include "platform/render/window.h"
 #include "platform/runner/runner.h"
 #include "scenes/build_list.h"
+#include "scenes/window_hooks.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ struct Game {
         render::WindowOptions options;
         options.sound = false;
         options.asset_dir = scenes::default_asset_dir();
+        // As the game's program opens it: Escape pauses a level, and the HUD reads the game's gauge and
+        // phone.
+        options.pause_scene = scene_names::kGamePlay;
+        options.pause_command = "Pause";
+        options.resume_command = "Resume";
+        options.hooks = scenes::game_window_hooks();
         if (const char* samples = std::getenv("LIMO_BENCH_SAMPLES")) options.multisample = std::atoi(samples);
         if (const char* scale = std::getenv("LIMO_BENCH_SCALE"))
             options.resolution_scale = static_cast<float>(std::atof(scale));
@@ -127,20 +135,31 @@ BENCHMARK(BM_AdaptiveViewScale)->Unit(benchmark::kSecond)->Iterations(1)->UseRea
 
 // Processor time a frame at four fixed scales, and the straight line through it against the view's part
 // of the window's pixels (scale squared): its intercept is what a frame costs whatever the view's size.
+// The scales take turns, half a second each, over 20 rounds, so each is measured along the same road
+// (measured one after another, each would see another part of the drive).
 void BM_FrameTimeOverViewScale(benchmark::State& state) {
     Game game;
     if (!start_driving(game, state)) return;
     constexpr std::array<float, 4> kScales{0.25f, 0.4f, 0.6f, 1.0f};
+    constexpr int kRounds = 20;
     for (auto _ : state) {
+        std::array<double, kScales.size()> cpu_ms{}, seconds{}, frames{};
+        for (int round = 0; round < kRounds; ++round)
+            for (std::size_t i = 0; i < kScales.size(); ++i) {
+                game.window->view_scaler().set_fixed(kScales[i]);
+                for (int k = 0; k < 3; ++k) game.window->step(1.0 / 60);  // the view's buffers made anew
+                const Drive d = drive_for(game, 0.5);
+                cpu_ms[i] += d.cpu_ms_per_frame * d.frames;
+                seconds[i] += d.frames / d.fps;
+                frames[i] += d.frames;
+            }
         std::array<double, kScales.size()> x{}, y{};
         for (std::size_t i = 0; i < kScales.size(); ++i) {
-            game.window->view_scaler().set_fixed(kScales[i]);
-            drive_for(game, 1);  // the view's buffers made at the new size
-            const Drive d = drive_for(game, 4);
             x[i] = static_cast<double>(kScales[i]) * kScales[i];
-            y[i] = d.cpu_ms_per_frame;
+            y[i] = cpu_ms[i] / frames[i];
             state.counters["cpu_ms_at_" + std::to_string(static_cast<int>(kScales[i] * 100))] = y[i];
-            state.counters["fps_at_" + std::to_string(static_cast<int>(kScales[i] * 100))] = d.fps;
+            state.counters["fps_at_" + std::to_string(static_cast<int>(kScales[i] * 100))] =
+                frames[i] / seconds[i];
         }
         const double n = static_cast<double>(x.size());
         double sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -152,6 +171,44 @@ void BM_FrameTimeOverViewScale(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameTimeOverViewScale)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The pause panel over a level, at the scale the view stands at while driving: the pointer moves on and off
+// the Resume button every frame, so each frame is drawn afresh, and the frame rate and processor time a
+// frame are those of driving, measured right before at the same fixed scale.
+void BM_PausePanel(benchmark::State& state) {
+    Game game;
+    if (!start_driving(game, state)) return;
+    game.window->view_scaler().set_fixed(0.7f);
+    drive_for(game, 1);
+    const Drive driving = drive_for(game, 4);
+    game.window->send_key(media::Key::Up, false);
+    game.window->send_key(media::Key::Escape, true);
+    game.window->step(1.0 / 60);
+    game.window->send_key(media::Key::Escape, false);
+    for (int i = 0; i < 10; ++i) game.window->step(1.0 / 60);
+    const render::ScreenLayout layout = game.window->layout();
+    const ui::Rect on = layout.to_window({600, 320, 80, 40}, {}),
+                   off = layout.to_window({40, 300, 40, 40}, {});
+    for (auto _ : state) {
+        const std::uint64_t drawn = game.window->frames_drawn();
+        const double cpu_start = cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+            const ui::Rect& at = frames % 2 ? off : on;
+            game.window->send_pointer(at.x, at.y);
+            game.window->step(1.0 / 60);
+            ++frames;
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["paused_fps"] = frames / wall;
+        state.counters["paused_cpu_ms"] = (cpu_seconds() - cpu_start) * 1000.0 / frames;
+        state.counters["paused_frames_drawn"] = static_cast<double>(game.window->frames_drawn() - drawn);
+        state.counters["driving_fps"] = driving.fps;
+        state.counters["driving_cpu_ms"] = driving.cpu_ms_per_frame;
+    }
+}
+BENCHMARK(BM_PausePanel)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_IdleMainMenu10s(benchmark::State& state) {
     Game game;

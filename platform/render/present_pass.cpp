@@ -49,6 +49,10 @@ void PresentPass::draw(const ViewFrame& view, std::uint32_t picture, std::uint32
     glBindTexture(GL_TEXTURE_2D, picture);
     glBindVertexArray(no_vertices_.id());
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    // The stretch goes to the rasteriser on its own. Mesa's software renderer draws a tile row by row
+    // quickly only while everything queued for that tile can be; the UI drawn over it in the same batch of
+    // work would send every tile it touches (all of them, under a full-screen panel) through the slow path.
+    glFlush();
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
