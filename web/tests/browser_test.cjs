@@ -399,6 +399,12 @@ async function main() {
       const app = JSON.parse(manifest.data);
       if (new URL(app.start_url, manifest.url).href !== siteServer.url + 'index.html') fail(`the start page: ${app.start_url}`);
       if (app.display !== 'fullscreen' || app.orientation !== 'landscape') fail(`shown as ${app.display}, ${app.orientation}`);
+      // Every icon the manifest names is served, and one is for a launcher's own shape.
+      for (const icon of app.icons) {
+        const answer = await page.evaluate(async (src) => (await fetch(src)).status, icon.src);
+        if (answer !== 200) fail(`the icon ${icon.src}: ${answer}`);
+      }
+      if (!app.icons.some((icon) => /maskable/.test(icon.purpose))) fail('no maskable icon');
     } else if (test === 'window_offline') {
       await openWindow({ width: 1280, height: 720 });
       await page.evaluate(() => window.limoOffline);
