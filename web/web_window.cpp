@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "ads/scene_names.h"
+#include "platform/adnet/ad_screen.h"
 #include "platform/engine/engine.h"
 #include "platform/media/keyboard.h"
 #include "platform/render/scene_snapshot.h"
@@ -67,7 +68,14 @@ class StepDriver : public limo::runner::Driver {
 
 void frame(void* game) {
     auto& g = *static_cast<Game*>(game);
-    if (!g.window->step()) emscripten_cancel_main_loop();
+    if (!g.window->step()) {
+        // The player quit: the page leaves the game (window_glue.js).
+        emscripten_cancel_main_loop();
+        EM_ASM({
+            if (window.limoLeave) window.limoLeave();
+        });
+        return;
+    }
     // For the page (and its tests) to see the game running: the steps and the pictures so far, the scale
     // the 3D view is drawn at and started at (less than 1 on a software renderer), and when each scene first
     // showed (milliseconds since the page's load began).
@@ -126,7 +134,7 @@ EMSCRIPTEN_KEEPALIVE int limo_web_line(const char* line) {
 }
 
 // What the game is doing, as JSON, for the page and its tests: the active scene, whether time stands
-// still, the game's keys held, and the driven car (or walker) when there is one.
+// still, the game's keys held, the driven car (or walker) when there is one, and a full-screen ad.
 EMSCRIPTEN_KEEPALIVE const char* limo_window_state() {
     static std::string json;
     Game& g = game();
@@ -145,8 +153,11 @@ EMSCRIPTEN_KEEPALIVE const char* limo_window_state() {
             R"({{"x":{:.3f},"y":{:.3f},"z":{:.3f},"heading":{:.4f},"speed":{:.3f},"driven":{}}})",
             t->position.x, t->position.y, t->position.z, std::atan2(ahead.x, ahead.z), t->speed, t->driven);
     }
-    json = fmt::format(R"({{"scene":"{}","paused":{},"keys":[{}],"target":{}}})",
-                       engine.scenes().active_name(), engine.time_scale() <= 0, keys, target);
+    // A full-screen ad: none, up, or up with its close mark showing.
+    const auto* ad = engine.find_service<limo::adnet::AdScreen>();
+    const char* ad_state = !ad || !ad->covered() ? "none" : ad->close_shown() ? "closable" : "up";
+    json = fmt::format(R"({{"scene":"{}","paused":{},"keys":[{}],"target":{},"ad":"{}"}})",
+                       engine.scenes().active_name(), engine.time_scale() <= 0, keys, target, ad_state);
     return json.c_str();
 }
 }

@@ -1,7 +1,7 @@
 // The game's window in the page, beside what the program does itself: the first tap asks for the whole
 // screen (held in landscape where the browser can), every tap or key wakes the sound (browsers keep it
-// asleep until the player touches the page), the back gesture is the game's Escape, and a device held
-// upright gets a picture asking to turn it.
+// asleep until the player touches the page), the back gesture is the game's Escape, a device held upright
+// gets a picture asking to turn it, and quitting the game leaves the page.
 (function () {
   if (typeof window == 'undefined' || typeof document == 'undefined') return;
 
@@ -45,14 +45,30 @@
     window.dispatchEvent(new KeyboardEvent('keydown', key));
     setTimeout(function () { window.dispatchEvent(new KeyboardEvent('keyup', key)); }, 100);
   };
+  var leaving = false;
   if (window.history && history.pushState) {
     history.replaceState({ limo: 'base' }, '');
     history.pushState({ limo: 'game' }, '');
     window.addEventListener('popstate', function () {
+      if (leaving) return;
       history.pushState({ limo: 'game' }, '');
       pressEscape();
     });
   }
+
+  // The player quit: an installed app's window (or a tab the game opened itself) closes; a tab the browser
+  // keeps open says the game has ended, and a tap starts it again.
+  window.limoLeave = function () {
+    leaving = true;
+    window.close();
+    setTimeout(function () {
+      var ended = document.createElement('div');
+      ended.id = 'limo-ended';
+      ended.textContent = 'Thanks for playing. Tap to play again.';
+      ended.addEventListener('click', function () { location.reload(); });
+      document.body.appendChild(ended);
+    }, 300);
+  };
 
   // Upright: a picture of the device turning, over the game, until it is held sideways.
   var style = document.createElement('style');
@@ -61,6 +77,8 @@
     '#limo-turn { display: none; position: fixed; inset: 0; z-index: 10; background: #10233b; color: #f4f1e8;' +
     '  font: 600 6vw sans-serif; flex-direction: column; align-items: center; justify-content: center; }' +
     '@media (orientation: portrait) { #limo-turn { display: flex; } }' +
+    '#limo-ended { position: fixed; inset: 0; z-index: 11; background: #10233b; color: #f4f1e8; display: flex;' +
+    '  align-items: center; justify-content: center; text-align: center; font: 600 4vmin sans-serif; }' +
     '#limo-turn svg { width: 60vw; max-width: 360px; height: auto; }' +
     '#limo-turn .device { transform-origin: 100px 100px; animation: limo-turn 2.4s ease-in-out infinite; }' +
     '@keyframes limo-turn { 0%, 20% { transform: rotate(0deg); } 55%, 100% { transform: rotate(-90deg); } }';

@@ -305,6 +305,22 @@ async function main() {
       if (page.url() !== address) fail(`the game's page went to ${page.url()}`);
       // Nothing outside loads here: the new tab's failed load is no fault of the game's page.
       errors.splice(0, errors.length, ...errors.filter((e) => !/net::ERR_/.test(e)));
+    } else if (test === 'window_quit') {
+      // Quitting from the main menu ends the game in a tab the browser keeps open: the page says so, and a
+      // tap starts the game again. The quit panel comes with a full-screen ad: closed by its mark once it
+      // shows, then Yes.
+      await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
+      await windowLines(['click Quit_panel']);
+      await waitFor('the quit panel\'s ad closable', (s) => s.ad !== 'up', 30000);
+      if ((await state()).ad === 'closable') await page.touchscreen.tap(1230, 50);
+      await waitFor('the ad closed', (s) => s.ad === 'none', 10000);
+      await windowLines(['click ApplicationQuit']);
+      await page.waitForFunction(() => document.getElementById('limo-ended'), { timeout: 20000 })
+        .catch(() => fail('the page shows nothing when the game quits'));
+      const said = await page.evaluate(() => document.getElementById('limo-ended').textContent);
+      if (!/play again/.test(said)) fail(`the page says "${said}"`);
+      await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.tap('#limo-ended')]);
+      await page.waitForFunction(() => window.limoFrames > 10, { timeout: 90000 });
     } else if (test === 'window_taps') {
       // A finger on Play goes on to the level selection: a flat background where the menu showed the city.
       await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
