@@ -305,6 +305,15 @@ async function main() {
         .catch(async () => fail(`after the first tap: ${JSON.stringify(await page.evaluate(() => [window.limoSoundState(), !!document.fullscreenElement]))}`));
       const clips = await page.evaluate(() => window.limoClips);
       if (!clips.some((c) => c.seconds > 1 && c.peak > 0.1)) fail(`no clip with sound in it reached Web Audio: ${JSON.stringify(clips)}`);
+      // Behind another tab the game is silent, and it sounds again when it is back in front.
+      const front = await browser.newPage();
+      await front.bringToFront();
+      await page.waitForFunction(() => window.limoSoundState() === 'suspended', { timeout: 10000 })
+        .catch(() => fail('the sound goes on behind another tab'));
+      await front.close();
+      await page.bringToFront();
+      await page.waitForFunction(() => window.limoSoundState() === 'running', { timeout: 10000 })
+        .catch(() => fail('the sound stays off back in front'));
     } else if (test === 'window_new_tab') {
       // A tap on a banner opens the ad's address in a new tab; the game stays in its own.
       await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
