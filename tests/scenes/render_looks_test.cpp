@@ -10,7 +10,7 @@
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/walking_character.h"
 #include "platform/render/scene_snapshot.h"
-#include "tests/game/gameplay_fixture.h"
+#include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::scenes {
 namespace {
