@@ -1,5 +1,8 @@
 #include "game/render_looks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/engine.h"
 #include "platform/media/animator.h"
 #include "platform/packages/enter_exit_manager.h"
@@ -130,9 +133,32 @@ void LimousineLook::refresh() {
     look.pose.steer = car->applied_input().steer * car->max_steer_degrees;
     look.pose.glow = braking(*car) ? kBrakeGlow : 1.0f;
     plain_car(*car, *this);
+    move_doors();
+    look.pose.door_left = door_[0];
+    look.pose.door_right = door_[1];
     roll_speed = car->forward_speed();
     wheel_radius = car->wheel_radius;
     if (player_now(engine()).car == car) follow = Follow{true, car->speed(), true};
+}
+
+void LimousineLook::move_doors() {
+    const engine::GameObject& o = object();
+    // Which sides passengers come up on: any walker on its way to the car or arrived at it, close by.
+    bool wanted[2] = {false, false};
+    for (const packages::PathFollower* walker : engine().find_all<packages::PathFollower>()) {
+        const engine::GameObject& w = walker->object();
+        if (!walker->enabled() || !w.active_in_hierarchy() || !(walker->running() || walker->finished()))
+            continue;
+        const Vec3 off = w.position() - o.position();
+        if (std::hypot(off.x, off.z) > kDoorReach) continue;
+        wanted[engine::dot(off, o.rotation().right()) > 0 ? 1 : 0] = true;
+    }
+    const double now = engine().time().time;
+    const float dt = doors_at_ < 0 ? 0.0f : static_cast<float>(std::clamp(now - doors_at_, 0.0, 0.25));
+    doors_at_ = now;
+    for (int side = 0; side < 2; ++side)
+        door_[side] = wanted[side] ? std::min(1.0f, door_[side] + kDoorOpening * dt)
+                                   : std::max(0.0f, door_[side] - kDoorShutting * dt);
 }
 
 void PersonLook::refresh() {

@@ -18,10 +18,24 @@ inline constexpr ui::Color kPersonColor{0.22f, 0.36f, 0.85f, 1};
 // The limousine as the window draws it, from the VehicleController beside it: its model with the wheels
 // rolling and the front pair steering, the tail lights bright while it brakes, the chassis box as its
 // bounds; a body, a glass cabin and four wheels when the model is missing. Not drawn while the controller
-// is off. The camera follows it while it is the player's car.
+// is off. The camera follows it while it is the player's car. A rear door swings open while passengers
+// walk up to the car on its side and shuts again once they are in.
 class LimousineLook : public scenery::RenderProxy {
   public:
     void refresh() override;
+
+    // Passengers on their way this close to the car (metres) have the door on their side open: they walk up
+    // to its front from the pavement.
+    static constexpr float kDoorReach = 25.0f;
+    // How fast a door opens and shuts (its travel a second).
+    static constexpr float kDoorOpening = 1.6f;
+    static constexpr float kDoorShutting = 1.2f;
+
+  private:
+    void move_doors();
+
+    float door_[2] = {0, 0};  // left, right: 0 shut .. 1 wide open
+    double doors_at_ = -1;    // game time the doors were last moved
 };
 
 // A person as the window draws it, from the walker beside it (a PathFollower or a WalkingCharacter): the

@@ -415,6 +415,9 @@ glm::mat4 transform(Vec3 p, engine::Quat q, Vec3 s) {
     return glm::scale(glm::translate(glm::mat4(1), to_glm(p)) * glm::mat4_cast(to_glm(q)), to_glm(s));
 }
 
+// How far a door wide open has swung out (radians).
+constexpr float kDoorSwing = 1.15f;
+
 // Where a model's nodes stand this frame: their rest place, with the wheels rolled and steered and the
 // limbs swung by the pose.
 glm::mat4 posed(const Model::Node& node, const ModelPose& pose) {
@@ -437,6 +440,11 @@ glm::mat4 posed(const Model::Node& node, const ModelPose& pose) {
             if (left != arm) swing = -swing;
             return node.local * glm::rotate(glm::mat4(1), swing, glm::vec3(1, 0, 0));
         }
+        // A door hangs at its front edge and swings its back edge out, away from the car's side.
+        case NodeRole::DoorLeft:
+            return node.local * glm::rotate(glm::mat4(1), pose.door_left * kDoorSwing, glm::vec3(0, 1, 0));
+        case NodeRole::DoorRight:
+            return node.local * glm::rotate(glm::mat4(1), -pose.door_right * kDoorSwing, glm::vec3(0, 1, 0));
     }
     return node.local;
 }

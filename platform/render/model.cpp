@@ -171,6 +171,8 @@ NodeRole role_of_node(const std::string& name) {
     if (name == "arm_right") return NodeRole::ArmRight;
     if (name == "leg_left") return NodeRole::LegLeft;
     if (name == "leg_right") return NodeRole::LegRight;
+    if (name == "door_rear_left") return NodeRole::DoorLeft;
+    if (name == "door_rear_right") return NodeRole::DoorRight;
     return NodeRole::Still;
 }
 

@@ -14,7 +14,17 @@
 namespace limo::render {
 
 // What the game does to a node or a material of a model while playing, found from its name.
-enum class NodeRole : std::uint8_t { Still, WheelFront, WheelRear, ArmLeft, ArmRight, LegLeft, LegRight };
+enum class NodeRole : std::uint8_t {
+    Still,
+    WheelFront,
+    WheelRear,
+    ArmLeft,
+    ArmRight,
+    LegLeft,
+    LegRight,
+    DoorLeft,
+    DoorRight
+};
 enum class MaterialRole : std::uint8_t { Plain, TailLight, HeadLight, Cloth };
 
 // A model on the GPU: its materials, its primitives (one vertex array each) and its node tree, in the

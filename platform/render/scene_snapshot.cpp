@@ -179,7 +179,7 @@ std::uint64_t SceneSnapshot::signature() const {
                         i.model_position.z, i.model_rotation.x, i.model_rotation.y, i.model_rotation.z,
                         i.model_rotation.w, i.model_scale.x,    i.model_scale.y,    i.model_scale.z,
                         i.pose.wheel_turn,  i.pose.steer,       i.pose.walk_phase,  i.pose.walk_amount,
-                        i.pose.glow})
+                        i.pose.glow,        i.pose.door_left,   i.pose.door_right})
             mix(f);
         mix(static_cast<float>(i.shape) + (i.visible ? 8.0f : 0.0f) + (i.translucent ? 16.0f : 0.0f));
         for (const std::string* text : {&i.model, &i.node, &i.texture})

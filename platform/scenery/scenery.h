@@ -19,6 +19,8 @@ struct ModelPose {
     float walk_phase = 0;   // radians through a stride
     float walk_amount = 0;  // 0 standing .. 1 a full stride
     float glow = 1;         // how bright the tail lights (and other glowing parts) shine
+    float door_left = 0;    // how far the rear doors stand open: 0 shut .. 1 wide open
+    float door_right = 0;
 };
 
 // One thing to draw, in world space: a shape, or a model with a shape to fall back on.

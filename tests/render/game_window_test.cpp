@@ -365,10 +365,17 @@ TEST_F(GameWindowTest, PassengersAreDressedForTheirRide) {
         run("click _ConfirmCall");
         run("teleport car zone");
         play(6.5);
+        play(0.6);  // the rear doors swing open as they come up
         shot(c.shot);
         for (const char* model : c.models)
             EXPECT_GT(find_model(model).count, 100) << model << " not on screen";
         EXPECT_EQ(find_model("walker").count, 0) << "a plain walker among them";
+        // The rear door on their side stands open for them.
+        const auto snap = window_->snapshot();
+        const auto car = std::find_if(snap.items.begin(), snap.items.end(),
+                                      [](const DrawItem& i) { return i.model == "limousine"; });
+        ASSERT_NE(car, snap.items.end());
+        EXPECT_GT(std::max(car->pose.door_left, car->pose.door_right), 0.9f) << "no door open for them";
     }
 }
 

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/packages/enter_exit_manager.h"
+#include "platform/packages/path_follower.h"
 #include "platform/packages/walking_character.h"
 #include "platform/render/scene_snapshot.h"
 #include "tests/scenes/gameplay_fixture.h"
@@ -84,6 +87,47 @@ TEST(RenderLooksTest, TheLimousineSteersRollsAndBrightensItsTailLightsWhileBraki
     limousine = drawn(snap, car.object(), "limousine");
     ASSERT_NE(limousine, nullptr);
     EXPECT_GT(limousine->pose.glow, 1.0f) << "the tail lights are not brighter while braking";
+}
+
+// A rear door swings open on the side a passenger walks up on, the other stays shut, and it shuts again
+// once the passenger is in (gone from the street).
+TEST(RenderLooksTest, ARearDoorOpensOnThePassengersSideAndShutsOnceTheyAreIn) {
+    game::testing::Gameplay g(1);
+    const engine::GameObject& car = g.car().object();
+    auto walkers = g.engine.find_all<packages::PathFollower>();
+    ASSERT_FALSE(walkers.empty());
+    packages::PathFollower& passenger = *walkers.front();
+    engine::GameObject& w = passenger.object();
+    w.set_active(true);
+    ASSERT_TRUE(w.active_in_hierarchy());
+    const engine::Vec3 beside = car.position() + car.rotation().right() * 3.0f;
+    w.set_position(beside + car.rotation().forward() * 6.0f);
+    passenger.points = {beside};
+    passenger.start();
+    render::SnapshotMemory memory;
+    auto doors = [&] {
+        const render::SceneSnapshot snap = render::take_scene_snapshot(g.engine, &memory);
+        const DrawItem* limousine = drawn(snap, car, "limousine");
+        EXPECT_NE(limousine, nullptr);
+        return limousine ? std::pair{limousine->pose.door_left, limousine->pose.door_right}
+                         : std::pair{0.f, 0.f};
+    };
+    EXPECT_EQ(doors(), (std::pair{0.0f, 0.0f})) << "a door open before anyone comes";
+    for (int i = 0; i < 60; ++i) {
+        g.engine.frame(1.0 / 60);
+        doors();
+    }
+    auto [left, right] = doors();
+    EXPECT_EQ(left, 0.0f) << "the door away from the passenger opened";
+    EXPECT_EQ(right, 1.0f) << "the door on the passenger's side is not wide open";
+
+    w.set_active(false);
+    for (int i = 0; i < 60; ++i) {
+        g.engine.frame(1.0 / 60);
+        doors();
+    }
+    std::tie(left, right) = doors();
+    EXPECT_EQ(right, 0.0f) << "the door stays open with the passenger in";
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 Everything is made of boxes, cylinders, spheres, rings and extruded profiles in the game's frame (x right,
 y up, z forward, metres). The nodes the game moves carry the names the renderer looks for:
-`wheel_front_left` .. `wheel_rear_right` turn and (the front pair) steer, `arm_*` and `leg_*` swing, and
+`wheel_front_left` .. `wheel_rear_right` turn and (the front pair) steer, `door_rear_left` and
+`door_rear_right` swing open about their front edges, `arm_*` and `leg_*` swing, and
 the materials `tail_light`, `head_light` and `cloth` are brightened or tinted while playing. The buildings
 are fitted to the footprints in assets/gameplay_map.json, one node `building_<n>` per footprint in the
 map's order. An artist may replace any file by one from Blender as long as those names stay.
@@ -39,6 +40,7 @@ def limousine():
         Material("tail_light", srgb(200, 10, 8), roughness=0.6, emissive=[0.65, 0.02, 0.01]),
         Material("tyre", srgb(20, 20, 22), roughness=0.95),
         Material("rim_dark", srgb(60, 62, 66), metallic=0.6, roughness=0.4),
+        Material("cabin", srgb(120, 84, 60), roughness=0.7),
     ]
     paint, chrome, glass, chassis = (Primitive(n) for n in ("paint", "chrome", "glass", "chassis"))
     head, tail = Primitive("head_light"), Primitive("tail_light")
@@ -61,7 +63,12 @@ def limousine():
     for x in (-0.68, 0.68):
         box(head, (x, 0.84, 2.86), (0.34, 0.12, 0.06))
         box(tail, (x, 0.86, -2.93), (0.44, 0.16, 0.05))
-    body = Node("body", primitives=[paint, glass, chrome, chassis, head, tail])
+    # Behind each rear door, the dark cabin a passenger climbs into; the shut door covers it.
+    cabin = Primitive("cabin")
+    for x in (-hw, hw):
+        box(cabin, (x, 0.83, -1.0), (0.03, 0.42, 0.86))
+    body = Node("body", primitives=[paint, glass, chrome, chassis, head, tail, cabin])
+    doors = [rear_door(side) for side in (-1, 1)]
 
     wheels = []
     for name, x, z in (("wheel_front_left", -0.86, 1.8), ("wheel_front_right", 0.86, 1.8),
@@ -73,7 +80,23 @@ def limousine():
         box(dark, (side * 0.03, 0, 0), (0.26, 0.42, 0.07))
         box(dark, (side * 0.03, 0, 0), (0.26, 0.07, 0.42))
         wheels.append(Node(name, (x, 0.4, z), [tyre, rim, dark]))
-    return [Node("limousine", children=[body] + wheels)], mats
+    return [Node("limousine", children=[body] + doors + wheels)], mats
+
+
+def rear_door(side):
+    """A passengers' door between the middle pillars, hinged at its front edge: the node stands at the
+    hinge (`door_rear_left` / `door_rear_right`), and the renderer swings it out about its y axis."""
+    paint, glass, chrome, lining = Primitive("paint"), Primitive("glass"), Primitive("chrome"), Primitive("cabin")
+    hinge_x, hinge_z, length = side * 0.955, -0.56, 0.88
+    box(paint, (0, 0.81, -length / 2), (0.05, 0.42, length))
+    # The cabin's leather on its inner face, which shows once it swings out.
+    box(lining, (-side * 0.03, 0.8, -length / 2), (0.015, 0.36, length - 0.08))
+    # Its window sits in the glasshouse's side, a little inboard of the panel.
+    box(glass, (side * 0.835 - hinge_x, 1.245, -length / 2), (0.03, 0.39, 0.74))
+    box(chrome, (side * 0.03, 0.93, -length + 0.12), (0.02, 0.04, 0.14))
+    box(chrome, (0, 1.02, -length / 2), (0.06, 0.03, length))
+    name = "door_rear_left" if side < 0 else "door_rear_right"
+    return Node(name, (hinge_x, 0.0, hinge_z), [paint, glass, chrome, lining])
 
 
 # ---- people -----------------------------------------------------------------------------------------

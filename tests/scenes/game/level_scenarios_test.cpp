@@ -2,6 +2,8 @@
 // the level complete panel. The car is driven by putting it on its targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frontend/app_controller.h"
@@ -10,6 +12,8 @@
 #include "platform/packages/enter_exit_manager.h"
 #include "platform/packages/path_follower.h"
 #include "platform/packages/walking_character.h"
+#include "scenes/gameplay_map.h"
+#include "scenes/gameplay_scenery.h"
 #include "tests/scenes/gameplay_fixture.h"
 
 namespace limo::game {
@@ -139,6 +143,20 @@ TEST(LevelScenario, StoredLevel0WalkToTheCarIntroAndOneFill) {
     EXPECT_FALSE(g.zone());
 }
 
+// The car that fills up stands at the filling station: under its canopy, which spans the road where the
+// station stands (19 m across from the road's far edge, 16 m along it), wholly inside it.
+void expect_under_the_filling_station(engine::Vec3 car) {
+    const auto items = scenes::map_scenery(
+        scenes::load_gameplay_map(scenes::gameplay_map_file(scenes::default_asset_dir())));
+    const auto station = std::find_if(items.begin(), items.end(),
+                                      [](const scenery::DrawItem& i) { return i.model == "fuel_station"; });
+    ASSERT_NE(station, items.end()) << "no filling station in the city";
+    const engine::Vec3 at = station->model_position;
+    constexpr float kHalfLength = 2.6f;  // of the car, along the road
+    EXPECT_TRUE(car.x > at.x - 6.75f + 1 && car.x < at.x + 12.25f - 1) << "the car is beside the canopy";
+    EXPECT_TRUE(std::abs(car.z - at.z) < 8.0f - kHalfLength) << "the car is off the canopy's ends";
+}
+
 TEST(LevelScenario, StoredLevel1RefuelPickUpAndDrop) {
     Gameplay g(1);
     take_the_call(g, "Call For Camping", "Hello We are going for camping if you could pick us");
@@ -148,6 +166,7 @@ TEST(LevelScenario, StoredLevel1RefuelPickUpAndDrop) {
     EXPECT_EQ(g.take_log(), Lines{"collison  2"});
     EXPECT_EQ(g.parking(), 201);
     EXPECT_TRUE(g.canvas_child(Panel::Refuel).active_self());
+    expect_under_the_filling_station(g.car().object().position());
     EXPECT_FALSE(g.click("_Refuel"));
     g.run_seconds(1.0);
     EXPECT_EQ(panel_text(*g.gm().canves, Panel::Refuel)->text, "Fill the gas");
