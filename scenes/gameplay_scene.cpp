@@ -191,16 +191,18 @@ GameObject& hazards(GameObject& world, const GameplayMap& map) {
     return body;
 }
 
-// The kerbs' raised edges: one still body beside the hazards, so meeting a kerb crashes nothing. Its
-// parts are not drawn; the scenery's kerb stones show where they run.
+// The kerbs' raised edges: one static body beside the hazards, so meeting a kerb crashes nothing and the
+// simulation spends nothing on them a step. Its parts are not drawn; the scenery's kerb stones show where
+// they run.
 void kerbs(GameObject& world, const GameplayMap& map) {
     auto& body = world.create_child("Kerbs");
-    auto& rigid = body.add_component<physics::Rigidbody>(1.0f, true);
+    auto& rigid = body.add_component<physics::Rigidbody>();
+    rigid.is_static = true;
     rigid.friction = kKerbFriction;
     body.add_component<game::Kerb>();
     body.add_component<scenery::Unseen>();
     for (const KerbEdge& edge : kerb_edges(map)) {
-        auto& part = body.create_child("Kerb");
+        auto& part = body.create_child(fmt::format("Kerb ({})", edge.pavement));
         part.set_position(edge.centre);
         part.add_component<physics::BoxCollider>(edge.size);
     }

@@ -236,14 +236,14 @@ std::vector<KerbEdge> kerb_edges(const GameplayMap& map) {
     std::vector<KerbEdge> edges;
     const float y = (kKerbEdgeBottom + kKerbEdgeTop) / 2, h = kKerbEdgeTop - kKerbEdgeBottom;
     const float d = kKerbEdgeDepth;
-    for (const MapArea& b : map.buildings) {
-        const MapArea p = pavement_of(b, map.roads);
+    for (std::size_t i = 0; i < map.buildings.size(); ++i) {
+        const MapArea p = pavement_of(map.buildings[i], map.roads);
         const float mid_x = (p.min_x + p.max_x) / 2, mid_z = (p.min_z + p.max_z) / 2;
         const float across_x = p.max_x - p.min_x, across_z = p.max_z - p.min_z;
-        edges.push_back({{p.min_x + d / 2, y, mid_z}, {d, h, across_z}});
-        edges.push_back({{p.max_x - d / 2, y, mid_z}, {d, h, across_z}});
-        edges.push_back({{mid_x, y, p.min_z + d / 2}, {across_x, h, d}});
-        edges.push_back({{mid_x, y, p.max_z - d / 2}, {across_x, h, d}});
+        edges.push_back({{p.min_x + d / 2, y, mid_z}, {d, h, across_z}, i});
+        edges.push_back({{p.max_x - d / 2, y, mid_z}, {d, h, across_z}, i});
+        edges.push_back({{mid_x, y, p.min_z + d / 2}, {across_x, h, d}, i});
+        edges.push_back({{mid_x, y, p.max_z - d / 2}, {across_x, h, d}, i});
     }
     return edges;
 }

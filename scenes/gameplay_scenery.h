@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/scenery/scenery.h"
@@ -12,9 +13,11 @@ namespace limo::scenes {
 // never flicker against each other (and the colliders, wholly inside, are not drawn at all).
 std::vector<scenery::DrawItem> map_scenery(const GameplayMap& map);
 
-// The raised edge of a kerb, for the physics: a box (centre and full size) along one side of a pavement.
+// The raised edge of a kerb, for the physics: a box (centre and full size) along one side of a pavement,
+// and which pavement that is (by its building's place in the map).
 struct KerbEdge {
     engine::Vec3 centre, size;
+    std::size_t pavement = 0;
 };
 // The kerbs' raised edges along every side of every pavement. Each is a band above the road that the
 // car's body meets and a walker's knee and chest pass under and over, reaching from the pavement's edge
