@@ -27,6 +27,8 @@ class MR_Manager : public engine::Component {
     engine::GameObject* canv = nullptr;
 
   public:
+    // The track-day canvas, for what reads the day's panels (the window's HUD).
+    engine::GameObject* canvas() const { return canv; }
     // The dialogue bar that types the welcome line; its text target comes with the scene.
     Dialough* dialough = nullptr;
     // Replaced when started by the Loading on this object.

@@ -8,19 +8,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh window web
 jobs=$(nproc)
+# Each stage names itself with the seconds run so far, so a slow stage shows in the log.
+stage() { echo "== $1 (${SECONDS} s in)" >&2; }
 
 # The tree stays in one format; a file that differs from .clang-format fails the run here.
+stage "format and function lengths"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 # The scene builders and the executable's main read as short, named steps: none runs over 80 lines.
 python3 scripts/function_lengths.py scenes app
 
 # The sanitizers' options are in CMakePresets.json; tests/lsan.supp names the leaks of system libraries.
+stage "AddressSanitizer build and suite"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
 # What runs on other threads: the native ad raised on the ad network's thread, the configuration fetch,
 # background scene loads, work posted to the main thread.
+stage "ThreadSanitizer tests"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target engine_tests ads_tests adnet_tests
 (
@@ -31,13 +36,16 @@ cmake --build --preset tsan -j "$jobs" --target engine_tests ads_tests adnet_tes
         --gtest_brief=1
 )
 
+stage "fuzzing"
 scripts/fuzz.sh 30
 
 # The browser build: every scenario played by the WebAssembly build under node, byte for byte.
+stage "browser build and tests"
 LIMO_JOBS=$jobs scripts/web.sh --test
 
 # The headless game built without the window: none of the window's headers is read and none of its libraries
 # linked, and the demo script plays through it as scripts/play.sh plays it on a machine without a display.
+stage "headless build without the window"
 headless=build/headless
 cmake -S . -B "$headless" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DLIMO_WINDOW=OFF -DLIMO_BUILD_TESTS=OFF -DLIMO_BUILD_BENCH=OFF >/dev/null
@@ -55,11 +63,13 @@ out=$(DISPLAY=:99 "$headless/app/limo" 2>&1) && { echo "the build without the wi
 # The debug preset compiles file by file, not in unity batches, so a file that builds only beside its
 # neighbours in a batch (a missing include, a helper another file defines) fails here. Built, not run: its
 # code is what the other builds test.
+stage "debug build, file by file"
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
 
 # The normal build is configured outside the source tree, as any folder may be, and finds the assets all the
 # same; it keeps one folder per checkout so a second run builds only what changed.
+stage "ci build and suite"
 ci=${TMPDIR:-/tmp}/limo-ci-$(id -u)-$(pwd | md5sum | cut -c1-12)
 cmake --preset ci -B "$ci" >/dev/null
 cmake --build "$ci" -j "$jobs"

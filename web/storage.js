@@ -2,8 +2,10 @@
 // from there before the game starts and written back after every change, as soon as the game's frame has
 // returned to the browser (a store's commit is whole by then). When the browser gives no storage (blocked,
 // a private window that refuses it), the folder cannot be written at all, so the game meets it as the desktop
-// meets a read-only disk: one line, and the session's changes kept in memory.
-var limoStorage = { dir: '/data', blocked: null, dirty: false, syncing: false, lastError: null };
+// meets a read-only disk: one line, and the session's changes kept in memory. Storage that fills up (or goes)
+// during the session is met as a full disk.
+var limoStorage = { dir: '/data', blocked: null, dirty: false, syncing: false, lastError: null, full: false,
+                    retry: null, retryMs: 20000 };
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
@@ -50,13 +52,18 @@ Module['preRun'].push(function () {
     FS.syncfs(false, function (error) {
       limoStorage.syncing = false;
       if (error) {
-        // Full or gone: the data stays in memory and is tried again at the next change.
+        // Full or gone: as on a full disk, the game's next writes in the folder fail (ENOSPC), which it
+        // meets with one line, keeping the session's changes in memory. Tried again a while later.
         limoStorage.lastError = String(error && error.message ? error.message : error);
         limoStorage.dirty = true;
-        console.warn('limo: the browser did not keep the game\'s data (' + limoStorage.lastError + ')');
+        if (!limoStorage.full) console.warn('limo: the browser did not keep the game\'s data (' + limoStorage.lastError + ')');
+        limoStorage.full = true;
+        if (!limoStorage.retry)
+          limoStorage.retry = setTimeout(function () { limoStorage.retry = null; sync(); }, limoStorage.retryMs);
         return;
       }
       limoStorage.lastError = null;
+      limoStorage.full = false;
       if (limoStorage.dirty) setTimeout(sync, 0);
     });
   };
@@ -73,6 +80,11 @@ Module['preRun'].push(function () {
       if (inside(pathOf.apply(null, arguments))) changed();
       return result;
     };
+  };
+  var write = FS.write;
+  FS.write = function (stream) {
+    if (limoStorage.full && stream && inside(stream.path)) throw new FS.ErrnoError(51);  // ENOSPC
+    return write.apply(this, arguments);
   };
   watch('write', function (stream) { return stream && stream.path; });
   watch('unlink', function (path) { return path; });

@@ -1,5 +1,7 @@
 #include "platform/render/web_platform_window.h"
 
+#include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <array>
@@ -77,15 +79,35 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* user) {
     using Kind = PlatformWindow::Event::Kind;
-    const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::PointerDown
-                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::PointerMoved
-                                                           : Kind::PointerUp;
+    const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::FingerDown
+                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::FingerMoved
+                                                           : Kind::FingerUp;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
             of(user)->touch(kind, t.identifier, static_cast<float>(t.targetX), static_cast<float>(t.targetY));
     }
     return EM_TRUE;  // no mouse events made up from the touches
+}
+
+// Whether the browser's WebGL draws on the processor: SwiftShader (Chromium's own, where the machine gives
+// it no GPU) or Mesa's llvmpipe and softpipe under the browser; the renderer's real name where the browser
+// tells it. Asked of a context of its own, since a canvas keeps the attributes of its first context.
+EM_JS(int, webgl_is_software, (), {
+    var gl = document.createElement('canvas').getContext('webgl2');
+    if (!gl) return 0;
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)).toLowerCase();
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    var software = name.indexOf('swiftshader') >= 0 || name.indexOf('llvmpipe') >= 0;
+    return software || name.indexOf('softpipe') >= 0 ? 1 : 0;
+});
+
+EM_BOOL on_wheel(int, const EmscriptenWheelEvent* e, void* user) {
+    // Away from the player, the page scrolls up: a negative delta.
+    if (e->deltaY != 0) of(user)->wheel(e->deltaY < 0 ? 1 : -1);
+    return EM_TRUE;  // the page does not scroll under the game
 }
 
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void* user) {
@@ -101,7 +123,9 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    attributes.antialias = options.multisample;
+    const bool software = webgl_is_software() != 0;
+    attributes.antialias = options.multisample && !software;
+    attributes.depth = !(software && options.smaller_view_when_software);
     attributes.alpha = false;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(w->canvas_.c_str(), &attributes);
@@ -111,7 +135,8 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
     }
     w->context_ = static_cast<int>(context);
     emscripten_webgl_make_context_current(context);
-    w->samples_ = options.multisample ? 4 : 0;
+    w->samples_ = attributes.antialias ? 4 : 0;
+    w->software_ = software;
     const char* canvas = w->canvas_.c_str();
     void* self = w.get();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, on_key);
@@ -119,6 +144,7 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
     emscripten_set_mousedown_callback(canvas, self, EM_FALSE, on_mouse);
     emscripten_set_mouseup_callback(canvas, self, EM_FALSE, on_mouse);
     emscripten_set_mousemove_callback(canvas, self, EM_FALSE, on_mouse);
+    emscripten_set_wheel_callback(canvas, self, EM_FALSE, on_wheel);
     emscripten_set_touchstart_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchmove_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchend_callback(canvas, self, EM_FALSE, on_touch);
@@ -131,6 +157,10 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
 WebPlatformWindow::~WebPlatformWindow() {
     emscripten_html5_remove_all_event_listeners();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebPlatformWindow::present() {
+    glFinish();
 }
 
 bool WebPlatformWindow::poll(Event& event) {
@@ -159,17 +189,36 @@ void WebPlatformWindow::pointer(Event::Kind kind, int button, float x, float y) 
     events_.push_back(e);
 }
 
-void WebPlatformWindow::touch(Event::Kind kind, long finger, float x, float y) {
-    if (kind == Event::Kind::PointerDown && finger_ < 0) finger_ = finger;
-    if (finger != finger_) return;
-    if (kind == Event::Kind::PointerUp) finger_ = -1;
-    pointer(kind, kPrimaryButton, x, y);
+void WebPlatformWindow::wheel(int notches) {
+    Event e;
+    e.kind = Event::Kind::Wheel;
+    e.value = notches;
+    events_.push_back(e);
 }
 
-// The canvas takes the page's whole size, in device pixels.
+void WebPlatformWindow::touch(Event::Kind kind, long finger, float x, float y) {
+    Event e;
+    e.kind = kind;
+    // The browser numbers each touch for as long as it lasts.
+    e.code = static_cast<int>(finger);
+    e.x = x;
+    e.y = y;
+    events_.push_back(e);
+}
+
+// The canvas takes the page's whole size, in device pixels. Turned upright, the page shows the picture
+// asking to turn it back (window_glue.js) over the game, which lets go of every finger and key and pauses
+// as when it loses the focus.
 void WebPlatformWindow::resized() {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas_.c_str(), &css_w, &css_h);
+    const bool upright = css_h > css_w;
+    if (upright && !upright_) {
+        Event lost;
+        lost.kind = Event::Kind::FocusLost;
+        events_.push_back(lost);
+    }
+    upright_ = upright;
     const double ratio = emscripten_get_device_pixel_ratio();
     emscripten_set_canvas_element_size(canvas_.c_str(), static_cast<int>(css_w * ratio),
                                        static_cast<int>(css_h * ratio));

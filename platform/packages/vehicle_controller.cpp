@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/media/gamepad.h"
@@ -37,9 +38,8 @@ class GroundRaycaster : public btVehicleRaycaster {
     }
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        // Past a few dozen objects, walking Bullet's broadphase tree is cheaper than visiting them all.
-        const bool each = tree_ && world_.getNumCollisionObjects() <= kMostObjects;
-        Closest closest = each ? cast_each(from, to) : cast_bullet(from, to);
+        if (!listed_) list_candidates();
+        Closest closest = each_ ? cast_each(from, to) : cast_bullet(from, to);
         if (!closest.hasHit()) return nullptr;
         result.m_hitPointInWorld = closest.m_hitPointWorld;
         result.m_hitNormalInWorld = closest.m_hitNormalWorld.normalized();
@@ -48,8 +48,11 @@ class GroundRaycaster : public btVehicleRaycaster {
     }
 
     // Called before the wheels of every step are cast: what near_parts learnt about the compounds around
-    // the car holds only while nothing in the world has moved.
-    void new_step() { nearby_.shape = nullptr; }
+    // the car, and the objects a ray may hit, hold only while nothing in the world moves, is added or goes.
+    void new_step() {
+        nearby_.shape = nullptr;
+        listed_ = false;
+    }
 
   private:
     struct Closest : btCollisionWorld::ClosestRayResultCallback {
@@ -73,6 +76,24 @@ class GroundRaycaster : public btVehicleRaycaster {
         return closest;
     }
 
+    // The objects Bullet's search would cast a wheel ray against whatever the ray (not the chassis, no
+    // trigger volume, through the ray's filter), in the world's order, with their broadphase boxes.
+    void list_candidates() {
+        listed_ = true;
+        candidates_.clear();
+        // Past a few dozen objects, walking Bullet's broadphase tree is cheaper than visiting them all.
+        each_ = tree_ && world_.getNumCollisionObjects() <= kMostObjects;
+        if (!each_) return;
+        const Closest filter(btVector3(0, 0, 0), btVector3(0, 0, 0), &chassis_);
+        const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+            if (!proxy || !filter.needsCollision(proxy)) continue;
+            candidates_.push_back({o, {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()}});
+        }
+    }
+
     Closest cast_each(const btVector3& from, const btVector3& to) {
         btTransform from_pose, to_pose;
         from_pose.setIdentity();
@@ -92,14 +113,10 @@ class GroundRaycaster : public btVehicleRaycaster {
 
         Closest best(from, to, &chassis_);
         bool tie = false;
-        const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            btCollisionObject* o = objects[i];
-            auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
-            if (!proxy || !best.needsCollision(proxy)) continue;
-            const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        for (const Candidate& candidate : candidates_) {
             btScalar tmin = 1;
-            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max)) continue;
+            if (!btRayAabb2(from, inverse, signs, candidate.bounds, tmin, 0, lambda_max)) continue;
+            btCollisionObject* o = candidate.object;
             Closest hit(from, to, &chassis_);
             const btCollisionShape* shape = o->getCollisionShape();
             if (shape->isConvex()) {
@@ -208,6 +225,13 @@ class GroundRaycaster : public btVehicleRaycaster {
     btDbvtBroadphase* tree_;
     btSphereShape point_{0};  // the ray's "shape" in the cast: a point without margin
     Nearby nearby_;
+    struct Candidate {
+        btCollisionObject* object;
+        btVector3 bounds[2];
+    };
+    std::vector<Candidate> candidates_;
+    bool listed_ = false;
+    bool each_ = false;
 };
 
 float clamp_unit(float v) {

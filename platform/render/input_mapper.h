@@ -16,9 +16,9 @@ class Gamepad;
 
 namespace limo::render {
 
-// Turns keyboard and game controller input (the platform window's codes, key_codes.h) into the engine's keys
-// and the gamepad service. A key held by several sources (the W key and the stick) goes up only when the last
-// of them lets go.
+// Turns keyboard and game controller input (the platform window's codes, key_codes.h) and the on-screen
+// driving buttons into the engine's keys and the gamepad service. A key held by several sources (the W key
+// and the stick, or a finger on the throttle) goes up only when the last of them lets go.
 class InputMapper {
   public:
     // What the window itself does about an input.
@@ -34,6 +34,8 @@ class InputMapper {
     // throttle, left trigger the brake.
     void pad_axis(int axis, int raw);
     void pad_connected(bool connected);
+    // An on-screen driving button holds `key` (down) or lets it go.
+    void on_screen(media::Key key, bool down) { hold(key, kOnScreen, down); }
     // The scancode now holds `key` (instead of whatever it did); clear_bindings forgets every binding.
     void bind(int scancode, media::Key key);
     void clear_bindings() { bindings_.clear(); }
@@ -51,7 +53,8 @@ class InputMapper {
         kStickX = 4,
         kStickY = 8,
         kThrottle = 16,
-        kBrake = 32
+        kBrake = 32,
+        kOnScreen = 64
     };
     void hold(media::Key key, Source source, bool down);
     // Sets the keys of both directions of an analogue input.

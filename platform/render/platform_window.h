@@ -21,7 +21,9 @@ struct PixelSize {
 //   - the drawable's size in pixels and the window's size in the pointer's coordinates, and a way to
 //     change the size or go full screen;
 //   - its input as Events, in the order it arrived, keys as USB HID usage ids and controllers in the
-//     standard controller's layout (key_codes.h); post() queues an event as if it had arrived;
+//     standard controller's layout (key_codes.h), each finger on a touch screen on its own (a platform
+//     that reports only a pointer may send a touch as the pointer); post() queues an event as if it had
+//     arrived;
 //   - the names of keys the player's settings store ("W", "Left Shift") and the keys they name.
 // The audio device (SdlAudioBackend), opening addresses (media::Application's opener) and screenshots
 // (read back from the context) are not part of it.
@@ -38,6 +40,10 @@ class PlatformWindow {
             PointerMoved,   // x, y: window coordinates
             PointerDown,    // code: the button (kPrimaryButton for the left one); x, y
             PointerUp,      // code, x, y
+            FingerDown,     // code: the touch (its number stays while the finger is down); x, y
+            FingerMoved,    // code, x, y
+            FingerUp,       // code, x, y (lifted, or the touch was cancelled)
+            Wheel,          // value: notches turned, away from the player positive
             PadAdded,       // a controller was plugged in
             PadRemoved,     // one was unplugged; value: how many are left
             PadButtonDown,  // code: the button
@@ -49,6 +55,7 @@ class PlatformWindow {
         int value = 0;
         float x = 0, y = 0;
         bool shift = false;
+        bool touch = false;  // a pointer event made by a finger on the screen, not by a mouse
         int width = 0, height = 0;
     };
     static constexpr int kPrimaryButton = 1;
@@ -64,7 +71,7 @@ class PlatformWindow {
 
     virtual PixelSize drawable_size() const = 0;
     virtual PixelSize window_size() const = 0;
-    // The screen the window is on, when the platform knows it.
+    // The screen the window is on, in the units of window_size(), when the platform knows it.
     virtual std::optional<PixelSize> screen_size() const = 0;
     virtual void set_size(int width, int height) = 0;
     virtual void set_full_screen(bool full_screen) = 0;

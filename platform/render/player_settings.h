@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,24 @@ enum class Binding { Drive, Brake, SteerLeft, SteerRight, GetInOut, Pause, Rescu
 inline constexpr std::size_t kBindingCount = static_cast<std::size_t>(Binding::Count);
 std::string_view binding_name(Binding binding);  // "drive", "brake", ...
 
+// Whether the on-screen driving buttons show. Automatic: once a finger touches the screen, until a mouse
+// click or a driving key or a controller says the player is at a PC; on: always, but while keys or a
+// controller drive (a click or a touch brings them back); off: never.
+enum class TouchControls { Automatic, On, Off };
+std::string_view touch_controls_name(TouchControls choice);  // "automatic", "on", "off"
+
+// The last input that tells how the player plays, as far as the on-screen buttons care.
+enum class PlayInput { None, Touch, Mouse, Keys };
+bool touch_controls_shown(TouchControls choice, PlayInput last);
+
+// What binding a key did: `swapped` is the action that held the key before, now on `old_key`, the key the
+// rebound action gave up.
+struct Rebinding {
+    bool changed = false;
+    std::optional<Binding> swapped;
+    std::string old_key;
+};
+
 // The player's own settings of the window, in the game's store under keys of their own (the game's keys are
 // never touched). A value that is missing, of the wrong kind or out of range reads as its default.
 struct PlayerSettings {
@@ -25,7 +44,7 @@ struct PlayerSettings {
     bool full_screen = false;
     int window_width = 1280;
     int window_height = 720;
-    bool touch_controls = true;
+    TouchControls touch_controls = TouchControls::Automatic;
     bool guidance_arrow = true;
     bool minimap = true;
     // The 3D view's size, in percent of the window's: kAutomatic follows the frame time; else one of
@@ -38,6 +57,11 @@ struct PlayerSettings {
     std::string& key(Binding b) { return keys[static_cast<std::size_t>(b)]; }
     const std::string& key(Binding b) const { return keys[static_cast<std::size_t>(b)]; }
     void reset_keys() { keys = default_keys(); }
+    // Binds the key named `name` to `binding`. A key another action holds goes over, and that action takes
+    // the key `binding` had: no key is ever bound twice. Names compare without case.
+    Rebinding bind(Binding binding, const std::string& name);
+    // The action holding the key named `name`, if any.
+    std::optional<Binding> holder(const std::string& name) const;
 
     // Reads the store; every value that reads as its default for being unusable gets one log line.
     static PlayerSettings load(const engine::Prefs& prefs, engine::Log* log = nullptr);
@@ -57,6 +81,9 @@ inline constexpr const char* kEffectsVolume = "limo.settings.effectsVolume";
 inline constexpr const char* kFullScreen = "limo.settings.fullScreen";
 inline constexpr const char* kWindowWidth = "limo.settings.windowWidth";
 inline constexpr const char* kWindowHeight = "limo.settings.windowHeight";
+// "automatic", "on" or "off". Read only while that is missing, the older switch (0, 1) of the time the
+// buttons were on unless switched off: 0 still reads as off, 1 (the old default) as automatic.
+inline constexpr const char* kTouchControlsMode = "limo.settings.touchControlsMode";
 inline constexpr const char* kTouchControls = "limo.settings.touchControls";
 inline constexpr const char* kGuidanceArrow = "limo.settings.guidanceArrow";
 inline constexpr const char* kMinimap = "limo.settings.minimap";

@@ -34,6 +34,9 @@ struct SdlAudioBackend::Hum {
     }
 };
 
+// SDL_mixer keeps the device and the voices itself.
+struct SdlAudioBackend::Device {};
+
 SdlAudioBackend::SdlAudioBackend() : hum_(std::make_unique<Hum>()) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         std::fprintf(stderr, "limo: no sound (%s)\n", SDL_GetError());

@@ -13,8 +13,8 @@ struct Mix_Chunk;
 
 namespace limo::render {
 
-// Plays audio sources through SDL2_mixer with the clips we synthesise at start. Opened once per window;
-// when no audio device opens, sound stays off and nothing else changes.
+// Plays audio sources through SDL2_mixer (in the browser, through Web Audio) with the clips we synthesise
+// at start. Opened once per window; when no audio device opens, sound stays off and nothing else changes.
 class SdlAudioBackend final : public media::AudioBackend, public EffectsOut {
   public:
     // Opens the device and makes the clips; check `ok()`.
@@ -45,6 +45,8 @@ class SdlAudioBackend final : public media::AudioBackend, public EffectsOut {
         media::AudioSource* source = nullptr;
     };
     struct Hum;
+    // The device and its voices where the sound is not SDL_mixer's (the browser's OpenAL).
+    struct Device;
     Mix_Chunk* chunk(ClipKind kind) const;
     float volume_for(ClipKind kind) const;
     void set_channel_volume(int channel, float volume);
@@ -54,6 +56,7 @@ class SdlAudioBackend final : public media::AudioBackend, public EffectsOut {
     std::map<ClipKind, Mix_Chunk*> chunks_;
     std::map<media::AudioSource*, Voice> voices_;
     std::unique_ptr<Hum> hum_;
+    std::unique_ptr<Device> device_;
     int engine_channel_ = -1;
     int squeal_channel_ = -1;
     float master_ = 1, music_ = 1, effects_ = 1;

@@ -217,6 +217,7 @@ bool SdlPlatformWindow::poll(Event& out) {
                 out.kind = Event::Kind::PointerMoved;
                 out.x = static_cast<float>(e.motion.x);
                 out.y = static_cast<float>(e.motion.y);
+                out.touch = e.motion.which == SDL_TOUCH_MOUSEID;
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -224,6 +225,13 @@ bool SdlPlatformWindow::poll(Event& out) {
                 out.code = e.button.button;  // SDL's left button is 1, as ours
                 out.x = static_cast<float>(e.button.x);
                 out.y = static_cast<float>(e.button.y);
+                // SDL makes a mouse of each finger too, and marks what it made.
+                out.touch = e.button.which == SDL_TOUCH_MOUSEID;
+                return true;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+                out.kind = Event::Kind::Wheel;
+                out.value = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 return true;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -279,6 +287,7 @@ void SdlPlatformWindow::post(const Event& event) {
         case Event::Kind::PointerMoved:
             e.type = SDL_MOUSEMOTION;
             e.motion.windowID = id;
+            e.motion.which = event.touch ? SDL_TOUCH_MOUSEID : 0;
             e.motion.x = static_cast<int>(event.x);
             e.motion.y = static_cast<int>(event.y);
             break;
@@ -287,6 +296,7 @@ void SdlPlatformWindow::post(const Event& event) {
             const bool down = event.kind == Event::Kind::PointerDown;
             e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
             e.button.windowID = id;
+            e.button.which = event.touch ? SDL_TOUCH_MOUSEID : 0;
             e.button.button = static_cast<Uint8>(event.code);
             e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
             e.button.clicks = 1;
@@ -294,6 +304,12 @@ void SdlPlatformWindow::post(const Event& event) {
             e.button.y = static_cast<int>(event.y);
             break;
         }
+        case Event::Kind::Wheel:
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.windowID = id;
+            e.wheel.y = event.value;
+            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            break;
         case Event::Kind::FocusLost:
             e.type = SDL_WINDOWEVENT;
             e.window.windowID = id;
@@ -331,8 +347,12 @@ PixelSize SdlPlatformWindow::window_size() const {
 }
 
 std::optional<PixelSize> SdlPlatformWindow::screen_size() const {
+    // The bounds of the display the window is on, in the units window sizes are given in.
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_Rect bounds; SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+        return PixelSize{bounds.w, bounds.h};
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return std::nullopt;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return std::nullopt;
     return PixelSize{mode.w, mode.h};
 }
 

@@ -54,12 +54,16 @@ void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
     list.AddRect(corner(r), far_corner(r), IM_COL32(255, 255, 255, 28), rounding, 0, std::max(1.0f, scale));
 }
 
-// A button's face: rounded, lit from above; lighter under the pointer, darker pressed, faded when it
-// cannot be clicked, ringed in the focus colour when the keyboard's focus is on it.
+// A button's face: rounded, lit from above; lighter under the pointer, darker pressed (lit up when a
+// finger holds a driving button), faded when it cannot be clicked, ringed in the focus colour when the
+// keyboard's focus is on it.
 void draw_button(ImDrawList& list, const UiCommand& c, const ui::Rect& r, float scale) {
     const float rounding = std::min(14 * scale, std::min(r.w, r.h) * 0.3f);
     ui::Color face = c.color;
-    if (c.pressed)
+    // A see-through driving button under a finger lights up, where darkening it would hardly show.
+    if (c.held)
+        face = mix(face, {1, 1, 1, std::max(face.a, 0.55f)}, 0.35f);
+    else if (c.pressed)
         face = mix(face, {0, 0, 0, 1}, 0.25f);
     else if (c.hovered)
         face = mix(face, {1, 1, 1, 1}, 0.18f);

@@ -160,7 +160,8 @@ void button_look(UiSnapshot& s, const GameObject& o, const ui::Rect& r, Anchors 
     q.anchors = a;
     q.style = Style::Button;
     q.hovered = &o == hovered;
-    q.pressed = q.hovered && pointer.pressed;
+    q.held = std::find(pointer.held.begin(), pointer.held.end(), &o) != pointer.held.end();
+    q.pressed = (q.hovered && pointer.pressed) || q.held;
     q.focused = &o == pointer.focused;
     q.disabled = b && !b->interactable && face.icon != Icon::Lock;
     s.commands.push_back(q);
@@ -272,7 +273,8 @@ std::uint64_t UiSnapshot::signature() const {
         mix(static_cast<std::uint64_t>(c.kind));
         mix(static_cast<std::uint64_t>(c.style) | static_cast<std::uint64_t>(c.icon) << 8 |
             static_cast<std::uint64_t>(c.hovered) << 16 | static_cast<std::uint64_t>(c.pressed) << 17 |
-            static_cast<std::uint64_t>(c.focused) << 18 | static_cast<std::uint64_t>(c.disabled) << 19);
+            static_cast<std::uint64_t>(c.focused) << 18 | static_cast<std::uint64_t>(c.disabled) << 19 |
+            static_cast<std::uint64_t>(c.held) << 20);
         for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a})
             mixf(f);
         for (auto& line : c.lines)

@@ -37,6 +37,7 @@ struct UiCommand {
     Style style = Style::Flat;
     Icon icon = Icon::None;
     bool hovered = false, pressed = false, focused = false, disabled = false;  // button faces
+    bool held = false;  // an on-screen driving button a finger holds down (it lights up under the finger)
 };
 
 // The UI model and the ads on screen, bottom first, as the window draws them over the 3D view.
@@ -72,6 +73,8 @@ struct UiPointer {
     std::optional<Point> at;  // reference coordinates of the element under it
     bool pressed = false;     // the mouse button is down
     const engine::GameObject* focused = nullptr;
+    // The on-screen driving buttons held down now (each by its own finger).
+    std::vector<const engine::GameObject*> held;
     // The on-screen driving buttons are not drawn (a keyboard or controller drives, or the player's setting).
     bool hide_touch_controls = false;
     // Seconds of real time: a count-down in alarm turns red and pulses with it.

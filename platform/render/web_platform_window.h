@@ -9,14 +9,17 @@
 namespace limo::render {
 
 // The platform window of the browser build: a WebGL 2 context on the page's canvas, the page's keyboard,
-// mouse and touches as the window's events (the first finger down is the pointer), the canvas following
-// the page's size. The browser shows each frame when the frame's callback returns, so present() does
-// nothing and the window never waits: the browser's frame loop paces it.
+// mouse and touches as the window's events (each finger on its own), the canvas following the page's size.
+// The browser shows each frame when the frame's callback returns, so the window never waits for the
+// display: the browser's frame loop paces it.
 class WebPlatformWindow : public PlatformWindow {
   public:
     struct Options {
         std::string canvas = "#canvas";  // the canvas element's CSS selector
         bool multisample = true;
+        // On a software renderer (SwiftShader, llvmpipe) the 3D view is drawn off screen at a lower
+        // resolution, so the canvas gets no depth buffer; and never multisampling there, as on the desktop.
+        bool smaller_view_when_software = true;
     };
     // Null with the reason in `error` when the browser gives no WebGL 2 context.
     static std::unique_ptr<WebPlatformWindow> open(const Options& options, std::string& error);
@@ -33,11 +36,12 @@ class WebPlatformWindow : public PlatformWindow {
     std::optional<PixelSize> screen_size() const override;
     void set_size(int width, int height) override;
     void set_full_screen(bool full_screen) override;
-    void present() override {}
+    // Waits for the frame's drawing, so the step's time (which the view scaler follows) counts it.
+    void present() override;
 
     bool vsync() const override { return true; }
     int refresh_rate() const override { return 0; }  // the page is not told it
-    bool software_renderer() const override { return false; }
+    bool software_renderer() const override { return software_; }
     int samples() const override { return samples_; }
     int controllers() const override { return 0; }
 
@@ -48,6 +52,7 @@ class WebPlatformWindow : public PlatformWindow {
     void key(const char* code, bool down, bool shift);
     void pointer(Event::Kind kind, int button, float x, float y);
     void touch(Event::Kind kind, long finger, float x, float y);
+    void wheel(int notches);
     void resized();
 
   private:
@@ -56,7 +61,8 @@ class WebPlatformWindow : public PlatformWindow {
     std::string canvas_;
     int context_ = 0;
     int samples_ = 0;
-    long finger_ = -1;  // the touch that moves the pointer (-1: none down)
+    bool software_ = false;
+    bool upright_ = false;  // the page is taller than wide (a phone held upright)
     std::deque<Event> events_;
 };
 

@@ -40,6 +40,11 @@ namespace {
 
 using Event = PlatformWindow::Event;
 
+// A window point on the options overlay's reference screen (the overlay keeps to the window's middle).
+Point overlay_point(const ScreenLayout& layout, Point window) {
+    return layout.to_reference(window, {Anchor::Middle, Anchor::Middle});
+}
+
 // Where the automatic view scale starts on a software renderer: a sixth of the window's pixels to shade,
 // which such a renderer on two cores draws at the display's rate.
 constexpr float kSoftwareStartScale = 0.4f;
@@ -101,6 +106,7 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     // The page's canvas; it takes the page's size, whatever size the options ask for.
     WebPlatformWindow::Options platform_options;
     platform_options.multisample = options.multisample;
+    platform_options.smaller_view_when_software = options.resolution_scale < 1;  // 0, the default, scales
     auto platform = WebPlatformWindow::open(platform_options, error);
 #else
     SdlPlatformWindow::Options platform_options;
@@ -225,6 +231,33 @@ void Window::send_key(media::Key key, bool down) {
     if (auto code = code_for(key)) send_scancode(*code, down);
 }
 
+void Window::send_pointer(float window_x, float window_y) {
+    Event e;
+    e.kind = Event::Kind::PointerMoved;
+    e.x = window_x;
+    e.y = window_y;
+    platform_->post(e);
+}
+
+void Window::send_press(float window_x, float window_y, bool touch) {
+    for (Event::Kind kind : {Event::Kind::PointerMoved, Event::Kind::PointerDown, Event::Kind::PointerUp}) {
+        Event e;
+        e.kind = kind;
+        e.code = PlatformWindow::kPrimaryButton;
+        e.x = window_x;
+        e.y = window_y;
+        e.touch = touch;
+        platform_->post(e);
+    }
+}
+
+void Window::send_wheel(int notches) {
+    Event e;
+    e.kind = Event::Kind::Wheel;
+    e.value = notches;
+    platform_->post(e);
+}
+
 void Window::send_focus_lost() {
     Event e;
     e.kind = Event::Kind::FocusLost;
@@ -248,6 +281,7 @@ void Window::handle_events() {
                 break;
             case Event::Kind::FocusLost:
                 input_->release_all();
+                release_presses();
                 if (!options_.pause_scene.empty() && engine_.scenes().active_name() == options_.pause_scene)
                     press_pause();
                 break;
@@ -283,16 +317,40 @@ void Window::handle_events() {
             }
             case Event::Kind::PointerMoved:
                 pointer_ = to_reference(engine_, layout(), {e.x, e.y});
+                pointer_window_ = Point{e.x, e.y};
+                if (options_overlay_.is_open()) options_pointer(e);
+                if (presses_.count(kMousePress)) follow_press(kMousePress, e.x, e.y);
                 break;
             case Event::Kind::PointerDown:
-                if (e.code == PlatformWindow::kPrimaryButton) pressed_ = true;
-                touch_hidden_ = false;
+                // A finger shows the on-screen driving buttons; a mouse click does not bring them back
+                // unless the player switched them on.
+                last_input_ = e.touch ? PlayInput::Touch : PlayInput::Mouse;
+                redraw_ = true;
+                if (options_overlay_.is_open()) break;
+                if (e.code == PlatformWindow::kPrimaryButton) {
+                    pressed_ = true;
+                    // The mouse holds a driving button it is pressed on, where the buttons show.
+                    presses_[kMousePress].on_controls = held_button_at(e.x, e.y).has_value();
+                    follow_press(kMousePress, e.x, e.y);
+                }
                 break;
             case Event::Kind::PointerUp:
-                if (e.code == PlatformWindow::kPrimaryButton) {
-                    pressed_ = false;
+                if (e.code != PlatformWindow::kPrimaryButton) break;
+                pressed_ = false;
+                end_press(kMousePress);
+                // The options lie over everything: a click there is theirs.
+                if (options_overlay_.is_open())
+                    options_pointer(e);
+                else
                     deliver_click(e.x, e.y);
-                }
+                break;
+            case Event::Kind::Wheel:
+                if (options_overlay_.is_open()) options_pointer(e);
+                break;
+            case Event::Kind::FingerDown:
+            case Event::Kind::FingerMoved:
+            case Event::Kind::FingerUp:
+                finger(e);
                 break;
             case Event::Kind::PadAdded:
                 input_->pad_connected(true);
@@ -314,7 +372,7 @@ void Window::handle_events() {
             }
             case Event::Kind::PadAxis:
                 input_->pad_axis(e.code, e.value);
-                if (std::abs(e.value) > 16000) touch_hidden_ = true;
+                if (std::abs(e.value) > 16000) last_input_ = PlayInput::Keys;
                 break;
         }
     }
@@ -334,6 +392,85 @@ void Window::deliver_click(float window_x, float window_y) {
     }
     last_click_ = ui_system.click(r.x, r.y);
     redraw_ = true;
+}
+
+void Window::finger(const Event& e) {
+    const long id = e.code;
+    auto it = presses_.find(id);
+    if (e.kind == Event::Kind::FingerDown) {
+        last_input_ = PlayInput::Touch;
+        redraw_ = true;
+        Press press;
+        press.on_controls = held_button_at(e.x, e.y).has_value();
+        // Any other finger is the pointer while none is: it presses what it is on and clicks as it lifts.
+        press.pointer = !press.on_controls && std::none_of(presses_.begin(), presses_.end(),
+                                                           [](const auto& p) { return p.second.pointer; });
+        it = presses_.insert_or_assign(id, press).first;
+    }
+    if (it == presses_.end()) return;  // a finger that came down before the window opened
+    if (it->second.pointer) {
+        // The pointer's finger goes on as the pointer a finger makes, behind what has arrived.
+        Event pointer = e;
+        pointer.kind = e.kind == Event::Kind::FingerDown ? Event::Kind::PointerDown
+                       : e.kind == Event::Kind::FingerUp ? Event::Kind::PointerUp
+                                                         : Event::Kind::PointerMoved;
+        pointer.code = PlatformWindow::kPrimaryButton;
+        pointer.touch = true;
+        if (e.kind == Event::Kind::FingerUp) presses_.erase(it);
+        platform_->post(pointer);
+        return;
+    }
+    if (e.kind == Event::Kind::FingerUp)
+        end_press(id);
+    else
+        follow_press(id, e.x, e.y);
+}
+
+void Window::follow_press(long id, float window_x, float window_y) {
+    Press& press = presses_[id];
+    // A finger slid off its button lets go of it, and one slid onto the next button takes that one.
+    press.held = press.on_controls ? held_button_at(window_x, window_y) : std::nullopt;
+    hold_pressed_keys();
+}
+
+void Window::end_press(long id) {
+    presses_.erase(id);
+    hold_pressed_keys();
+}
+
+void Window::release_presses() {
+    presses_.clear();
+    held_on_screen_.clear();
+    pressed_ = false;
+}
+
+std::optional<Window::HeldButton> Window::held_button_at(float window_x, float window_y) const {
+    if (!options_.hooks.held_key || !touch_controls_shown(settings_.touch_controls, last_input_) ||
+        options_overlay_.is_open() || ad_covers_screen(engine_))
+        return std::nullopt;
+    const Point r = to_reference(engine_, layout(), {window_x, window_y});
+    // A banner lying over a button takes the finger.
+    if (ad_address_at(engine_, r.x, r.y)) return std::nullopt;
+    const auto hit = engine_.service<ui::UiSystem>().hit_test(r.x, r.y);
+    if (hit.hit != ui::UiSystem::Hit::Button || !hit.target) return std::nullopt;
+    for (const engine::GameObject* o = hit.target; o; o = o->parent())
+        if (o->get_component<ui::TouchControls>()) {
+            const auto key = options_.hooks.held_key(*hit.target);
+            if (!key) return std::nullopt;
+            return HeldButton{hit.target, *key};
+        }
+    return std::nullopt;
+}
+
+void Window::hold_pressed_keys() {
+    std::set<media::Key> held;
+    for (const auto& [id, press] : presses_)
+        if (press.held) held.insert(press.held->key);
+    for (media::Key key : held_on_screen_)
+        if (!held.count(key)) input_->on_screen(key, false);
+    for (media::Key key : held)
+        if (!held_on_screen_.count(key)) input_->on_screen(key, true);
+    held_on_screen_ = std::move(held);
 }
 
 void Window::press_pause() {
@@ -368,8 +505,7 @@ void Window::pause_or_resume() {
 }
 
 bool Window::answer_call() {
-    if (!options_.hooks.ringing) return false;
-    auto at = options_.hooks.ringing(engine_);
+    const auto at = game_hud().ringing;
     if (!at) return false;
     // As a click on the ringing button: under a panel it is out of reach for the key too.
     last_click_ = engine_.service<ui::UiSystem>().click(at->centre_x(), at->centre_y());
@@ -419,12 +555,12 @@ void Window::key_went_down(int scancode, bool shift) {
         default:
             break;
     }
-    // Driving from the keyboard: the on-screen buttons step aside until the next click.
-    if (input_->drives(scancode)) touch_hidden_ = true;
+    // Driving from the keyboard: the on-screen buttons step aside.
+    if (input_->drives(scancode)) last_input_ = PlayInput::Keys;
 }
 
 void Window::pad_went_down(int button) {
-    touch_hidden_ = true;
+    last_input_ = PlayInput::Keys;
     if (button == pad::kBack && !options_overlay_.is_open()) return open_options();
     if (options_overlay_.is_open()) {
         // The D-pad walks the options, A changes, B (or back) closes.
@@ -525,14 +661,6 @@ void Window::draw() {
     view_scaler_.frame(std::chrono::duration<float>(Clock::now() - step_started_).count());
 }
 
-const ui::Image* Window::gauge() const {
-    for (engine::GameObject* o : engine_.service<ui::UiSystem>().draw_order())
-        if (auto* img = o->get_component<ui::Image>();
-            img && img->enabled() && img->kind == ui::ImageKind::Gauge)
-            return img;
-    return nullptr;
-}
-
 void Window::update_sounds(const SceneSnapshot& scene) {
     CueInput in;
     if (scene.target) {
@@ -545,8 +673,6 @@ void Window::update_sounds(const SceneSnapshot& scene) {
     in.throttle = keys.held(media::Key::W) || keys.held(media::Key::Up) ? 1.0f : 0.0f;
     // Paused (time stands still) or under a full-screen ad, the engine is quiet.
     in.quiet = engine_.time().time_scale <= 0 || ad_covers_screen(engine_);
-    failure_.reset();
-    if (options_.hooks.failure) failure_ = options_.hooks.failure(engine_);
     if (sounds_->update(in, last_dt_)) shake_left_ = kShakeSeconds;
     shake_left_ = std::max(0.0f, shake_left_ - last_dt_);
 }
@@ -585,55 +711,64 @@ CameraPose Window::shaken(CameraPose pose) const {
     return pose;
 }
 
+GameHud Window::game_hud() const {
+    return options_.hooks.hud ? options_.hooks.hud(engine_) : GameHud{};
+}
+
+void Window::add_guidance(HudState& hud, const FollowTarget& target, const CameraPose& pose, PixelSize size) {
+    auto objective = nav::current_objective(engine_);
+    if (!objective) return;
+    const nav::Route route = nav::route_to_objective(engine_);
+    const Vec3 ahead = target.rotation.forward();
+    const Vec3 at = target.position;
+    const float straight = std::hypot(objective->position.x - at.x, objective->position.z - at.z);
+    Guidance g = guide_along(at, std::atan2(ahead.x, ahead.z), route.points,
+                             route.found() ? route.length : straight, objective->position);
+    if (auto* roads = nav::RoadMap::find(engine_))
+        for (std::size_t e = 0; e < roads->network.edge_count(); ++e) {
+            auto [a, b] = roads->network.edge_nodes(e);
+            g.roads.emplace_back(roads->network.node(a), roads->network.node(b));
+        }
+    g.arrow = settings_.guidance_arrow;
+    g.minimap = settings_.minimap;
+    g.marker = marker_on_window(pose, frame_->look(), size, *objective);
+    hud.stop_cue = objective->stop_inside && target.driven && std::abs(target.speed) >= kStopCueSpeed &&
+                   g.distance < kStopCueWithin;
+    hud.guidance = std::move(g);
+}
+
 HudState Window::hud_state(const SceneSnapshot& scene, const CameraPose& pose, PixelSize size) {
     HudState hud;
+    const GameHud game = game_hud();
     // A full-screen ad or the game's loading screen is all the player sees: nothing of the HUD over it.
-    if (ad_covers_screen(engine_) ||
-        (options_.hooks.full_screen_up && options_.hooks.full_screen_up(engine_)))
-        return hud;
-    hud.paused = !ad_covers_screen(engine_) && reachable_command(options_.resume_command);
+    if (ad_covers_screen(engine_) || game.full_screen) return hud;
+    hud.paused = game.paused;
+    auto panel_over = [&game](float x, float y) {
+        return std::any_of(game.panels.begin(), game.panels.end(),
+                           [x, y](const ui::Rect& r) { return r.contains(x, y); });
+    };
     // The speedometer, while the player drives and no panel lies over its place.
-    const bool covered =
-        engine_.service<ui::UiSystem>().hit_test(kSpeedometer.centre_x(), kSpeedometer.centre_y()).hit ==
-        ui::UiSystem::Hit::Blocked;
+    const bool covered = panel_over(kSpeedometer.centre_x(), kSpeedometer.centre_y());
     if (scene.target && scene.target->driven && !covered) hud.speed = scene.target->speed;
     // The way to the live objective, unless a panel lies over the middle of the screen.
-    const bool dialog = engine_.service<ui::UiSystem>().hit_test(640, 360).hit == ui::UiSystem::Hit::Blocked;
+    const bool dialog = panel_over(ui::kReferenceWidth / 2, ui::kReferenceHeight / 2);
     if (scene.target && !covered && !dialog && (settings_.guidance_arrow || settings_.minimap))
-        if (auto objective = nav::current_objective(engine_)) {
-            const nav::Route route = nav::route_to_objective(engine_);
-            const Vec3 ahead = scene.target->rotation.forward();
-            const Vec3 at = scene.target->position;
-            const float straight = std::hypot(objective->position.x - at.x, objective->position.z - at.z);
-            Guidance g = guide_along(at, std::atan2(ahead.x, ahead.z), route.points,
-                                     route.found() ? route.length : straight, objective->position);
-            if (auto* roads = nav::RoadMap::find(engine_))
-                for (std::size_t e = 0; e < roads->network.edge_count(); ++e) {
-                    auto [a, b] = roads->network.edge_nodes(e);
-                    g.roads.emplace_back(roads->network.node(a), roads->network.node(b));
-                }
-            g.arrow = settings_.guidance_arrow;
-            g.minimap = settings_.minimap;
-            g.marker = marker_on_window(pose, frame_->look(), size, *objective);
-            hud.stop_cue = objective->stop_inside && scene.target->driven &&
-                           std::abs(scene.target->speed) >= kStopCueSpeed && g.distance < kStopCueWithin;
-            hud.guidance = std::move(g);
+        add_guidance(hud, *scene.target, pose, size);
+    if (game.gauge)
+        if (const auto* rect = game.gauge->object().get_component<ui::RectTransform>()) {
+            hud.gauge = ScreenLayout::fit(size.width, size.height)
+                            .to_window(rect->rect, ui_anchors(game.gauge->object()));
+            hud.gauge_label = game.gauge_label;
         }
-    if (const ui::Image* g = gauge()) {
-        const auto* rect = g->object().get_component<ui::RectTransform>();
-        if (rect)
-            hud.gauge =
-                ScreenLayout::fit(size.width, size.height).to_window(rect->rect, ui_anchors(g->object()));
-        hud.gauge_label = options_.hooks.gauge_label;
+    // A paused game's phone cannot be answered: no glow and no key line over the pause panel.
+    if (game.ringing && !game.paused) {
+        hud.ringing =
+            ScreenLayout::fit(size.width, size.height).to_window(*game.ringing, anchors_for(*game.ringing));
+        hud.ring_clock = static_cast<float>(engine_.time().unscaled_time);
     }
-    if (options_.hooks.ringing)
-        if (auto at = options_.hooks.ringing(engine_)) {
-            hud.ringing = ScreenLayout::fit(size.width, size.height).to_window(*at, anchors_for(*at));
-            hud.ring_clock = static_cast<float>(engine_.time().unscaled_time);
-        }
-    if (failure_) {
-        hud.failure_line = failure_->line;
-        hud.failure_where = failure_->where;
+    if (game.failure) {
+        hud.failure_line = game.failure->line;
+        hud.failure_where = game.failure->where;
     }
     return hud;
 }
@@ -651,7 +786,6 @@ void Window::render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, cons
 
 void Window::apply_settings(bool at_open) {
     sounds_->set_volumes(settings_.master_volume, settings_.music_volume, settings_.effects_volume);
-    show_touch_controls_ = settings_.touch_controls;
     // A scale the window was opened with wins over the player's; automatic but not adaptive stays put.
     if (!(options_.resolution_scale > 0)) {
         if (settings_.view_scale != PlayerSettings::kAutomatic)
@@ -699,20 +833,42 @@ void Window::reload_settings() {
 
 void Window::open_options() {
     input_->release_all();
+    release_presses();
     // A level stands still while the player is in the options.
     press_command(options_.pause_command);
     options_overlay_.open();
+    options_overlay_.set_desktop(platform_->screen_size());
+    if (pointer_window_) options_overlay_.pointer(overlay_point(layout(), *pointer_window_));
     redraw_ = true;
 }
 
 void Window::options_key(int scancode) {
-    if (options_overlay_.key(scancode, platform_->key_name(scancode), settings_)) {
-        if (!settings_.save(engine_.prefs()))
-            engine_.log().write("Settings could not be stored (" + engine_.prefs().last_error() +
-                                "); kept for this session");
-        apply_settings(false);
-    }
+    if (options_overlay_.key(scancode, platform_->key_name(scancode), settings_)) options_changed();
     redraw_ = true;
+}
+
+void Window::options_pointer(const Event& e) {
+    const auto hovered = options_overlay_.hovered();
+    const Point at = overlay_point(
+        layout(), e.kind == Event::Kind::Wheel && pointer_window_ ? *pointer_window_ : Point{e.x, e.y});
+    bool changed = false;
+    if (e.kind == Event::Kind::PointerUp)
+        changed = options_overlay_.click(at, settings_);
+    else if (e.kind == Event::Kind::Wheel)
+        changed = pointer_window_ && options_overlay_.wheel(at, e.value, settings_);
+    else
+        options_overlay_.pointer(at);
+    if (changed) options_changed();
+    // A click or a turn of the wheel may change what the overlay shows (closed, a key awaited).
+    if (changed || e.kind != Event::Kind::PointerMoved || options_overlay_.hovered() != hovered)
+        redraw_ = true;
+}
+
+void Window::options_changed() {
+    if (!settings_.save(engine_.prefs()))
+        engine_.log().write("Settings could not be stored (" + engine_.prefs().last_error() +
+                            "); kept for this session");
+    apply_settings(false);
 }
 
 UiPointer Window::ui_pointer() const {
@@ -720,7 +876,9 @@ UiPointer Window::ui_pointer() const {
     p.at = pointer_;
     p.pressed = pressed_;
     p.focused = navigator_.focused(engine_);
-    p.hide_touch_controls = touch_hidden_ || !show_touch_controls_;
+    p.hide_touch_controls = !touch_controls_shown(settings_.touch_controls, last_input_);
+    for (const auto& [id, press] : presses_)
+        if (press.held) p.held.push_back(press.held->button);
     p.clock = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     return p;
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +52,12 @@ class WindowSounds;
 //      options overlay or a click on the UI; focus lost pauses; a resize or an uncovered window asks for a
 //      picture
 //   2. one engine frame of the real time since the last step (at most 0.1 s), or of the time given
-//   3. what the 3D view shows (scene snapshot, the chase camera following its target) and what the UI shows
+//   3. what the 3D view shows (scene snapshot of the render proxies, hints and scenery, the chase camera
+//      following the proxy that asks for it) and what the UI shows
 //   4. the sounds of the frame: the game's events heard since the last step, the driven car's motion
-//   5. when anything drawn changed: the HUD model, the frame drawn at the view scaler's scale, presented;
-//      the step's time, from its start to the picture presented, goes to the view scaler
+//   5. when anything drawn changed: the HUD model (the game's HUD state, the speedometer, the guidance), the
+//      frame drawn at the view scaler's scale, presented; the step's time, from its start to the picture
+//      presented, goes to the view scaler
 // One window at a time.
 class Window {
   public:
@@ -83,6 +87,11 @@ class Window {
     void send_focus_lost();
     // A key by its code (key_codes.h: keys the engine has no name for, Tab, Enter on the keypad, letters).
     void send_scancode(int scancode, bool down, bool shift = false);
+    // The pointer at a point of the window (its pixels), moved there, or pressed and let go there (by a
+    // finger when `touch`); the mouse wheel turned `notches` (away from the player: positive).
+    void send_pointer(float window_x, float window_y);
+    void send_press(float window_x, float window_y, bool touch = false);
+    void send_wheel(int notches);
     // What the UI's looks follow now: the pointer, the mouse button, the focus, hidden driving buttons.
     UiPointer ui_pointer_for_tests() const { return ui_pointer(); }
     // Hears every added sound and every clip the game plays, besides the mixer (tests).
@@ -91,6 +100,7 @@ class Window {
     const PlayerSettings& settings() const { return settings_; }
     void reload_settings();
     bool options_open() const { return options_overlay_.is_open(); }
+    const OptionsOverlay& options_overlay() const { return options_overlay_; }
     // What the window drew over the game's UI in the last picture.
     const HudState& last_hud() const { return last_hud_; }
     // Whether the camera shakes now (a crash a moment ago).
@@ -134,16 +144,35 @@ class Window {
     Window(engine::Engine& engine, const WindowOptions& options);
     void handle_events();
     void deliver_click(float window_x, float window_y);
+    // A finger down, moving or lifted: on a driving button it holds the button's key, else the first such
+    // finger is the pointer.
+    void finger(const PlatformWindow::Event& e);
+    // Where the mouse or a finger that came down on a driving button is now: the key it holds.
+    void follow_press(long id, float window_x, float window_y);
+    void end_press(long id);
+    // The on-screen driving button at a point of the window and the key it holds, while the buttons are in
+    // use.
+    struct HeldButton {
+        const engine::GameObject* button = nullptr;
+        media::Key key = media::Key::W;
+    };
+    std::optional<HeldButton> held_button_at(float window_x, float window_y) const;
+    // Holds the keys the presses are on and lets go of the others.
+    void hold_pressed_keys();
+    void release_presses();
     // Clicks the pause button through the UI, when it is the top-most thing under its centre.
     void press_pause();
     // Clicks the button bound to `command` as the player would; false when none can be reached.
     bool press_command(const std::string& command);
     ui::Button* reachable_command(const std::string& command) const;
+    // The HUD's state: the game's (game_hud), the speedometer and the guidance.
     HudState hud_state(const SceneSnapshot& scene, const CameraPose& pose, PixelSize size);
+    GameHud game_hud() const;
+    // The way to the live objective for `target`, and the cue to stop in a zone.
+    void add_guidance(HudState& hud, const FollowTarget& target, const CameraPose& pose, PixelSize size);
     // Draws the frame (3D view, UI, HUD, options) into the back buffer.
     void render_frame(const UiSnapshot& ui, const SceneSnapshot& scene, const CameraPose& pose);
     void update_sounds(const SceneSnapshot& scene);
-    const ui::Image* gauge() const;
     CameraPose shaken(CameraPose pose) const;
     static constexpr float kShakeSeconds = 0.45f;
     void pause_or_resume();
@@ -158,6 +187,10 @@ class Window {
     void apply_settings(bool at_open);
     void open_options();
     void options_key(int scancode);
+    // The mouse over the open options: moved, let go (a click) or its wheel turned.
+    void options_pointer(const PlatformWindow::Event& event);
+    // Stores the settings the options changed and applies them.
+    void options_changed();
     void draw();
     UiPointer ui_pointer() const;
     // What the 3D view shows now, with the scenery of the active scene; `advance` turns the wheels on.
@@ -174,17 +207,26 @@ class Window {
     SnapshotMemory memory_;
     const engine::GameObject* followed_ = nullptr;  // the camera's rays pass through it
     std::optional<Point> pointer_;                  // reference coordinates
-    bool pressed_ = false;                          // the left mouse button is down
+    std::optional<Point> pointer_window_;           // window coordinates
+    bool pressed_ = false;                          // the left mouse button (or the pointer's finger) is down
+    // A press on the screen, by the finger's number (kMousePress for the mouse's left button): the driving
+    // button's key it holds, and whether it is the pointer's finger.
+    struct Press {
+        bool on_controls = false;  // it came down on a driving button, so it slides from one to the next
+        std::optional<HeldButton> held;
+        bool pointer = false;
+    };
+    static constexpr long kMousePress = -1;
+    std::map<long, Press> presses_;
+    std::set<media::Key> held_on_screen_;
     UiNavigator navigator_;
     PlayerSettings settings_;
     OptionsOverlay options_overlay_;
     ViewScaler view_scaler_;
     HudState last_hud_;
-    float shake_left_ = 0;                       // seconds of camera shake after a crash
-    std::optional<GameHooks::Failure> failure_;  // why the level failed, as of the last frame
-    bool touch_hidden_ = false;  // a keyboard or controller drives: the on-screen buttons step aside
-    bool show_touch_controls_ = true;
-    int pause_key_ = 0;  // a scancode bound to pausing besides Escape and P (0: none)
+    float shake_left_ = 0;                    // seconds of camera shake after a crash
+    PlayInput last_input_ = PlayInput::None;  // what says whether the on-screen driving buttons show
+    int pause_key_ = 0;                       // a scancode bound to pausing besides Escape and P (0: none)
     ui::UiSystem::ClickResult last_click_;
     std::chrono::steady_clock::time_point last_step_;
     std::chrono::steady_clock::time_point step_started_;

@@ -21,6 +21,7 @@
 #include "platform/packages/vehicle_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera_target.h"
+#include "platform/render/player_settings.h"
 #include "platform/render/scene_snapshot.h"
 #include "platform/render/ui_snapshot.h"
 #include "platform/render/window.h"
@@ -192,6 +193,13 @@ class GameWindowTest : public ::testing::Test {
         int frames = static_cast<int>(seconds / kFrame + 0.5);
         for (int i = 0; i < frames - drawn; ++i) engine_.frame(kFrame);
         for (int i = 0; i < std::min(drawn, frames); ++i) window_->step(kFrame);
+    }
+
+    // The player's choice of the on-screen driving buttons (automatic unless chosen: none on a PC).
+    void choose_touch_controls(TouchControls choice) {
+        engine_.prefs().set_string(settings_key::kTouchControlsMode,
+                                   std::string(touch_controls_name(choice)));
+        window_->reload_settings();
     }
 
     void start_level(int level) {

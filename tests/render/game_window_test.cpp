@@ -140,6 +140,7 @@ TEST_F(GameWindowTest, TheRefuelStopIsAFillingStationOverTheRoad) {
 }
 
 TEST_F(GameWindowTest, GameplayLevelShowsTheHudPhoneAndTheCarInTheCentreThird) {
+    choose_touch_controls(TouchControls::On);
     start_level(4);
     play(5.5);  // the phone rings five seconds in
     auto p = shot("gameplay_hud");

@@ -9,6 +9,10 @@
 
 #include "platform/nav/road_map.h"
 #include "platform/render/camera_target.h"
+#include "platform/render/options_overlay.h"
+#include "platform/render/window.h"
+#include "platform/scenery/render_proxy.h"
+#include "tests/render/display_required.h"
 #include "tests/render/game_window.h"
 
 namespace limo::render {
@@ -202,6 +206,151 @@ TEST_F(GameWindowTest, TheOptionsAreWalkedWithTheKeysAndStoredAtOnce) {
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(window_->options_open());
     EXPECT_FALSE(find("Canvas/Panels/QuitPanel").active_in_hierarchy());
+}
+
+// F2's options with the mouse: the row under the pointer lights up, the wheel turns a volume, a click sets
+// a volume's bar or starts binding a key, and a key another action holds swaps with a line that says so.
+TEST_F(GameWindowTest, TheOptionsWorkWithTheMouseAndATakenKeySwapsWithALineOnScreen) {
+    using Row = OptionsOverlay::Row;
+    start_level(4);
+    auto tap = [&](int code) {
+        window_->send_scancode(code, true);
+        window_->send_scancode(code, false);
+        window_->step(kFrame);
+    };
+    tap(SDL_SCANCODE_F2);
+    ASSERT_TRUE(window_->options_open());
+    const ScreenLayout layout = window_->layout();
+    auto on_window = [&](const ui::Rect& r) { return layout.to_window(r, {Anchor::Middle, Anchor::Middle}); };
+    auto point_at = [&](Row row) {
+        const ui::Rect r = on_window(OptionsOverlay::row_rect(row));
+        window_->send_pointer(r.x + 60 * layout.scale, r.centre_y());
+        window_->step(kFrame);
+    };
+    auto press_at = [&](float x, float y) {
+        window_->send_press(x, y);
+        window_->step(kFrame);
+    };
+    const auto key_row = [](Binding b) {
+        return static_cast<Row>(static_cast<int>(Row::FirstKey) + static_cast<int>(b));
+    };
+
+    point_at(Row::FullScreen);
+    EXPECT_EQ(window_->options_overlay().hovered(), Row::FullScreen);
+    auto p = shot("options_hover");
+    // The row under the pointer is lit blue against a row neither chosen nor under it.
+    const ui::Rect lit = on_window(OptionsOverlay::row_rect(Row::FullScreen)),
+                   plain = on_window(OptionsOverlay::row_rect(Row::Minimap));
+    auto lit_px = p.at(static_cast<int>(lit.x + 6), static_cast<int>(lit.centre_y())),
+         plain_px = p.at(static_cast<int>(plain.x + 6), static_cast<int>(plain.centre_y()));
+    EXPECT_GT(lit_px[2], plain_px[2] + 25) << "the hovered row is not lit";
+
+    // The wheel over the music volume, then a click a third along the master volume's bar.
+    point_at(Row::MusicVolume);
+    window_->send_wheel(2);
+    window_->step(kFrame);
+    EXPECT_NEAR(engine_.prefs().get_float(settings_key::kMusicVolume), 1.0f, 1e-4);
+    window_->send_wheel(-5);
+    window_->step(kFrame);
+    EXPECT_NEAR(engine_.prefs().get_float(settings_key::kMusicVolume), 0.5f, 1e-4);
+    const ui::Rect bar = on_window(OptionsOverlay::slider_rect(Row::MasterVolume));
+    press_at(bar.x + bar.w * 0.3f, bar.centre_y());
+    EXPECT_NEAR(engine_.prefs().get_float(settings_key::kMasterVolume), 0.3f, 1e-4);
+
+    // Steer left to S, the brake's key: the two swap and a line under the title says so.
+    const ui::Rect steer = on_window(OptionsOverlay::row_rect(key_row(Binding::SteerLeft)));
+    press_at(steer.x + 60 * layout.scale, steer.centre_y());
+    ASSERT_TRUE(window_->options_overlay().binding());
+    tap(SDL_SCANCODE_S);
+    EXPECT_EQ(engine_.prefs().get_string("limo.settings.key.steerLeft"), "S");
+    EXPECT_EQ(engine_.prefs().get_string("limo.settings.key.brake"), "A");
+    EXPECT_EQ(window_->options_overlay().notice(), "Swapped: S is now steer left, A is now brake");
+    point_at(key_row(Binding::Brake));
+    p = shot("options_swap");
+    // The line is drawn in the focus colour between the title and the first row.
+    const ui::Rect panel = on_window(OptionsOverlay::kPanel);
+    const ui::Rect first = on_window(OptionsOverlay::row_rect(Row::MasterVolume));
+    int yellow = 0;
+    for (int y = static_cast<int>(panel.y + 48 * layout.scale); y < static_cast<int>(first.y); ++y)
+        for (int x = static_cast<int>(panel.x); x < static_cast<int>(panel.x + panel.w); ++x)
+            if (near(p.at(x, y), palette::kFocus, 40)) ++yellow;
+    EXPECT_GT(yellow, 200) << "no swap line under the title";
+
+    // The brake now brakes on A in the game; a click on Close leaves the options, and the level's pause
+    // panel, under them all along, took none of the clicks.
+    const ui::Rect close = on_window(OptionsOverlay::row_rect(Row::Close));
+    press_at(close.x + 60 * layout.scale, close.centre_y());
+    EXPECT_FALSE(window_->options_open());
+    EXPECT_TRUE(find("MissionCanvas/Pause").active_in_hierarchy()) << "a click went through to the game";
+}
+
+// A car the player drives, on the crossroads, as a game's proxy would say.
+class DrivenCar : public RenderProxy {
+  public:
+    void refresh() override { follow = Follow{true, 12, true}; }
+};
+
+// The HUD follows what the game hands the window: a panel over the middle of the screen takes the guidance
+// away, one over the speedometer's place the speedometer, the pause the key hints, and a screen of the
+// game's own covering the window everything; the window looks at no UI to guess any of it.
+TEST(GameHudTest, TheHudFollowsThePanelsThePauseAndTheFullScreenTheGameReports) {
+    engine::Engine engine;
+    GameHud game;
+    WindowOptions options;
+    options.sound = false;
+    options.adaptive_view_scale = false;
+    options.hooks.hud = [&game](engine::Engine&) { return game; };
+    std::string error;
+    auto window = Window::open(engine, options, error);
+    if (!window) return display_unavailable(error);
+    engine.scenes().add({"Crossroads",
+                         [](engine::Scene& s) {
+                             auto& roads = s.create("Roads").add_component<nav::RoadMap>();
+                             roads.network.add_road({-150, 0, 0}, {150, 0, 0});
+                             roads.find_objective = [](engine::Engine&) -> std::optional<nav::Objective> {
+                                 return nav::Objective{"zone", {80, 0, 0}};
+                             };
+                             s.create("Car").add_component<DrivenCar>();
+                         },
+                         {}});
+    engine.scenes().load("Crossroads");
+    auto hud_after = [&](const GameHud& now) {
+        game = now;
+        window->step(1.0 / 60);
+        window->read_pixels();
+        return window->last_hud();
+    };
+    HudState hud = hud_after({});
+    EXPECT_TRUE(hud.guidance);
+    EXPECT_TRUE(hud.speed);
+    EXPECT_FALSE(hud.paused);
+
+    GameHud dialog;
+    dialog.panels = {{340, 180, 600, 300}};  // over the middle, clear of the speedometer
+    hud = hud_after(dialog);
+    EXPECT_FALSE(hud.guidance) << "the guidance over a dialog";
+    EXPECT_TRUE(hud.speed);
+
+    GameHud low;
+    low.panels = {{0, 560, 1280, 100}};  // along the bottom, over the speedometer's place
+    hud = hud_after(low);
+    EXPECT_FALSE(hud.speed) << "the speedometer under a panel";
+    EXPECT_FALSE(hud.guidance);
+
+    GameHud ringing;
+    ringing.ringing = ui::Rect{1180, 300, 64, 64};
+    EXPECT_TRUE(hud_after(ringing).ringing) << "the call's glow and key line";
+
+    GameHud paused = ringing;
+    paused.paused = true;
+    hud = hud_after(paused);
+    EXPECT_TRUE(hud.paused);
+    EXPECT_FALSE(hud.ringing) << "a call's key line over the pause panel";
+
+    GameHud covered = paused;
+    covered.full_screen = true;
+    hud = hud_after(covered);
+    EXPECT_FALSE(hud.paused || hud.speed || hud.guidance) << "the HUD over the game's full screen";
 }
 
 }  // namespace

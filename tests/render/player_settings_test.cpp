@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -57,7 +58,7 @@ TEST_F(PlayerSettingsTest, EverySettingSurvivesARestart) {
     s.full_screen = true;
     s.window_width = 1600;
     s.window_height = 900;
-    s.touch_controls = false;
+    s.touch_controls = TouchControls::Off;
     s.guidance_arrow = false;
     s.minimap = false;
     s.view_scale = 50;
@@ -74,7 +75,7 @@ TEST_F(PlayerSettingsTest, EverySettingSurvivesARestart) {
     EXPECT_TRUE(back.full_screen);
     EXPECT_EQ(back.window_width, 1600);
     EXPECT_EQ(back.window_height, 900);
-    EXPECT_FALSE(back.touch_controls);
+    EXPECT_EQ(back.touch_controls, TouchControls::Off);
     EXPECT_FALSE(back.guidance_arrow);
     EXPECT_FALSE(back.minimap);
     EXPECT_EQ(back.view_scale, 50);
@@ -118,9 +119,97 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{settings_key::kEffectsVolume, std::string("loud")},
                       BadValue{settings_key::kWindowWidth, 100}, BadValue{settings_key::kWindowWidth, 99999},
                       BadValue{settings_key::kWindowWidth, 0.5f}, BadValue{settings_key::kTouchControls, 7},
-                      BadValue{settings_key::kViewScale, 60}, BadValue{settings_key::kViewScale, 0.5f},
-                      BadValue{"limo.settings.key.drive", 3},
+                      BadValue{settings_key::kTouchControlsMode, std::string("sideways")},
+                      BadValue{settings_key::kTouchControlsMode, 1}, BadValue{settings_key::kViewScale, 60},
+                      BadValue{settings_key::kViewScale, 0.5f}, BadValue{"limo.settings.key.drive", 3},
                       BadValue{"limo.settings.key.drive", std::string()}));
+
+// Automatic shows the buttons only after a finger; on hides them only while keys or a controller drive.
+TEST(TouchControlsRule, ShownAfterATouchOnlyUnlessSwitchedOnOrOff) {
+    struct Case {
+        TouchControls choice;
+        PlayInput last;
+        bool shown;
+    };
+    const Case cases[] = {
+        {TouchControls::Automatic, PlayInput::None, false},
+        {TouchControls::Automatic, PlayInput::Touch, true},
+        {TouchControls::Automatic, PlayInput::Mouse, false},
+        {TouchControls::Automatic, PlayInput::Keys, false},
+        {TouchControls::On, PlayInput::None, true},
+        {TouchControls::On, PlayInput::Touch, true},
+        {TouchControls::On, PlayInput::Mouse, true},
+        {TouchControls::On, PlayInput::Keys, false},
+        {TouchControls::Off, PlayInput::None, false},
+        {TouchControls::Off, PlayInput::Touch, false},
+        {TouchControls::Off, PlayInput::Mouse, false},
+        {TouchControls::Off, PlayInput::Keys, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(touch_controls_shown(c.choice, c.last), c.shown)
+            << touch_controls_name(c.choice) << " after input " << static_cast<int>(c.last);
+    EXPECT_EQ(PlayerSettings{}.touch_controls, TouchControls::Automatic);
+}
+
+// The choice is stored by name; before there was one, the buttons were on unless switched off and every
+// stored settings held that switch: off stays off, on reads as automatic.
+TEST_F(PlayerSettingsTest, TheTouchControlsChoiceReadsItsOlderSwitch) {
+    struct Case {
+        std::optional<int> old_switch;
+        std::optional<std::string> mode;
+        TouchControls read;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, TouchControls::Automatic},
+        {0, std::nullopt, TouchControls::Off},
+        {1, std::nullopt, TouchControls::Automatic},
+        {0, "on", TouchControls::On},
+        {1, "off", TouchControls::Off},
+        {std::nullopt, "automatic", TouchControls::Automatic},
+    };
+    for (const Case& c : cases) {
+        auto e = engine();
+        if (c.old_switch) e->prefs().set_int(settings_key::kTouchControls, *c.old_switch);
+        if (c.mode) e->prefs().set_string(settings_key::kTouchControlsMode, *c.mode);
+        EXPECT_EQ(PlayerSettings::load(e->prefs()).touch_controls, c.read)
+            << (c.old_switch ? *c.old_switch : -1) << " " << c.mode.value_or("-");
+        e.reset();
+        std::filesystem::remove_all(dir_);
+    }
+}
+
+// A key stored on two actions (as a store from before the keys swapped may hold) reads as one: the
+// action off its default key goes back to it, with one line each.
+TEST_F(PlayerSettingsTest, AKeyStoredOnTwoActionsGoesBackToADefault) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> stored;
+        std::array<std::string, kBindingCount> read;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        // S on brake (its default) and on drive: drive goes back to W.
+        {{{"drive", "S"}}, {"W", "S", "A", "D", "E", "P", "R"}, 1},
+        // Brake and steer left swapped: each key once, nothing to say.
+        {{{"brake", "A"}, {"steerLeft", "S"}}, {"W", "A", "S", "D", "E", "P", "R"}, 0},
+        // Both off their defaults: the later goes back, then S meets the brake's S.
+        {{{"steerLeft", "S"}, {"steerRight", "S"}}, {"W", "S", "A", "D", "E", "P", "R"}, 2},
+        {{{"drive", "I"}, {"rescue", "i"}}, {"I", "S", "A", "D", "E", "P", "R"}, 1},
+    };
+    for (const Case& c : cases) {
+        auto e = engine();
+        std::vector<std::string> lines;
+        e->log().add_sink([&](std::string_view line) { lines.emplace_back(line); });
+        for (auto [name, key] : c.stored)
+            e->prefs().set_string(std::string(settings_key::kKeyPrefix) + name, key);
+        const PlayerSettings read = PlayerSettings::load(e->prefs(), &e->log());
+        EXPECT_EQ(read.keys, c.read) << c.stored.front().first << "=" << c.stored.front().second;
+        EXPECT_EQ(lines.size(), c.lines);
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find("is the key of"), std::string::npos) << line;
+        e.reset();
+        std::filesystem::remove_all(dir_);
+    }
+}
 
 TEST_F(PlayerSettingsTest, TheGamesOwnKeysAreLeftAlone) {
     auto e = engine();

@@ -139,7 +139,8 @@ TEST_P(Renamed, DrawsAndSoundsTheSame) {
     ASSERT_TRUE(renamed);
     EXPECT_EQ(plain->sounds, renamed->sounds) << GetParam().what;
     EXPECT_NE(std::find(plain->sounds.begin(), plain->sounds.end(), GetParam().sound), plain->sounds.end())
-        << GetParam().what << " made no " << GetParam().sound;
+        << GetParam().what << " made no " << GetParam().sound
+        << "; heard: " << ::testing::PrintToString(plain->sounds);
     ASSERT_EQ(plain->pixels.rgb.size(), renamed->pixels.rgb.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < plain->pixels.rgb.size(); ++i)
@@ -170,6 +171,23 @@ INSTANTIATE_TEST_SUITE_P(
                                      s.click(phone);
                                      s.play(2);
                                      EXPECT_TRUE(offer.active_in_hierarchy()) << "the offer is not showing";
+                                 },
+                                 "clip ringtone"},
+                      // The pause panel with the key hints beside it, paused through the renamed button
+                      // while the phone rings.
+                      RenameCase{"a level paused", "paused",
+                                 [](Session& s, const std::function<void()>& rename) {
+                                     s.run("prefs Level = 4");
+                                     s.run("load GamePlay");
+                                     s.play(0.5);
+                                     engine::GameObject& pause = s.find("HUD/PauseButton");
+                                     engine::GameObject& panel = s.find("MissionCanvas/Pause");
+                                     rename();
+                                     s.play(5.5);
+                                     s.click(pause);
+                                     s.play(1);
+                                     EXPECT_TRUE(panel.active_in_hierarchy()) << "the level is not paused";
+                                     EXPECT_TRUE(s.window->last_hud().paused) << "no key hints";
                                  },
                                  "clip ringtone"}));
 

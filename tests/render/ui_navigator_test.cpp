@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ads/scene_names.h"
 #include "tests/render/game_window.h"
 
@@ -77,13 +79,17 @@ TEST_F(KeyboardTest, TheMenusAreWalkedWithTheKeyboardFromTheMainMenuToALevel) {
     EXPECT_EQ(engine_.scenes().active_name(), scene_names::kGamePlay);
 }
 
-TEST_F(KeyboardTest, ArrowsDriveInALevelAndTheDrivingButtonsStepAsideUntilAClick) {
+// Whether the UI draws anything exactly at `r` now.
+bool drawn_at(engine::Engine& engine, const Window& window, const ui::Rect& r) {
+    for (auto& c : take_ui_snapshot(engine, window.ui_pointer_for_tests()).commands)
+        if (c.rect.x == r.x && c.rect.y == r.y && c.rect.w == r.w && c.rect.h == r.h) return true;
+    return false;
+}
+
+TEST_F(KeyboardTest, ArrowsDriveInALevelAndTheDrivingButtonsStepAsideUntilAClickWhenSwitchedOn) {
+    choose_touch_controls(TouchControls::On);
     start_level(4);
-    auto drawn_at = [&](const ui::Rect& r) {
-        for (auto& c : take_ui_snapshot(engine_, window_->ui_pointer_for_tests()).commands)
-            if (c.rect.x == r.x && c.rect.y == r.y && c.rect.w == r.w && c.rect.h == r.h) return true;
-        return false;
-    };
+    auto drawn_at = [&](const ui::Rect& r) { return render::drawn_at(engine_, *window_, r); };
     const ui::Rect left = rect_of("HUD/Controls/Left");
     EXPECT_TRUE(drawn_at(left));
     window_->send_key(media::Key::Up, true);
@@ -97,6 +103,38 @@ TEST_F(KeyboardTest, ArrowsDriveInALevelAndTheDrivingButtonsStepAsideUntilAClick
     window_->send_click(640, 300);
     window_->step(kFrame);
     EXPECT_TRUE(drawn_at(left));
+}
+
+// Unless the player chose, the driving buttons show on a touch screen only: after a finger, until a mouse
+// click or a driving key says this is a PC, and never brought back by either.
+TEST_F(KeyboardTest, TheDrivingButtonsShowAfterATouchAndStayAwayForAMouseOrKeys) {
+    start_level(4);
+    const ui::Rect left = rect_of("HUD/Controls/Left");
+    const Point middle = window_->layout().to_window(Point{640, 300}, {});
+    auto after = [&](const std::function<void()>& input) {
+        input();
+        window_->step(kFrame);
+        return drawn_at(engine_, *window_, left);
+    };
+    auto mouse = [&] { window_->send_press(middle.x, middle.y); };
+    auto finger = [&] { window_->send_press(middle.x, middle.y, true); };
+    auto drive = [&] {
+        window_->send_key(media::Key::Up, true);
+        window_->step(kFrame);
+        window_->send_key(media::Key::Up, false);
+    };
+    EXPECT_FALSE(drawn_at(engine_, *window_, left)) << "shown on a PC before any touch";
+    EXPECT_FALSE(after(mouse)) << "a mouse click brought them";
+    EXPECT_FALSE(after(drive)) << "a key brought them";
+    EXPECT_TRUE(after(finger)) << "a touch did not show them";
+    EXPECT_TRUE(after([] {})) << "they went by themselves";
+    EXPECT_FALSE(after(drive)) << "they stayed while the keys drive";
+    EXPECT_FALSE(after(mouse));
+    EXPECT_TRUE(after(finger));
+    EXPECT_FALSE(after(mouse)) << "they stayed for a mouse";
+    // Switched off, not even a finger shows them.
+    choose_touch_controls(TouchControls::Off);
+    EXPECT_FALSE(after(finger));
 }
 
 TEST_F(KeyboardTest, AControllersDPadAndAWalkTheMenuAndBLeavesThePausePanel) {

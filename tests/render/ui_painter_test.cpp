@@ -160,6 +160,7 @@ TEST_F(GameWindowTest, NoHudControlMeetsABannerPlace) {
 class WideAndNarrow : public GameWindowTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(WideAndNarrow, TheLeftControlsTouchTheLeftEdgeAndTheRightOnesTheRight) {
+    choose_touch_controls(TouchControls::On);
     start_level(4);
     window_->set_size(GetParam().w, GetParam().h);
     play(0.2);

@@ -647,5 +647,114 @@ TEST(PlatformWindowSeam, AnotherPlatformWindowTakesTheInputAndShowsThePicture) {
     EXPECT_FALSE(engine.service<media::Keyboard>().held(media::Key::W));
 }
 
+// Fingers on the on-screen driving buttons, each on its own: throttle and steering held together, a finger
+// sliding from one button to the next, the pointer's finger clicking elsewhere meanwhile, and the mouse.
+TEST(PlatformWindowSeam, EachFingerHoldsTheDrivingButtonItIsOnAndAnotherFingerStillClicks) {
+    std::string error;
+    auto context = SdlPlatformWindow::open({}, error);
+    if (!context) return display_unavailable(error);
+    auto scripted = std::make_unique<ScriptedPlatform>(std::move(context));
+    ScriptedPlatform& platform = *scripted;
+    engine::Engine engine;
+    WindowOptions options;
+    options.sound = false;
+    options.hooks.held_key = [](const GameObject& button) -> std::optional<media::Key> {
+        if (button.name() == "Accelerate") return media::Key::W;
+        if (button.name() == "Left") return media::Key::A;
+        if (button.name() == "Right") return media::Key::D;
+        return std::nullopt;
+    };
+    auto window = Window::open(engine, options, std::move(scripted));
+    int clicks = 0;
+    engine.scenes().add(
+        {"Test",
+         [&clicks](Scene& s) {
+             auto& canvas = s.create("Canvas");
+             canvas.add_component<ui::Canvas>();
+             auto& controls = s.create("Controls", &canvas);
+             controls.add_component<ui::TouchControls>();
+             for (auto [name, x] : {std::pair{"Left", 40.0f}, {"Right", 200.0f}, {"Accelerate", 1080.0f}}) {
+                 auto& b = s.create(name, &controls);
+                 b.add_component<ui::RectTransform>(ui::Rect{x, 520, 140, 140});
+                 b.add_component<ui::Button>();
+             }
+             auto& other = s.create("Other", &canvas);
+             other.add_component<ui::RectTransform>(ui::Rect{540, 300, 200, 100});
+             other.add_component<ui::Button>().bind("Count", [&clicks] { ++clicks; });
+         },
+         {}});
+    engine.scenes().load("Test");
+    ASSERT_TRUE(window->step(1.0 / 60));
+
+    using Kind = PlatformWindow::Event::Kind;
+    auto send = [&](Kind kind, int finger, float reference_x, float reference_y) {
+        const Point p = to_window(engine, window->layout(), {reference_x, reference_y});
+        PlatformWindow::Event e;
+        e.kind = kind;
+        e.code = finger;
+        e.x = p.x;
+        e.y = p.y;
+        platform.input.push_back(e);
+        window->step(1.0 / 60);
+    };
+    auto& keys = engine.service<media::Keyboard>();
+    auto held = [&] {
+        std::string out;
+        for (auto [key, name] : {std::pair{media::Key::W, 'W'}, {media::Key::A, 'A'}, {media::Key::D, 'D'}})
+            if (keys.held(key)) out += name;
+        return out;
+    };
+
+    send(Kind::FingerDown, 7, 1150, 590);  // the throttle
+    send(Kind::FingerDown, 3, 110, 590);   // and the left button, at once
+    EXPECT_EQ(held(), "WA");
+    {
+        const UiSnapshot ui = take_ui_snapshot(engine, window->ui_pointer_for_tests());
+        EXPECT_EQ(
+            std::count_if(ui.commands.begin(), ui.commands.end(), [](const UiCommand& c) { return c.held; }),
+            2)
+            << "both buttons light up under their fingers";
+    }
+    send(Kind::FingerMoved, 3, 270, 590);  // the steering finger slides onto the right button
+    EXPECT_EQ(held(), "WD");
+    send(Kind::FingerMoved, 3, 400, 590);  // and off it
+    EXPECT_EQ(held(), "W");
+    send(Kind::FingerMoved, 3, 110, 590);  // and back onto the left one
+    EXPECT_EQ(held(), "WA");
+    // A third finger, on neither, is the pointer: it clicks as it lifts, and the others still hold.
+    send(Kind::FingerDown, 9, 640, 350);
+    send(Kind::FingerUp, 9, 640, 350);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(held(), "WA");
+    // A finger on a driving button clicks nothing when it lifts; the throttle's finger lifting lets go of
+    // the throttle alone.
+    send(Kind::FingerUp, 7, 1150, 590);
+    EXPECT_EQ(held(), "A");
+    EXPECT_EQ(clicks, 1);
+    // A finger that came down off the buttons never takes one it slides onto.
+    send(Kind::FingerDown, 4, 900, 590);
+    send(Kind::FingerMoved, 4, 1150, 590);
+    EXPECT_EQ(held(), "A");
+    send(Kind::FingerUp, 4, 1150, 590);
+    // The window losing its focus lets go of every finger.
+    window->send_focus_lost();
+    window->step(1.0 / 60);
+    EXPECT_EQ(held(), "");
+    send(Kind::FingerUp, 3, 110, 590);
+    EXPECT_EQ(held(), "");
+
+    // Left automatic, the buttons go away for a mouse, which so holds none of them; switched on, the mouse's
+    // button held on the throttle holds it too, until it is let go.
+    send(Kind::PointerDown, PlatformWindow::kPrimaryButton, 1150, 590);
+    EXPECT_EQ(held(), "");
+    send(Kind::PointerUp, PlatformWindow::kPrimaryButton, 1150, 590);
+    ASSERT_TRUE(engine.prefs().set_string(settings_key::kTouchControlsMode, "on"));
+    window->reload_settings();
+    send(Kind::PointerDown, PlatformWindow::kPrimaryButton, 1150, 590);
+    EXPECT_EQ(held(), "W");
+    send(Kind::PointerUp, PlatformWindow::kPrimaryButton, 1150, 590);
+    EXPECT_EQ(held(), "");
+}
+
 }  // namespace
 }  // namespace limo::render
