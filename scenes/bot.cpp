@@ -50,7 +50,6 @@ constexpr float kKerbReach = 0.8f;
 constexpr float kReachPerSpeed = 0.4f;
 constexpr float kTurningSpeed = 3.0f;
 constexpr float kTurningThrottle = 0.6f;
-constexpr double kProbeEvery = 0.07;  // seconds between two looks for a kerb the same way
 
 // Counts the car's knocks against anything standing up (not the ground under it).
 class CrashWatch : public engine::Component {
@@ -67,7 +66,7 @@ class CrashWatch : public engine::Component {
 // Whether something solid (a kerb, a wall) stands within `reach` metres of the car's nose (`way` 1) or
 // tail (-1), at the height of its body.
 bool blocked(engine::Engine& engine, const packages::VehicleController& car, float way, float reach) {
-    constexpr float kBodyHeight = 0.75f, kHalfWidth = 0.9f, kHalfLength = 2.4f;
+    constexpr float kBodyHeight = 0.84f, kHalfWidth = 0.9f, kHalfLength = 2.4f;
     const engine::GameObject& o = car.object();
     const Vec3 ahead = o.rotation().forward() * way, right = o.rotation().right();
     physics::RaycastOptions options;
@@ -229,7 +228,6 @@ void Bot::start_level() {
     in_level_ = true;
     turning_ = 0;
     backing_ = false;
-    ahead_ = behind_ = {};
     level_over_ = false;
     run_ = {};
     run_.level = frontend::Progress(engine_.prefs()).stored_level();
@@ -470,32 +468,21 @@ bool Bot::turn_round(const packages::VehicleController& v, float angle, VehicleI
     // The way on lies behind, or well to the side with a kerb coming up (a corner begun too late): turn
     // round on full lock, the same way throughout, even where "behind" swaps sides.
     if (turning_ == 0 && std::abs(speed) < kCornerSpeed &&
-        (std::abs(angle) > kTooFarRound || (std::abs(angle) > kTooSharp && near_kerb(v, 1, reach))))
+        (std::abs(angle) > kTooFarRound || (std::abs(angle) > kTooSharp && blocked(engine_, v, 1, reach))))
         turning_ = angle > 0 ? 1 : -1;
     if (turning_ != 0 && std::abs(angle) < kTurnedRound) turning_ = 0, backing_ = false;
     if (turning_ == 0) return false;
     // Where the road is too narrow for one sweep: back with the wheels the other way once the nose comes
     // up to a kerb, and go forward again once the tail does.
-    if (backing_ && near_kerb(v, -1, reach))
+    if (backing_ && blocked(engine_, v, -1, reach))
         backing_ = false;
-    else if (!backing_ && near_kerb(v, 1, reach))
+    else if (!backing_ && blocked(engine_, v, 1, reach))
         backing_ = true;
     const float way = backing_ ? -1.0f : 1.0f;
     in.steer = static_cast<float>(turning_) * way;
     // Slowly: against the motion the pedal brakes first.
     in.throttle = way * speed < kTurningSpeed ? way * kTurningThrottle : 0.0f;
     return true;
-}
-
-bool Bot::near_kerb(const packages::VehicleController& v, float way, float reach) const {
-    // At turning speeds a look every few hundredths of a second is enough: the reach covers the way the car
-    // goes between two looks.
-    Probe& probe = way > 0 ? ahead_ : behind_;
-    const double now = engine_.time().time;
-    if (probe.at >= 0 && now >= probe.at && now - probe.at < kProbeEvery) return probe.blocked;
-    probe.at = now;
-    probe.blocked = blocked(engine_, v, way, reach);
-    return probe.blocked;
 }
 
 int run_bot_game(engine::Engine& engine, Bot& bot) {

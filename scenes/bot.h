@@ -78,9 +78,6 @@ class Bot {
     packages::VehicleInput drive(const packages::VehicleController& car) const;
     // Steers `in` for turning the car round while the way on lies behind it; false when it need not.
     bool turn_round(const packages::VehicleController& car, float angle, packages::VehicleInput& in) const;
-    // Whether a kerb (or a wall) stands within `reach` of the car's nose (`way` 1) or tail (-1), looked for
-    // again only every few frames.
-    bool near_kerb(const packages::VehicleController& car, float way, float reach) const;
     void release_keys();
     packages::VehicleController* car() const;
 
@@ -114,12 +111,6 @@ class Bot {
     // the car is backing up with them the other way, on a road too narrow for one sweep.
     mutable int turning_ = 0;
     mutable bool backing_ = false;
-    // The last look for a kerb ahead and behind: when (game time) and what it found.
-    struct Probe {
-        double at = -1;
-        bool blocked = false;
-    };
-    mutable Probe ahead_, behind_;
 };
 
 // Runs frames until the bot has played the whole game or failed (or three hours of game time have passed);

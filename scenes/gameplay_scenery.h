@@ -23,7 +23,7 @@ struct KerbEdge {
 // car's body meets and a walker's knee and chest pass under and over, reaching from the pavement's edge
 // under the kerb stone towards the walls, so a car at its top speed cannot pass through it in one step.
 std::vector<KerbEdge> kerb_edges(const GameplayMap& map);
-inline constexpr float kKerbEdgeBottom = 0.55f;
+inline constexpr float kKerbEdgeBottom = 0.72f;
 inline constexpr float kKerbEdgeTop = 0.95f;
 inline constexpr float kKerbEdgeDepth = 1.0f;
 

@@ -247,8 +247,10 @@ struct PhysicsWorld::Impl {
         e.shape = std::move(compound);  // the old compound goes only after Bullet has let go of it
         e.part_shapes = std::move(shapes);
         e.parts = std::move(parts);
+        // A static body meets only what the simulation moves: never a trigger, which would hold it inside
+        // for good.
         if (b.is_static)
-            add_to_world(e, kGroupStatic, ~kGroupStatic);
+            add_to_world(e, kGroupStatic, kGroupDynamic);
         else
             add_to_world(e, b.is_kinematic ? kGroupKinematic : kGroupDynamic,
                          b.is_kinematic ? (kGroupDynamic | kGroupTrigger) : kMaskAll);
