@@ -245,6 +245,16 @@ async function main() {
       if (page.url() !== address) fail(`the back gesture left the game for ${page.url()}`);
       await page.keyboard.press('Escape');
       await waitFor('resumed by Escape', (s) => !s.paused, 20000);
+      // Another tab in front hides the page (and stops its frames): the player comes back to the level
+      // paused, as when the desktop's window loses its focus.
+      const front = await browser.newPage();
+      await front.bringToFront();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await front.close();
+      await page.bringToFront();
+      await waitFor('paused after another tab', (s) => s.paused, 20000);
+      await page.keyboard.press('Escape');
+      await waitFor('resumed by Escape again', (s) => !s.paused, 20000);
       // Held upright, the page asks for the device to be turned, and the level pauses meanwhile.
       await page.setViewport({ width: 720, height: 1280, hasTouch: true, isMobile: true });
       await waitFor('paused upright', (s) => s.paused, 20000);
