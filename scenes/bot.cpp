@@ -20,6 +20,7 @@
 #include "platform/packages/vehicle_scene_manager.h"
 #include "platform/packages/walking_character.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/ui_system.h"
 
@@ -38,6 +39,17 @@ constexpr float kCornerSpeed = 6.0f;   // metres per second through a right-angl
 constexpr float kBrakeRate = 3.0f;     // metres per second per second the bot plans to slow at
 constexpr float kLongestStep = 1.0f;   // metres in one frame: far beyond the car's top speed
 constexpr float kTriggerSpeed = 9.0f;  // through a guide trigger, which moves on as it is entered
+// A turn round: begun with the way on more than this off the nose (radians), or more than the sharp one
+// with a kerb ahead, ended with the nose this near it; the kerb ahead or behind is looked for this far
+// (metres), and farther at speed (metres per metre a second); the car turns at about this speed (metres a
+// second) and throttle.
+constexpr float kTooFarRound = 2.0f;
+constexpr float kTooSharp = 1.2f;  // with a kerb ahead
+constexpr float kTurnedRound = 0.5f;
+constexpr float kKerbReach = 0.8f;
+constexpr float kReachPerSpeed = 0.4f;
+constexpr float kTurningSpeed = 3.0f;
+constexpr float kTurningThrottle = 0.6f;
 
 // Counts the car's knocks against anything standing up (not the ground under it).
 class CrashWatch : public engine::Component {
@@ -50,6 +62,22 @@ class CrashWatch : public engine::Component {
   private:
     std::shared_ptr<int> count_;
 };
+
+// Whether something solid (a kerb, a wall) stands within `reach` metres of the car's nose (`way` 1) or
+// tail (-1), at the height of its body.
+bool blocked(engine::Engine& engine, const packages::VehicleController& car, float way, float reach) {
+    constexpr float kBodyHeight = 0.84f, kHalfWidth = 0.9f, kHalfLength = 2.4f;
+    const engine::GameObject& o = car.object();
+    const Vec3 ahead = o.rotation().forward() * way, right = o.rotation().right();
+    physics::RaycastOptions options;
+    options.ignore = &o;
+    auto& world = engine.service<physics::PhysicsWorld>();
+    for (float side : {-kHalfWidth, 0.0f, kHalfWidth}) {
+        const Vec3 from = o.position() + Vec3{0, kBodyHeight, 0} + right * side + ahead * kHalfLength;
+        if (world.raycast(from, ahead, reach, options)) return true;
+    }
+    return false;
+}
 
 float ground_length(Vec3 v) {
     return std::hypot(v.x, v.z);
@@ -198,6 +226,8 @@ void Bot::play_menus() {
 
 void Bot::start_level() {
     in_level_ = true;
+    turning_ = 0;
+    backing_ = false;
     level_over_ = false;
     run_ = {};
     run_.level = frontend::Progress(engine_.prefs()).stored_level();
@@ -422,6 +452,7 @@ VehicleInput Bot::drive(const packages::VehicleController& v) const {
         in.steer = 0;
         return in;
     }
+    if (turn_round(v, angle, in)) return in;
     float error = wanted - speed;
     if (error > 0) {
         in.throttle = std::clamp(error * 0.5f, 0.1f, 1.0f);
@@ -429,6 +460,29 @@ VehicleInput Bot::drive(const packages::VehicleController& v) const {
         in.brake = std::clamp(-error * 0.4f, 0.0f, 1.0f);
     }
     return in;
+}
+
+bool Bot::turn_round(const packages::VehicleController& v, float angle, VehicleInput& in) const {
+    const float speed = v.forward_speed();
+    const float reach = kKerbReach + std::abs(speed) * kReachPerSpeed;
+    // The way on lies behind, or well to the side with a kerb coming up (a corner begun too late): turn
+    // round on full lock, the same way throughout, even where "behind" swaps sides.
+    if (turning_ == 0 && std::abs(speed) < kCornerSpeed &&
+        (std::abs(angle) > kTooFarRound || (std::abs(angle) > kTooSharp && blocked(engine_, v, 1, reach))))
+        turning_ = angle > 0 ? 1 : -1;
+    if (turning_ != 0 && std::abs(angle) < kTurnedRound) turning_ = 0, backing_ = false;
+    if (turning_ == 0) return false;
+    // Where the road is too narrow for one sweep: back with the wheels the other way once the nose comes
+    // up to a kerb, and go forward again once the tail does.
+    if (backing_ && blocked(engine_, v, -1, reach))
+        backing_ = false;
+    else if (!backing_ && blocked(engine_, v, 1, reach))
+        backing_ = true;
+    const float way = backing_ ? -1.0f : 1.0f;
+    in.steer = static_cast<float>(turning_) * way;
+    // Slowly: against the motion the pedal brakes first.
+    in.throttle = way * speed < kTurningSpeed ? way * kTurningThrottle : 0.0f;
+    return true;
 }
 
 int run_bot_game(engine::Engine& engine, Bot& bot) {

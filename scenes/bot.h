@@ -76,6 +76,8 @@ class Bot {
     void walk_to_car();
     void plan_route();
     packages::VehicleInput drive(const packages::VehicleController& car) const;
+    // Steers `in` for turning the car round while the way on lies behind it; false when it need not.
+    bool turn_round(const packages::VehicleController& car, float angle, packages::VehicleInput& in) const;
     void release_keys();
     packages::VehicleController* car() const;
 
@@ -105,6 +107,10 @@ class Bot {
     std::vector<engine::Vec3> plan_;
     std::string plan_kind_;
     double planned_at_ = -1;
+    // Turning round: which way the wheels are locked (1 right, -1 left, 0 not turning round), and whether
+    // the car is backing up with them the other way, on a road too narrow for one sweep.
+    mutable int turning_ = 0;
+    mutable bool backing_ = false;
 };
 
 // Runs frames until the bot has played the whole game or failed (or three hours of game time have passed);

@@ -12,6 +12,7 @@
 #include "game/dialough.h"
 #include "game/game_manager.h"
 #include "game/gameplay_layout.h"
+#include "game/kerb.h"
 #include "game/layers.h"
 #include "game/level1_controller.h"
 #include "game/level2_controller.h"
@@ -89,6 +90,8 @@ using scene_names::kMainmenu;
 constexpr float kBarrierGap = 3.0f;
 constexpr float kBarrierThickness = 2.0f;
 constexpr float kBarrierHeight = 1.5f;
+// A car scraping along a kerb slides on.
+constexpr float kKerbFriction = 0.1f;
 
 // ---- UI helpers
 // --------------------------------------------------------------------------------------------
@@ -186,6 +189,23 @@ GameObject& hazards(GameObject& world, const GameplayMap& map) {
     barrier("KerbBarrier East", {east, y, (south + north) / 2}, {kBarrierThickness, kBarrierHeight, span_z});
     barrier("KerbBarrier West", {west, y, (south + north) / 2}, {kBarrierThickness, kBarrierHeight, span_z});
     return body;
+}
+
+// The kerbs' raised edges: one static body beside the hazards, so meeting a kerb crashes nothing and the
+// simulation spends nothing on them a step. Its parts are not drawn; the scenery's kerb stones show where
+// they run.
+void kerbs(GameObject& world, const GameplayMap& map) {
+    auto& body = world.create_child("Kerbs");
+    auto& rigid = body.add_component<physics::Rigidbody>();
+    rigid.is_static = true;
+    rigid.friction = kKerbFriction;
+    body.add_component<game::Kerb>();
+    body.add_component<scenery::Unseen>();
+    for (const KerbEdge& edge : kerb_edges(map)) {
+        auto& part = body.create_child(fmt::format("Kerb ({})", edge.pavement));
+        part.set_position(edge.centre);
+        part.add_component<physics::BoxCollider>(edge.size);
+    }
 }
 
 GameObject& driver_template(engine::Scene& scene) {
@@ -348,6 +368,7 @@ game::LevelFail& build_map(engine::Scene& scene, const GameplayMap& map) {
     }
     add_gameplay_road_map(roads, map);
     auto& crash = hazards(world, map).add_component<game::LevelFail>();
+    kerbs(world, map);
     auto& near_car = world.create_child("NearCar");
     near_car.set_tag("NearCar");
     near_car.set_position(map.near_car_position);

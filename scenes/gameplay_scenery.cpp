@@ -232,6 +232,22 @@ void add_street_furniture(const GameplayMap& map, const std::vector<MapArea>& ju
 
 }  // namespace
 
+std::vector<KerbEdge> kerb_edges(const GameplayMap& map) {
+    std::vector<KerbEdge> edges;
+    const float y = (kKerbEdgeBottom + kKerbEdgeTop) / 2, h = kKerbEdgeTop - kKerbEdgeBottom;
+    const float d = kKerbEdgeDepth;
+    for (std::size_t i = 0; i < map.buildings.size(); ++i) {
+        const MapArea p = pavement_of(map.buildings[i], map.roads);
+        const float mid_x = (p.min_x + p.max_x) / 2, mid_z = (p.min_z + p.max_z) / 2;
+        const float across_x = p.max_x - p.min_x, across_z = p.max_z - p.min_z;
+        edges.push_back({{p.min_x + d / 2, y, mid_z}, {d, h, across_z}, i});
+        edges.push_back({{p.max_x - d / 2, y, mid_z}, {d, h, across_z}, i});
+        edges.push_back({{mid_x, y, p.min_z + d / 2}, {across_x, h, d}, i});
+        edges.push_back({{mid_x, y, p.max_z - d / 2}, {across_x, h, d}, i});
+    }
+    return edges;
+}
+
 std::vector<DrawItem> map_scenery(const GameplayMap& map) {
     std::vector<DrawItem> out;
     const float h = kGroundSize / 2;

@@ -5,6 +5,9 @@ file(MAKE_DIRECTORY ${SITE}/icons)
 foreach(size 256 512)
   file(COPY_FILE ${ICONS}/${size}x${size}/apps/limo.png ${SITE}/icons/limo-${size}.png ONLY_IF_DIFFERENT)
 endforeach()
+# The one a phone's launcher cuts to its own shape (tools/icons/make_app_icon.py draws it beside the others).
+get_filename_component(icon_root ${ICONS} DIRECTORY)
+file(COPY_FILE ${icon_root}/maskable/limo-512.png ${SITE}/icons/limo-maskable-512.png ONLY_IF_DIFFERENT)
 set(LIMO_START_PAGE ${START_PAGE})
 configure_file(${SOURCE}/site/manifest.webmanifest ${SITE}/manifest.webmanifest @ONLY)
 

@@ -82,12 +82,27 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* user) {
     const Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::FingerDown
                       : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::FingerMoved
                                                            : Kind::FingerUp;
+    // A cancelled touch (the browser took it over) lifts its finger without a click.
+    const bool cancelled = type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
-            of(user)->touch(kind, t.identifier, static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+            of(user)->touch(kind, t.identifier, static_cast<float>(t.targetX), static_cast<float>(t.targetY),
+                            cancelled);
     }
     return EM_TRUE;  // no mouse events made up from the touches
+}
+
+// The page hidden (another app or tab in front, the screen off) or the window's focus gone elsewhere: the
+// game lets go of every finger and key, and a level pauses, as on the desktop.
+EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    if (e->hidden) of(user)->focus_lost();
+    return EM_FALSE;
+}
+
+EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* user) {
+    of(user)->focus_lost();
+    return EM_FALSE;
 }
 
 // Whether the browser's WebGL draws on the processor: SwiftShader (Chromium's own, where the machine gives
@@ -150,6 +165,8 @@ std::unique_ptr<WebPlatformWindow> WebPlatformWindow::open(const Options& option
     emscripten_set_touchend_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_touchcancel_callback(canvas, self, EM_FALSE, on_touch);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, on_resize);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, on_visibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, on_blur);
     w->resized();
     return w;
 }
@@ -196,13 +213,20 @@ void WebPlatformWindow::wheel(int notches) {
     events_.push_back(e);
 }
 
-void WebPlatformWindow::touch(Event::Kind kind, long finger, float x, float y) {
+void WebPlatformWindow::touch(Event::Kind kind, long finger, float x, float y, bool cancelled) {
     Event e;
     e.kind = kind;
+    e.value = cancelled ? 1 : 0;
     // The browser numbers each touch for as long as it lasts.
     e.code = static_cast<int>(finger);
     e.x = x;
     e.y = y;
+    events_.push_back(e);
+}
+
+void WebPlatformWindow::focus_lost() {
+    Event e;
+    e.kind = Event::Kind::FocusLost;
     events_.push_back(e);
 }
 
@@ -213,11 +237,7 @@ void WebPlatformWindow::resized() {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas_.c_str(), &css_w, &css_h);
     const bool upright = css_h > css_w;
-    if (upright && !upright_) {
-        Event lost;
-        lost.kind = Event::Kind::FocusLost;
-        events_.push_back(lost);
-    }
+    if (upright && !upright_) focus_lost();
     upright_ = upright;
     const double ratio = emscripten_get_device_pixel_ratio();
     emscripten_set_canvas_element_size(canvas_.c_str(), static_cast<int>(css_w * ratio),

@@ -48,7 +48,8 @@ class StepDriver : public limo::runner::Driver {
         for (int i = 0; i < count && window_.step(kFrame); ++i) {
         }
     }
-    void wait(double seconds) override { frames(static_cast<int>(seconds / kFrame + 0.999)); }
+    // As headless: the least whole number of frames that reaches `seconds`.
+    void wait(double seconds) override { frames(static_cast<int>(std::ceil(seconds / kFrame - 1e-6))); }
     limo::ui::UiSystem::ClickResult click(float x, float y) override {
         window_.send_click(x, y);
         window_.step(kFrame);

@@ -36,6 +36,19 @@
   ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
     window.addEventListener(type, wakeSound, true);
   });
+  // Hidden (another app or tab in front, the screen off), the game is silent; shown again, it sounds again
+  // if it did before.
+  var soundingWhenHidden = false;
+  document.addEventListener('visibilitychange', function () {
+    var context = audioContext();
+    if (!context) return;
+    if (document.hidden) {
+      soundingWhenHidden = context.state == 'running';
+      if (soundingWhenHidden) context.suspend().catch(function () {});
+    } else if (soundingWhenHidden) {
+      context.resume().catch(function () {});
+    }
+  });
   window.addEventListener('touchend', askFullScreen, true);
 
   // The back gesture (and the browser's back button): the page keeps one step of history of its own, and

@@ -97,7 +97,7 @@ struct Entry {
         return parts[static_cast<std::size_t>(child_index)];
     }
     GameObject& object() const { return single ? single->object() : body->object(); }
-    bool dynamic() const { return body && !body->is_kinematic; }
+    bool dynamic() const { return body && !body->is_kinematic && !body->is_static; }
 };
 
 struct PairKey {
@@ -215,7 +215,7 @@ struct PhysicsWorld::Impl {
                                 btTransform(btQuaternion::getIdentity(), to_bt(scaled_center(*c)));
             compound->addChildShape(local, shapes.back().get());
         }
-        float mass = b.is_kinematic ? 0.0f : std::max(b.mass, 0.001f);
+        float mass = b.is_kinematic || b.is_static ? 0.0f : std::max(b.mass, 0.001f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) {
             if (parts.empty())
@@ -238,13 +238,22 @@ struct PhysicsWorld::Impl {
             e.rb->setMassProps(mass, inertia);
             e.rb->updateInertiaTensor();
         }
-        if (b.is_kinematic) e.rb->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-        e.rb->setActivationState(DISABLE_DEACTIVATION);
+        if (b.is_static) {
+            e.rb->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        } else {
+            if (b.is_kinematic) e.rb->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            e.rb->setActivationState(DISABLE_DEACTIVATION);
+        }
         e.shape = std::move(compound);  // the old compound goes only after Bullet has let go of it
         e.part_shapes = std::move(shapes);
         e.parts = std::move(parts);
-        add_to_world(e, b.is_kinematic ? kGroupKinematic : kGroupDynamic,
-                     b.is_kinematic ? (kGroupDynamic | kGroupTrigger) : kMaskAll);
+        // A static body meets only what the simulation moves: never a trigger, which would hold it inside
+        // for good.
+        if (b.is_static)
+            add_to_world(e, kGroupStatic, kGroupDynamic);
+        else
+            add_to_world(e, b.is_kinematic ? kGroupKinematic : kGroupDynamic,
+                         b.is_kinematic ? (kGroupDynamic | kGroupTrigger) : kMaskAll);
         e.rb->setLinearVelocity(v);
         e.rb->setAngularVelocity(w);
     }

@@ -12,6 +12,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),
       mass(other.mass),
       is_kinematic(other.is_kinematic),
+      is_static(other.is_static),
       linear_damping(other.linear_damping),
       angular_damping(other.angular_damping),
       friction(other.friction),

@@ -20,6 +20,10 @@ class Rigidbody : public engine::Component {
 
     float mass = 1.0f;
     bool is_kinematic = false;
+    // Never moved by anything: its colliders are one still body, which the simulation spends nothing on a
+    // step (unlike a kinematic one) and which tests only against what moves. Setting the object's
+    // transform still moves it.
+    bool is_static = false;
     float linear_damping = 0.0f;
     float angular_damping = 0.05f;
     float friction = 0.5f;

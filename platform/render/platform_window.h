@@ -42,7 +42,7 @@ class PlatformWindow {
             PointerUp,      // code, x, y
             FingerDown,     // code: the touch (its number stays while the finger is down); x, y
             FingerMoved,    // code, x, y
-            FingerUp,       // code, x, y (lifted, or the touch was cancelled)
+            FingerUp,       // code, x, y; value: 1 when the touch was cancelled, not lifted
             Wheel,          // value: notches turned, away from the player positive
             PadAdded,       // a controller was plugged in
             PadRemoved,     // one was unplugged; value: how many are left

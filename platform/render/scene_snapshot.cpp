@@ -253,6 +253,9 @@ SceneSnapshot take_scene_snapshot(engine::Engine& engine, SnapshotMemory* memory
         // What has a proxy is drawn as the proxy says; a volume that only senses what enters it shows
         // nothing (what marks a zone is a hint of its own).
         if (c->is_trigger || c->object().get_component<RenderProxy>()) continue;
+        if (c->object().get_component<scenery::Unseen>() ||
+            c->attached_object().get_component<scenery::Unseen>())
+            continue;
         add_collider(*c, snap.items);
     }
     std::vector<DrawItem> scenery;

@@ -51,7 +51,8 @@ class WebPlatformWindow : public PlatformWindow {
     // The page's events, as the browser reports them (for the callbacks).
     void key(const char* code, bool down, bool shift);
     void pointer(Event::Kind kind, int button, float x, float y);
-    void touch(Event::Kind kind, long finger, float x, float y);
+    void touch(Event::Kind kind, long finger, float x, float y, bool cancelled);
+    void focus_lost();
     void wheel(int notches);
     void resized();
 

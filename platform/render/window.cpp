@@ -416,7 +416,15 @@ void Window::finger(const Event& e) {
                                                          : Event::Kind::PointerMoved;
         pointer.code = PlatformWindow::kPrimaryButton;
         pointer.touch = true;
-        if (e.kind == Event::Kind::FingerUp) presses_.erase(it);
+        if (e.kind == Event::Kind::FingerUp) {
+            presses_.erase(it);
+            // Cancelled, it lets go without a click.
+            if (e.value != 0) {
+                pressed_ = false;
+                end_press(kMousePress);
+                return;
+            }
+        }
         platform_->post(pointer);
         return;
     }

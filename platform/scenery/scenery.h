@@ -65,4 +65,8 @@ class Scenery : public engine::Component {
     std::vector<DrawItem> items;
 };
 
+// On the object of a body whose solid colliders show nothing of their own (the kerbs' raised edges, which
+// the scenery draws as kerb stones): the window leaves them out.
+class Unseen : public engine::Component {};
+
 }  // namespace limo::scenery

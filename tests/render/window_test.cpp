@@ -687,13 +687,14 @@ TEST(PlatformWindowSeam, EachFingerHoldsTheDrivingButtonItIsOnAndAnotherFingerSt
     ASSERT_TRUE(window->step(1.0 / 60));
 
     using Kind = PlatformWindow::Event::Kind;
-    auto send = [&](Kind kind, int finger, float reference_x, float reference_y) {
+    auto send = [&](Kind kind, int finger, float reference_x, float reference_y, int value = 0) {
         const Point p = to_window(engine, window->layout(), {reference_x, reference_y});
         PlatformWindow::Event e;
         e.kind = kind;
         e.code = finger;
         e.x = p.x;
         e.y = p.y;
+        e.value = value;
         platform.input.push_back(e);
         window->step(1.0 / 60);
     };
@@ -726,6 +727,10 @@ TEST(PlatformWindowSeam, EachFingerHoldsTheDrivingButtonItIsOnAndAnotherFingerSt
     send(Kind::FingerUp, 9, 640, 350);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(held(), "WA");
+    // A touch the system cancels clicks nothing.
+    send(Kind::FingerDown, 10, 640, 350);
+    send(Kind::FingerUp, 10, 640, 350, 1);
+    EXPECT_EQ(clicks, 1);
     // A finger on a driving button clicks nothing when it lifts; the throttle's finger lifting lets go of
     // the throttle alone.
     send(Kind::FingerUp, 7, 1150, 590);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the game's application icon: a black limousine with chrome trim on an evening-blue rounded tile.
 
-Writes packaging/icons/hicolor/NxN/apps/limo.png for every size the desktop uses, and a scalable SVG of the
-same drawing. Pure Python (zlib only), so anyone can remake or restyle it:
+Writes packaging/icons/hicolor/NxN/apps/limo.png for every size the desktop uses, a scalable SVG of the
+same drawing, and packaging/icons/maskable/limo-512.png for the browser's app: the drawing smaller on a
+square with no transparent corners, so a phone's launcher can cut it to its own shape (a circle, a squircle)
+and keep all of the car. Pure Python (zlib only), so anyone can remake or restyle it:
 
     python3 tools/icons/make_app_icon.py
 """
@@ -14,6 +16,9 @@ import zlib
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 OUT = os.path.join(ROOT, "packaging", "icons", "hicolor")
 SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
+MASKABLE_OUT = os.path.join(ROOT, "packaging", "icons", "maskable")
+# A maskable icon's launcher keeps at least the circle of 0.4 round the centre: the tile shrinks to fit it.
+MASKABLE_SCALE = 0.72
 
 # The drawing, in a 0..1 square: (kind, parameters, RGBA), painted in order.
 TILE = (0.06, 0.06, 0.94, 0.94, 0.18)  # x0, y0, x1, y1, corner radius
@@ -63,7 +68,19 @@ def colour_at(x, y):
     return c
 
 
-def render(size, samples=4):
+def maskable_colour_at(x, y):
+    """The drawing at MASKABLE_SCALE, and round it the sky and the road carried on to the square's edges."""
+    u, v = 0.5 + (x - 0.5) / MASKABLE_SCALE, 0.5 + (y - 0.5) / MASKABLE_SCALE
+    c = colour_at(u, v)
+    if c[3]:
+        return c
+    if v >= ROAD[1]:
+        return SHAPES[0][2]
+    t = min(max((v - TILE[1]) / (TILE[3] - TILE[1]), 0.0), 1.0)
+    return tuple(int(a + (b - a) * t) for a, b in zip(SKY_TOP, SKY_BOTTOM)) + (255,)
+
+
+def render(size, samples=4, colour=colour_at):
     rows = []
     for py in range(size):
         row = bytearray([0])  # filter: none
@@ -71,7 +88,7 @@ def render(size, samples=4):
             acc = [0, 0, 0, 0]
             for sy in range(samples):
                 for sx in range(samples):
-                    r, g, b, a = colour_at((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
+                    r, g, b, a = colour((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -128,6 +145,9 @@ def main():
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "limo.svg"), "w") as f:
         f.write(svg())
+    os.makedirs(MASKABLE_OUT, exist_ok=True)
+    with open(os.path.join(MASKABLE_OUT, "limo-512.png"), "wb") as f:
+        f.write(png(512, render(512, colour=maskable_colour_at)))
 
 
 if __name__ == "__main__":

@@ -29,13 +29,14 @@ const types = {
 
 // The site's files, as any static host serves them: gzip where the browser takes it (as most hosts do),
 // with no cache headers. `state.edit(name, text)` may change a text file on its way out (a new version of
-// the site); `state.sent` counts the bytes of each file's bodies as they went out.
+// the site), `state.missing` names files it answers 404 for; `state.sent` counts the bytes of each file's
+// bodies as they went out.
 function serveSite() {
-  const state = { edit: null, sent: {} };
+  const state = { edit: null, sent: {}, missing: new Set() };
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile() || state.missing.has(name)) {
       response.writeHead(404).end();
       return;
     }
@@ -244,6 +245,16 @@ async function main() {
       if (page.url() !== address) fail(`the back gesture left the game for ${page.url()}`);
       await page.keyboard.press('Escape');
       await waitFor('resumed by Escape', (s) => !s.paused, 20000);
+      // Another tab in front hides the page (and stops its frames): the player comes back to the level
+      // paused, as when the desktop's window loses its focus.
+      const front = await browser.newPage();
+      await front.bringToFront();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await front.close();
+      await page.bringToFront();
+      await waitFor('paused after another tab', (s) => s.paused, 20000);
+      await page.keyboard.press('Escape');
+      await waitFor('resumed by Escape again', (s) => !s.paused, 20000);
       // Held upright, the page asks for the device to be turned, and the level pauses meanwhile.
       await page.setViewport({ width: 720, height: 1280, hasTouch: true, isMobile: true });
       await waitFor('paused upright', (s) => s.paused, 20000);
@@ -294,6 +305,15 @@ async function main() {
         .catch(async () => fail(`after the first tap: ${JSON.stringify(await page.evaluate(() => [window.limoSoundState(), !!document.fullscreenElement]))}`));
       const clips = await page.evaluate(() => window.limoClips);
       if (!clips.some((c) => c.seconds > 1 && c.peak > 0.1)) fail(`no clip with sound in it reached Web Audio: ${JSON.stringify(clips)}`);
+      // Behind another tab the game is silent, and it sounds again when it is back in front.
+      const front = await browser.newPage();
+      await front.bringToFront();
+      await page.waitForFunction(() => window.limoSoundState() === 'suspended', { timeout: 10000 })
+        .catch(() => fail('the sound goes on behind another tab'));
+      await front.close();
+      await page.bringToFront();
+      await page.waitForFunction(() => window.limoSoundState() === 'running', { timeout: 10000 })
+        .catch(() => fail('the sound stays off back in front'));
     } else if (test === 'window_new_tab') {
       // A tap on a banner opens the ad's address in a new tab; the game stays in its own.
       await openWindow({ width: 1280, height: 720, hasTouch: true, isMobile: true });
@@ -415,6 +435,12 @@ async function main() {
       const app = JSON.parse(manifest.data);
       if (new URL(app.start_url, manifest.url).href !== siteServer.url + 'index.html') fail(`the start page: ${app.start_url}`);
       if (app.display !== 'fullscreen' || app.orientation !== 'landscape') fail(`shown as ${app.display}, ${app.orientation}`);
+      // Every icon the manifest names is served, and one is for a launcher's own shape.
+      for (const icon of app.icons) {
+        const answer = await page.evaluate(async (src) => (await fetch(src)).status, icon.src);
+        if (answer !== 200) fail(`the icon ${icon.src}: ${answer}`);
+      }
+      if (!app.icons.some((icon) => /maskable/.test(icon.purpose))) fail('no maskable icon');
     } else if (test === 'window_offline') {
       await openWindow({ width: 1280, height: 720 });
       await page.evaluate(() => window.limoOffline);
@@ -429,6 +455,19 @@ async function main() {
         if (colours < 50) fail(`offline at ${address}, the page drew ${colours} colours`);
       }
       errors.splice(0, errors.length, ...errors.filter((e) => !/Failed to load resource|net::ERR_/.test(e)));
+    } else if (test === 'window_worker_fails') {
+      // A host that fails one of the site's files on a first visit: the service worker cannot keep the
+      // version and is given up, and the page starts the game from the host all the same.
+      siteServer.state.missing.add('icons/limo-maskable-512.png');
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(siteServer.url + 'index.html', { waitUntil: 'load' });
+      await menuUp();
+      const active = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return !!(registration && registration.active);
+      });
+      if (active) fail('a service worker missing a file took over');
+      errors.splice(0, errors.length, ...errors.filter((e) => !/Failed to load resource|net::ERR_|404|Failed to execute 'addAll'/.test(e)));
     } else if (test === 'window_update') {
       await openWindow({ width: 1280, height: 720 });
       await page.evaluate(() => window.limoOffline);
