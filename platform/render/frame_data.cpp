@@ -335,6 +335,10 @@ glm::vec3 linear(ui::Color c) {
     return {linear(c.r), linear(c.g), linear(c.b)};
 }
 
+ui::Color veiled(ui::Color c, ui::Color veil) {
+    return {c.r + (veil.r - c.r) * veil.a, c.g + (veil.g - c.g) * veil.a, c.b + (veil.b - c.b) * veil.a, c.a};
+}
+
 std::optional<Vec3> project_to_screen(const CameraPose& camera, const SceneLook& look, int width, int height,
                                       Vec3 world) {
     glm::vec4 clip = projection(look, width, height) * view_matrix(camera) * glm::vec4(to_glm(world), 1);

@@ -29,7 +29,13 @@ struct SceneLook {
     float field_of_view = 60;    // vertical, degrees
     float shadow_reach = 70;     // metres around what the camera looks at that the sun's shadows cover
     float resolution_scale = 1;  // the 3D view is drawn at this part of the window's size, then stretched
+    // A colour laid over the whole view as its pixels are shaded, as a quad of the UI over the whole window
+    // would be laid over it afterwards (alpha 0: none): the same picture without a pass over every pixel.
+    ui::Color veil{0, 0, 0, 0};
 };
+
+// A colour seen through the veil.
+ui::Color veiled(ui::Color c, ui::Color veil);
 
 // Where a point of the world lands in a picture of that size: pixels from the top left, or nothing
 // when it lies behind the camera.

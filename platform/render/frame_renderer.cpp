@@ -18,8 +18,11 @@ FrameRenderer::FrameRenderer(const std::filesystem::path& asset_dir,
 
 void FrameRenderer::draw(const SceneSnapshot& scene, const CameraPose& pose, const UiSnapshot& ui,
                          PixelSize size, float frame_seconds, const Overlay& overlay) {
-    scene_.draw(scene, pose, size.width, size.height, look_);
     const ScreenLayout layout = ScreenLayout::fit(size.width, size.height);
+    // A quad of the UI over the whole window veils the view as it is shaded, at no cost of its own.
+    const auto backdrop = UiPainter::backdrop(ui, layout);
+    look_.veil = backdrop ? backdrop->colour : ui::Color{0, 0, 0, 0};
+    scene_.draw(scene, pose, size.width, size.height, look_);
     painter_.paint(ui, layout, frame_seconds, [&](ImDrawList& list, ImFont& font) {
         if (overlay) overlay(list, font, layout);
     });

@@ -26,7 +26,7 @@ ViewTarget current_target(int width, int height, std::uint32_t& frame_buffer) {
 }
 
 void clear_to_sky(const SceneLook& look, int width, int height) {
-    const glm::vec3 horizon = glm::sqrt(linear(look.sky));
+    const glm::vec3 horizon = sky_clear_colour(look);
     glViewport(0, 0, width, height);
     glClearColor(horizon.r, horizon.g, horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <numbers>
 
@@ -41,9 +42,19 @@ ImVec2 far_corner(const ui::Rect& r) {
     return {r.x + r.w, r.y + r.h};
 }
 
+float panel_rounding(const ui::Rect& r, float scale) {
+    return std::min(16 * scale, std::min(r.w, r.h) / 4);
+}
+
+// A panel's faint rim.
+void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
+    list.AddRect(corner(r), far_corner(r), IM_COL32(255, 255, 255, 28), panel_rounding(r, scale), 0,
+                 std::max(1.0f, scale));
+}
+
 // A dialog: a soft shadow below it, rounded corners, a faint rim.
 void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
-    const float rounding = std::min(16 * scale, std::min(r.w, r.h) / 4);
+    const float rounding = panel_rounding(r, scale);
     for (int i = 4; i >= 1; --i) {
         float grow = static_cast<float>(i) * 3 * scale;
         list.AddRectFilled({r.x - grow, r.y - grow + 4 * scale},
@@ -51,7 +62,7 @@ void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
                            rounding + grow);
     }
     list.AddRectFilled(corner(r), far_corner(r), to_imgui(c), rounding);
-    list.AddRect(corner(r), far_corner(r), IM_COL32(255, 255, 255, 28), rounding, 0, std::max(1.0f, scale));
+    draw_rim(list, r, scale);
 }
 
 // A button's face: rounded, lit from above; lighter under the pointer, darker pressed (lit up when a
@@ -245,6 +256,40 @@ UiPainter::~UiPainter() {
     ImGui::DestroyContext();
 }
 
+namespace {
+
+// Lays `veil` over the colour of every vertex drawn so far, keeping its opacity: a colour blended over the
+// veiled picture gives what the veil over the blended one would.
+void veil_drawn(ImDrawList& list, ui::Color veil) {
+    auto channel = [&](ImU32 c, int shift, float v) {
+        const float was = static_cast<float>((c >> shift) & 0xff);
+        return static_cast<ImU32>(std::lround(was + (v * 255 - was) * veil.a)) << shift;
+    };
+    for (ImDrawVert& v : list.VtxBuffer)
+        v.col = channel(v.col, IM_COL32_R_SHIFT, veil.r) | channel(v.col, IM_COL32_G_SHIFT, veil.g) |
+                channel(v.col, IM_COL32_B_SHIFT, veil.b) | (v.col & IM_COL32_A_MASK);
+}
+
+}  // namespace
+
+std::optional<UiPainter::Backdrop> UiPainter::backdrop(const UiSnapshot& ui, const ScreenLayout& layout) {
+    std::optional<Backdrop> found;
+    const auto w = static_cast<float>(layout.window_width), h = static_cast<float>(layout.window_height);
+    for (std::size_t i = 0; i < ui.commands.size(); ++i) {
+        const UiCommand& c = ui.commands[i];
+        if (c.kind != UiCommand::Kind::Quad || c.style == Style::Button) continue;
+        const ui::Rect r = layout.to_window(c.rect, c.anchors);
+        if (r.x > 0 || r.y > 0 || r.x + r.w < w || r.y + r.h < h) continue;
+        // As ImGui would paint it: in whole steps of 1/255.
+        const ImU32 painted = to_imgui(c.color);
+        auto byte = [painted](int shift) { return static_cast<float>((painted >> shift) & 0xff) / 255.0f; };
+        found = Backdrop{
+            i,
+            {byte(IM_COL32_R_SHIFT), byte(IM_COL32_G_SHIFT), byte(IM_COL32_B_SHIFT), byte(IM_COL32_A_SHIFT)}};
+    }
+    return found;
+}
+
 void UiPainter::paint(const UiSnapshot& ui, const ScreenLayout& layout, float frame_seconds,
                       const std::function<void(ImDrawList&, ImFont&)>& extra) {
     ImGuiIO& io = ImGui::GetIO();
@@ -255,8 +300,16 @@ void UiPainter::paint(const UiSnapshot& ui, const ScreenLayout& layout, float fr
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     painted_.clear();
-    for (const auto& c : ui.commands) {
+    const std::optional<Backdrop> backdrop = UiPainter::backdrop(ui, layout);
+    for (std::size_t i = 0; i < ui.commands.size(); ++i) {
+        const UiCommand& c = ui.commands[i];
         const ui::Rect r = layout.to_window(c.rect, c.anchors);
+        if (backdrop && i == backdrop->index) {
+            // The view and what was drawn so far take the quad's colour; a panel's rim still shows.
+            veil_drawn(list, backdrop->colour);
+            if (c.style == Style::Panel) draw_rim(list, r, layout.scale);
+            continue;
+        }
         switch (c.kind) {
             case UiCommand::Kind::Quad:
                 if (c.style == Style::Panel)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,19 @@ class UiPainter {
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
+    // A quad over the whole window (the shade under the pause, an outcome or a call; a fade): its place in
+    // the snapshot and its colour as painted. On a software renderer such a quad costs a pass over every
+    // pixel of the window; instead the 3D view lays its colour over itself as a veil while it is shaded
+    // (SceneLook::veil), and paint() lays it over what the UI drew before it. The picture is the same.
+    struct Backdrop {
+        std::size_t index = 0;
+        ui::Color colour;
+    };
+    // The last such quad of `ui`, or nothing.
+    static std::optional<Backdrop> backdrop(const UiSnapshot& ui, const ScreenLayout& layout);
+
     // `extra` draws more over the UI in window pixels (the HUD's own additions), before the frame ends.
+    // The 3D view under it is veiled with backdrop(ui, layout) when there is one.
     void paint(const UiSnapshot& ui, const ScreenLayout& layout, float frame_seconds,
                const std::function<void(ImDrawList&, ImFont&)>& extra = {});
 

@@ -80,6 +80,7 @@ uniform vec3 u_ground;
 uniform vec3 u_eye;
 uniform vec2 u_fog;
 uniform float u_ambient;
+uniform vec4 u_veil;
 out vec4 o_color;
 
 vec3 sky(vec3 d) {
@@ -131,7 +132,7 @@ void main() {
     float fog = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
     colour = mix(colour, u_horizon, fog * fog * (3.0 - 2.0 * fog));
     // To sRGB: the square root is within a few levels of the exact curve and far cheaper.
-    o_color = vec4(sqrt(clamp(colour, 0.0, 1.0)), alpha);
+    o_color = vec4(mix(sqrt(clamp(colour, 0.0, 1.0)), u_veil.rgb, u_veil.a), alpha);
 }
 )";
 
@@ -158,6 +159,7 @@ uniform vec3 u_sun;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+uniform vec4 u_veil;
 out vec4 o_color;
 void main() {
     vec3 d = normalize(v_way);
@@ -167,11 +169,17 @@ void main() {
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
     float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256, s1024 = s512 * s512;
     c += u_sun * (s1024 * s512 * s256 * s8 * 6.0 + s16 * s8 * 0.25);
-    o_color = vec4(sqrt(clamp(c, 0.0, 1.0)), 1.0);
+    o_color = vec4(mix(sqrt(clamp(c, 0.0, 1.0)), u_veil.rgb, u_veil.a), 1.0);
 }
 )";
 
 }  // namespace
+
+glm::vec3 sky_clear_colour(const SceneLook& look) {
+    const glm::vec3 horizon = glm::sqrt(linear(look.sky));
+    const ui::Color seen = veiled({horizon.r, horizon.g, horizon.b, 1}, look.veil);
+    return {seen.r, seen.g, seen.b};
+}
 
 ViewPass::ViewPass() {
     for (auto [program, defines] : {std::pair{&rough_, ""}, std::pair{&smooth_, "#define SMOOTH\n"}}) {
@@ -193,6 +201,7 @@ ViewPass::ViewPass() {
         program->eye = at("u_eye");
         program->fog = at("u_fog");
         program->ambient = at("u_ambient");
+        program->veil = at("u_veil");
         program->program = std::move(id);
     }
     sky_.program = link_program(kSkyVertexShader, kSkyFragmentShader);
@@ -204,6 +213,7 @@ ViewPass::ViewPass() {
     sky_.zenith = sky_at("u_zenith");
     sky_.horizon = sky_at("u_horizon");
     sky_.ground = sky_at("u_ground");
+    sky_.veil = sky_at("u_veil");
     glUseProgram(0);
     no_vertices_ = make_vertex_array();
 }
@@ -213,7 +223,7 @@ void ViewPass::draw(const FrameData& frame, const SceneLook& look, BatchDrawer& 
     const ViewFrame& v = frame.view;
     glBindFramebuffer(GL_FRAMEBUFFER, v.off_screen ? offscreen(v.width, v.height) : screen);
     glViewport(0, 0, v.width, v.height);
-    const glm::vec3 horizon = glm::sqrt(linear(look.sky));
+    const glm::vec3 horizon = sky_clear_colour(look);
     glClearColor(horizon.r, horizon.g, horizon.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -265,6 +275,7 @@ void ViewPass::set_frame_uniforms(const FrameData& frame, const SceneLook& look)
         uniform3(p.eye, frame.view.eye);
         glUniform2f(p.fog, look.fog_start, look.fog_end);
         glUniform1f(p.ambient, look.ambient);
+        glUniform4f(p.veil, look.veil.r, look.veil.g, look.veil.b, look.veil.a);
     }
     current_ = &smooth_;
 }
@@ -297,6 +308,7 @@ void ViewPass::draw_sky(const FrameData& frame, const SceneLook& look, BatchDraw
     glUniform3fv(sky_.zenith, 1, glm::value_ptr(linear(look.zenith)));
     glUniform3fv(sky_.horizon, 1, glm::value_ptr(linear(look.sky)));
     glUniform3fv(sky_.ground, 1, glm::value_ptr(linear(kGroundLight)));
+    glUniform4f(sky_.veil, look.veil.r, look.veil.g, look.veil.b, look.veil.a);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(no_vertices_.id());

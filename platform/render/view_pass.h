@@ -8,6 +8,9 @@
 
 namespace limo::render {
 
+// The horizon's colour on screen, through the look's veil: what a view is cleared to.
+glm::vec3 sky_clear_colour(const SceneLook& look);
+
 // The 3D view: the lit surfaces (a sun with its shadow map, sky and ground light, distance fog into the sky,
 // sRGB out), the sky gradient with the sun's disc where nothing was drawn, then what is see-through. Drawn
 // into the window's picture, or off screen at the view's scale for the present pass to stretch.
@@ -36,13 +39,14 @@ class ViewPass {
         GlProgram program;
         int base = -1, emissive = -1, metal_rough = -1;  // per material
         int view_proj = -1, light_proj = -1, sun_dir = -1, sun = -1, zenith = -1, horizon = -1, ground = -1,
-            eye = -1, fog = -1, ambient = -1;  // per frame
+            eye = -1, fog = -1, ambient = -1, veil = -1;  // per frame
     };
     SurfaceProgram rough_, smooth_;
     const SurfaceProgram* current_ = nullptr;  // the one in use while batches are drawn
     struct SkyProgram {
         GlProgram program;
-        int inverse_view_proj = -1, eye = -1, sun_dir = -1, sun = -1, zenith = -1, horizon = -1, ground = -1;
+        int inverse_view_proj = -1, eye = -1, sun_dir = -1, sun = -1, zenith = -1, horizon = -1, ground = -1,
+            veil = -1;
     };
     SkyProgram sky_;
     GlVertexArray no_vertices_;  // the sky's triangle makes its corners from their numbers

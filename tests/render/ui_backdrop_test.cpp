@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/frame_data.h"
+#include "platform/render/ui_painter.h"
+
+namespace limo::render {
+namespace {
+
+UiCommand quad(ui::Rect rect, ui::Color colour, Style style = Style::Flat) {
+    UiCommand c;
+    c.kind = UiCommand::Kind::Quad;
+    c.rect = rect;
+    c.anchors = anchors_for(rect);
+    c.color = colour;
+    c.style = style;
+    return c;
+}
+
+// The veil stands in for the last quad over the whole window, whatever the window's shape; a button, a
+// text or a quad that leaves any of the window uncovered is drawn as it is.
+TEST(UiBackdrop, IsTheLastQuadOverTheWholeWindow) {
+    const ui::Rect all = ui::Rect::full_screen();
+    for (auto [w, h] : {std::pair{1280, 720}, {800, 600}, {2560, 1080}}) {
+        const ScreenLayout layout = ScreenLayout::fit(w, h);
+        UiSnapshot ui;
+        ui.commands = {quad({0, 0, 400, 720}, {1, 0, 0, 1}), quad(all, {0, 0, 0, 0.6f}),
+                       quad({340, 140, 600, 440}, {0.1f, 0.1f, 0.2f, 0.94f}, Style::Panel),
+                       quad(all, {0.2f, 0.4f, 0.6f, 0.5f}, Style::Panel),
+                       quad(all, {1, 1, 1, 1}, Style::Button)};
+        UiCommand text = quad(all, {1, 1, 1, 1});
+        text.kind = UiCommand::Kind::Text;
+        ui.commands.push_back(text);
+        const auto found = UiPainter::backdrop(ui, layout);
+        ASSERT_TRUE(found) << w << " x " << h;
+        EXPECT_EQ(found->index, 3u);
+        // As painted, in steps of 1/255.
+        EXPECT_FLOAT_EQ(found->colour.r, 51 / 255.0f);
+        EXPECT_FLOAT_EQ(found->colour.g, 102 / 255.0f);
+        EXPECT_FLOAT_EQ(found->colour.a, 128 / 255.0f);
+        ui.commands.erase(ui.commands.begin() + 3);
+        EXPECT_EQ(UiPainter::backdrop(ui, layout)->index, 1u);
+    }
+    UiSnapshot dialog;
+    dialog.commands = {quad({340, 140, 600, 440}, {0, 0, 0, 0.6f}), quad({0, 0, 1280, 700}, {0, 0, 0, 0.6f})};
+    EXPECT_FALSE(UiPainter::backdrop(dialog, ScreenLayout::fit(1280, 720)));
+}
+
+// A colour seen through the veil: mixed towards the veil's colour by its opacity, keeping its own opacity.
+TEST(UiBackdrop, AVeiledColourMixesTowardsTheVeil) {
+    const ui::Color c{0.8f, 0.4f, 0.2f, 0.7f};
+    const ui::Color v = veiled(c, {0, 0, 0, 0.5f});
+    EXPECT_FLOAT_EQ(v.r, 0.4f);
+    EXPECT_FLOAT_EQ(v.b, 0.1f);
+    EXPECT_FLOAT_EQ(v.a, 0.7f);
+    const ui::Color none = veiled(c, {1, 1, 1, 0});
+    EXPECT_FLOAT_EQ(none.g, 0.4f);
+    const ui::Color whole = veiled(c, {0.1f, 0.2f, 0.3f, 1});
+    EXPECT_FLOAT_EQ(whole.g, 0.2f);
+}
+
+}  // namespace
+}  // namespace limo::render
