@@ -50,14 +50,15 @@ void paint_speedometer(ImDrawList& list, ImFont& font, const ScreenLayout& layou
                  colour(palette::kInk, 0.8f), "km/h");
 }
 
-void paint_key_hints(ImDrawList& list, ImFont& font, const ScreenLayout& layout) {
+void paint_key_hints(ImDrawList& list, ImFont& font, const ScreenLayout& layout,
+                     const std::vector<std::pair<std::string, std::string>>& hints) {
     const ui::Rect r = layout.to_window(kKeyHints, anchors_for(kKeyHints));
     list.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, colour(palette::kPanel), 14 * layout.scale);
     const float size = 20 * layout.scale, row = size * 1.45f;
     float y = r.y + 16 * layout.scale;
     list.AddText(&font, size * 1.1f, {r.x + 18 * layout.scale, y}, colour(palette::kFocus), "Keys");
     y += row * 1.2f;
-    for (auto& [keys, what] : key_hints()) {
+    for (auto& [keys, what] : hints) {
         list.AddText(&font, size, {r.x + 18 * layout.scale, y}, colour(palette::kInk), keys.c_str());
         list.AddText(&font, size, {r.x + r.w * 0.52f, y}, colour(palette::kInk, 0.8f), what.c_str());
         y += row;
@@ -204,11 +205,13 @@ std::optional<ui::Rect> label_beside(const ui::Rect& marker, float label_w, floa
     return std::nullopt;
 }
 
-std::vector<std::pair<std::string, std::string>> key_hints() {
-    return {{"Esc / P", "pause, resume"},
-            {"W / Up", "drive"},
-            {"S / Down", "brake, reverse"},
-            {"A D / Left Right", "steer"},
+std::vector<std::pair<std::string, std::string>> key_hints(
+    const std::array<std::string, kBindingCount>& keys) {
+    auto key = [&keys](Binding b) { return keys[static_cast<std::size_t>(b)]; };
+    return {{"Esc / " + key(Binding::Pause), "pause, resume"},
+            {key(Binding::Drive) + " / Up", "drive"},
+            {key(Binding::Brake) + " / Down", "brake, reverse"},
+            {key(Binding::SteerLeft) + " " + key(Binding::SteerRight) + " / Left Right", "steer"},
             {"Tab / arrows", "choose a button"},
             {"Enter", "press it"},
             {"F2", "options"}};
@@ -266,7 +269,7 @@ void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const
         }
     }
     if (state.stop_cue && !state.paused) paint_stop_cue(list, font, layout);
-    if (state.paused) paint_key_hints(list, font, layout);
+    if (state.paused) paint_key_hints(list, font, layout, state.key_hints);
 }
 
 }  // namespace limo::render

@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/render/player_settings.h"
 #include "platform/render/screen_layout.h"
 #include "platform/ui/types.h"
 
@@ -59,7 +61,9 @@ inline constexpr ui::Rect kStopCueBand{390, 470, 500, 46};
 // What the window adds over the game's own UI, read from the game each frame: key hints while paused, the
 // speedometer while driving. Each piece is one drawing function fed by this state.
 struct HudState {
-    bool paused = false;         // the resume button can be reached: the key hints show
+    bool paused = false;  // the resume button can be reached: the key hints show
+    // The key hints' lines while paused, with the keys the player has bound.
+    std::vector<std::pair<std::string, std::string>> key_hints;
     std::optional<float> speed;  // metres a second, while the player drives
     // The gauge's label: its word and the gauge's place on the window (pixels).
     std::string gauge_label;
@@ -83,8 +87,9 @@ inline constexpr ui::Rect kSpeedometer{560, 540, 160, 110};
 // Where the key hints sit while paused (left of the pause panel's buttons).
 inline constexpr ui::Rect kKeyHints{50, 250, 420, 250};
 
-// The key hints' lines: what each key does.
-std::vector<std::pair<std::string, std::string>> key_hints();
+// The key hints' lines: what each key does, with the keys as bound (`PlayerSettings::keys`).
+std::vector<std::pair<std::string, std::string>> key_hints(
+    const std::array<std::string, kBindingCount>& keys);
 
 void paint_hud(ImDrawList& list, ImFont& font, const ScreenLayout& layout, const HudState& state);
 

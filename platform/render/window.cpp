@@ -751,6 +751,7 @@ HudState Window::hud_state(const SceneSnapshot& scene, const CameraPose& pose, P
     // A full-screen ad or the game's loading screen is all the player sees: nothing of the HUD over it.
     if (ad_covers_screen(engine_) || game.full_screen) return hud;
     hud.paused = game.paused;
+    if (hud.paused) hud.key_hints = key_hints(settings_.keys);
     auto panel_over = [&game](float x, float y) {
         return std::any_of(game.panels.begin(), game.panels.end(),
                            [x, y](const ui::Rect& r) { return r.contains(x, y); });

@@ -293,6 +293,25 @@ class DrivenCar : public RenderProxy {
 // The HUD follows what the game hands the window: a panel over the middle of the screen takes the guidance
 // away, one over the speedometer's place the speedometer, the pause the key hints, and a screen of the
 // game's own covering the window everything; the window looks at no UI to guess any of it.
+// The pause panel's key list names the keys as the player bound them, not the defaults.
+TEST(KeyHintsTest, TheListFollowsTheBoundKeys) {
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    PlayerSettings settings;
+    EXPECT_EQ(key_hints(settings.keys), (Lines{{"Esc / P", "pause, resume"},
+                                               {"W / Up", "drive"},
+                                               {"S / Down", "brake, reverse"},
+                                               {"A D / Left Right", "steer"},
+                                               {"Tab / arrows", "choose a button"},
+                                               {"Enter", "press it"},
+                                               {"F2", "options"}}));
+    settings.bind(Binding::SteerLeft, "S");  // A goes over to brake
+    settings.bind(Binding::Pause, "Space");
+    const Lines hints = key_hints(settings.keys);
+    EXPECT_EQ(hints[0].first, "Esc / Space");
+    EXPECT_EQ(hints[2].first, "A / Down");
+    EXPECT_EQ(hints[3].first, "S D / Left Right");
+}
+
 TEST(GameHudTest, TheHudFollowsThePanelsThePauseAndTheFullScreenTheGameReports) {
     engine::Engine engine;
     GameHud game;
