@@ -56,6 +56,12 @@ int usage_id(std::string_view dom) {
     return 0;
 }
 
+// On a software renderer the canvas holds this part of the page's device pixels, and the browser stretches
+// it over the page as it composites: the stretch of the smaller 3D view, the UI and the browser's own copy
+// of the canvas each have a little over half the pixels to fill, which is what keeps such a renderer on two
+// cores at 30 frames a second. Text stays readable; a GPU draws every device pixel.
+constexpr double kSoftwareCanvasScale = 0.75;
+
 WebPlatformWindow* of(void* user) {
     return static_cast<WebPlatformWindow*>(user);
 }
@@ -239,7 +245,7 @@ void WebPlatformWindow::resized() {
     const bool upright = css_h > css_w;
     if (upright && !upright_) focus_lost();
     upright_ = upright;
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = emscripten_get_device_pixel_ratio() * (software_ ? kSoftwareCanvasScale : 1.0);
     emscripten_set_canvas_element_size(canvas_.c_str(), static_cast<int>(css_w * ratio),
                                        static_cast<int>(css_h * ratio));
     const PixelSize size = window_size();

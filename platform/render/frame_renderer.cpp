@@ -13,8 +13,8 @@ std::array<std::uint8_t, 3> Pixels::at(int x, int y) const {
 }
 
 FrameRenderer::FrameRenderer(const std::filesystem::path& asset_dir,
-                             std::function<void(std::string_view)> log)
-    : scene_(asset_dir, std::move(log)) {}
+                             std::function<void(std::string_view)> log, int sun_map_size)
+    : scene_(asset_dir, std::move(log), sun_map_size) {}
 
 void FrameRenderer::draw(const SceneSnapshot& scene, const CameraPose& pose, const UiSnapshot& ui,
                          PixelSize size, float frame_seconds, const Overlay& overlay) {

@@ -33,7 +33,9 @@ class FrameRenderer {
   public:
     using Overlay = std::function<void(ImDrawList&, ImFont&, const ScreenLayout&)>;
 
-    FrameRenderer(const std::filesystem::path& asset_dir, std::function<void(std::string_view)> log);
+    // `sun_map_size`: the sun's shadow map, texels a side (0: the scene renderer's own).
+    FrameRenderer(const std::filesystem::path& asset_dir, std::function<void(std::string_view)> log,
+                  int sun_map_size = 0);
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 

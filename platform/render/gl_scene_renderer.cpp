@@ -6,7 +6,7 @@ namespace limo::render {
 
 namespace {
 
-// The sun's map is this many texels a side.
+// The sun's map is this many texels a side unless the window asks for another size.
 constexpr int kSunMapSize = 1536;
 
 // The frame buffer drawn into (0: the window's) and whether it has a depth buffer.
@@ -34,8 +34,9 @@ void clear_to_sky(const SceneLook& look, int width, int height) {
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log)
-    : library_(std::move(asset_dir), std::move(log)), shadow_(kSunMapSize) {}
+GlSceneRenderer::GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log, int sun_map_size)
+    : library_(std::move(asset_dir), std::move(log)),
+      shadow_(sun_map_size > 0 ? sun_map_size : kSunMapSize) {}
 
 void GlSceneRenderer::draw(const SceneSnapshot& scene, const CameraPose& camera, int width, int height,
                            const SceneLook& look) {

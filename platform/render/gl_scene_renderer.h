@@ -19,7 +19,8 @@ namespace limo::render {
 // primitive; what lies outside the view is left out. Needs a current GL context for its whole life.
 class GlSceneRenderer {
   public:
-    GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log);
+    // The sun's map is `sun_map_size` texels a side (0: the renderer's own size).
+    GlSceneRenderer(std::filesystem::path asset_dir, ModelLibrary::Log log, int sun_map_size = 0);
     GlSceneRenderer(const GlSceneRenderer&) = delete;
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
 

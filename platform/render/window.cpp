@@ -49,6 +49,11 @@ Point overlay_point(const ScreenLayout& layout, Point window) {
 // which such a renderer on two cores draws at the display's rate.
 constexpr float kSoftwareStartScale = 0.4f;
 
+// The sun's map on a software renderer in a browser, texels a side (the desktop keeps the renderer's own).
+// There the browser composites the page on the same processors, and the small view a software renderer
+// draws shows no more of the sun's map than this.
+constexpr int kBrowserSoftwareSunMap = 512;
+
 // The key code of the engine's keys (tests and scripts send them).
 std::optional<int> code_for(media::Key key) {
     switch (key) {
@@ -127,8 +132,13 @@ std::unique_ptr<Window> Window::open(engine::Engine& engine, const WindowOptions
     std::unique_ptr<Window> w(new Window(engine, options));
     w->platform_ = std::move(platform);
     engine::Engine* logged = &engine;
+#if defined(__EMSCRIPTEN__)
+    const int sun_map = w->platform_->software_renderer() ? kBrowserSoftwareSunMap : 0;
+#else
+    const int sun_map = 0;
+#endif
     w->frame_ = std::make_unique<FrameRenderer>(
-        options.asset_dir, [logged](std::string_view line) { logged->log().write(line); });
+        options.asset_dir, [logged](std::string_view line) { logged->log().write(line); }, sun_map);
     // Automatic, the view starts small on a software renderer and grows while frames leave room. The
     // budget is the display's refresh where present() waits for it, else the frame cap the window keeps.
     // Where it waits, a frame that fits takes the whole refresh, so the scale goes down when frames miss

@@ -398,8 +398,15 @@ async function main() {
         const insets = { left: 0, top: 0, right: 0, bottom: 0, ...screen.insets };
         for (const side of ['left', 'top', 'right', 'bottom'])
           if (Math.abs(box[side] - insets[side]) > 0.5) fail(`${screen.name}: the canvas leaves ${box[side]} px on the ${side}, the safe area ${insets[side]}`);
-        const scale = screen.viewport.deviceScaleFactor || 1;
-        const expected = [(screen.viewport.width - insets.left - insets.right) * scale, screen.viewport.height * scale];
+        // On a software renderer the canvas holds three quarters of the device pixels a side
+        // (web_platform_window.cpp), which the browser stretches over the page.
+        const software = await page.evaluate(() => {
+          const gl = document.createElement('canvas').getContext('webgl2');
+          const info = gl.getExtension('WEBGL_debug_renderer_info');
+          return /swiftshader|llvmpipe|softpipe/i.test(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        });
+        const scale = (screen.viewport.deviceScaleFactor || 1) * (software ? 0.75 : 1);
+        const expected = [Math.floor((screen.viewport.width - insets.left - insets.right) * scale), Math.floor(screen.viewport.height * scale)];
         if (box.pixels[0] !== expected[0] || box.pixels[1] !== expected[1]) fail(`${screen.name}: the canvas has ${box.pixels} pixels, not ${expected}`);
         shotFile(`menu-${screen.name}.png`, await page.screenshot({ encoding: 'base64' }));
         await windowLines(['prefs Level = 1', 'load GamePlay', 'wait 2']);
