@@ -154,24 +154,7 @@ void SdlAudioBackend::update() {
 
 void SdlAudioBackend::cue(Cue cue) {
     if (!open_) return;
-    ClipKind kind = ClipKind::Tick;
-    switch (cue) {
-        case Cue::Crash:
-            kind = ClipKind::Crash;
-            break;
-        case Cue::GaugeTick:
-            kind = ClipKind::Tick;
-            break;
-        case Cue::GaugeFull:
-            kind = ClipKind::Chime;
-            break;
-        case Cue::Door:
-            kind = ClipKind::Door;
-            break;
-        case Cue::PickUp:
-            kind = ClipKind::PickUp;
-            break;
-    }
+    const ClipKind kind = cue_clip(cue);
     const int channel =
         device_->start(kind, false, 0.8f * volume_for(kind), engine_channel_, squeal_channel_);
     // A source a finished game sound held may be taken again here.

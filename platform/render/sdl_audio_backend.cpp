@@ -140,24 +140,7 @@ void SdlAudioBackend::update() {
 
 void SdlAudioBackend::cue(Cue cue) {
     if (!open_) return;
-    ClipKind kind = ClipKind::Tick;
-    switch (cue) {
-        case Cue::Crash:
-            kind = ClipKind::Crash;
-            break;
-        case Cue::GaugeTick:
-            kind = ClipKind::Tick;
-            break;
-        case Cue::GaugeFull:
-            kind = ClipKind::Chime;
-            break;
-        case Cue::Door:
-            kind = ClipKind::Door;
-            break;
-        case Cue::PickUp:
-            kind = ClipKind::PickUp;
-            break;
-    }
+    const ClipKind kind = cue_clip(cue);
     int channel = Mix_PlayChannel(-1, chunk(kind), 0);
     if (channel < 0) return;
     // A channel a finished game sound held may be taken again here.

@@ -13,6 +13,23 @@ struct Mix_Chunk;
 
 namespace limo::render {
 
+// The synthesised clip each added sound plays (the desktop's mixer and the browser's Web Audio alike).
+inline ClipKind cue_clip(Cue cue) {
+    switch (cue) {
+        case Cue::Crash:
+            return ClipKind::Crash;
+        case Cue::GaugeTick:
+            return ClipKind::Tick;
+        case Cue::GaugeFull:
+            return ClipKind::Chime;
+        case Cue::Door:
+            return ClipKind::Door;
+        case Cue::PickUp:
+            return ClipKind::PickUp;
+    }
+    return ClipKind::Tick;
+}
+
 // Plays audio sources through SDL2_mixer (in the browser, through Web Audio) with the clips we synthesise
 // at start. Opened once per window; when no audio device opens, sound stays off and nothing else changes.
 class SdlAudioBackend final : public media::AudioBackend, public EffectsOut {
