@@ -1,7 +1,6 @@
 #include "platform/render/ui_painter.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,16 +51,58 @@ void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
                  std::max(1.0f, scale));
 }
 
-// A dialog: a soft shadow below it, rounded corners, a faint rim.
+// The soft shadow under a dialog: this many layers of black, each this opaque, each a few pixels wider.
+constexpr int kShadowLayers = 4;
+constexpr int kShadowAlpha = 22;
+
+// The panel's colour where it lies over every layer of its shadow, as one blend: the same picture as the
+// layers of black and then the panel blended over them, to within a step of 1/255.
+ImU32 panel_over_its_shadow(ui::Color c) {
+    const ImU32 painted = to_imgui(c);
+    auto channel = [painted](int shift) { return static_cast<float>((painted >> shift) & 0xff) / 255.0f; };
+    const float alpha = channel(IM_COL32_A_SHIFT);
+    const float through =
+        std::pow(1.0f - kShadowAlpha / 255.0f, static_cast<float>(kShadowLayers)) * (1 - alpha);
+    const float folded = 1 - through;  // never below the shadow's own opacity, so never 0
+    auto scaled = [&](int shift) { return channel(shift) * alpha / folded; };
+    return to_imgui({scaled(IM_COL32_R_SHIFT), scaled(IM_COL32_G_SHIFT), scaled(IM_COL32_B_SHIFT), folded});
+}
+
+// A dialog: a soft shadow below it, rounded corners, a faint rim. A large panel would be blended over the
+// view five times where its shadow's layers lie under it, which a software renderer pays for pixel by
+// pixel; so the layers and the panel are drawn only in the bands round its inside (clear of its rounded
+// corners, in whole pixels so the bands and the inside meet without a gap or an overlap), and the inside
+// takes the panel over its shadow as one blend.
 void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
     const float rounding = panel_rounding(r, scale);
-    for (int i = 4; i >= 1; --i) {
-        float grow = static_cast<float>(i) * 3 * scale;
-        list.AddRectFilled({r.x - grow, r.y - grow + 4 * scale},
-                           {r.x + r.w + grow, r.y + r.h + grow + 6 * scale}, IM_COL32(0, 0, 0, 22),
-                           rounding + grow);
+    auto layers_and_panel = [&] {
+        for (int i = kShadowLayers; i >= 1; --i) {
+            float grow = static_cast<float>(i) * 3 * scale;
+            list.AddRectFilled({r.x - grow, r.y - grow + 4 * scale},
+                               {r.x + r.w + grow, r.y + r.h + grow + 6 * scale},
+                               IM_COL32(0, 0, 0, kShadowAlpha), rounding + grow);
+        }
+        list.AddRectFilled(corner(r), far_corner(r), to_imgui(c), rounding);
+    };
+    const ImVec2 in0{std::ceil(r.x + rounding), std::ceil(r.y + rounding)};
+    const ImVec2 in1{std::floor(r.x + r.w - rounding), std::floor(r.y + r.h - rounding)};
+    if (in1.x <= in0.x || in1.y <= in0.y) {
+        layers_and_panel();
+    } else {
+        const ImVec2 lo = list.GetClipRectMin(), hi = list.GetClipRectMax();
+        const ImVec2 bands[4][2] = {{lo, {hi.x, in0.y}},
+                                    {{lo.x, in1.y}, hi},
+                                    {{lo.x, in0.y}, {in0.x, in1.y}},
+                                    {{in1.x, in0.y}, {hi.x, in1.y}}};
+        for (const auto& band : bands) {
+            list.PushClipRect(band[0], band[1], true);
+            layers_and_panel();
+            list.PopClipRect();
+        }
+        list.PushClipRect(in0, in1, true);
+        list.AddRectFilled(in0, in1, panel_over_its_shadow(c));
+        list.PopClipRect();
     }
-    list.AddRectFilled(corner(r), far_corner(r), to_imgui(c), rounding);
     draw_rim(list, r, scale);
 }
 
@@ -244,15 +285,11 @@ UiPainter::UiPainter() {
     io.IniFilename = nullptr;  // no imgui.ini in the player's folder
     io.LogFilename = nullptr;
     font_ = load_font(io);
-#if defined(__EMSCRIPTEN__)
-    ImGui_ImplOpenGL3_Init("#version 300 es");
-#else
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-#endif
+    pass_ = std::make_unique<UiPass>();
 }
 
 UiPainter::~UiPainter() {
-    ImGui_ImplOpenGL3_Shutdown();
+    pass_.reset();
     ImGui::DestroyContext();
 }
 
@@ -296,7 +333,6 @@ void UiPainter::paint(const UiSnapshot& ui, const ScreenLayout& layout, float fr
     io.DisplaySize =
         ImVec2(static_cast<float>(layout.window_width), static_cast<float>(layout.window_height));
     io.DeltaTime = std::max(frame_seconds, 1e-4f);
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     painted_.clear();
@@ -329,7 +365,7 @@ void UiPainter::paint(const UiSnapshot& ui, const ScreenLayout& layout, float fr
     }
     if (extra) extra(list, *font_);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    pass_->draw(*ImGui::GetDrawData());
 }
 
 }  // namespace limo::render

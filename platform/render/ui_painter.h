@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/render/screen_layout.h"
+#include "platform/render/ui_pass.h"
 #include "platform/render/ui_snapshot.h"
 
 struct ImFont;
@@ -52,6 +54,7 @@ class UiPainter {
 
   private:
     ImFont* font_ = nullptr;
+    std::unique_ptr<UiPass> pass_;  // made once ImGui's context and font are
     std::vector<PaintedText> painted_;
 };
 
