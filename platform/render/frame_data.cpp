@@ -173,7 +173,7 @@ void Collector::add(const DrawItem& item) {
             radius, kModelRadius * std::max({item.model_scale.x, item.model_scale.y, item.model_scale.z}));
     const bool seen = item.visible && view_.sees(centre, radius);
     // What moves casts a shadow only inside the square round the followed car.
-    const bool shadow_seen = item.casts_shadow && (item.still ? sun_ : moving_sun_).sees(centre, radius);
+    bool shadow_seen = item.casts_shadow && (item.still ? sun_ : moving_sun_).sees(centre, radius);
     if (!seen && !shadow_seen) return;
     if (shadow_seen && !item.still) {
         const glm::vec4 p = light_proj_ * glm::vec4(centre, 1);
@@ -185,7 +185,16 @@ void Collector::add(const DrawItem& item) {
     const float distance = glm::length(centre - eye_) - radius;
     shadow_kind_ = item.still ? ShadowKind::Still : ShadowKind::Moving;
     if (model && item.node.empty() && distance > kFarDetail) {
-        if (const Model* far = assets_.far_version(item.model)) model = far;
+        if (const Model* far = assets_.far_version(item.model)) {
+            // Still scenery casts its shadow from the full model wherever the eye is: the still map then
+            // changes only when its square moves, not each time a lamp or a tree passes the eye's reach.
+            if (shadow_seen && item.still) {
+                add_model(item, *model, distance, false, true);
+                shadow_seen = false;
+            }
+            if (!seen && !shadow_seen) return;
+            model = far;
+        }
     }
     if (model) {
         add_model(item, *model, distance, seen, shadow_seen);

@@ -304,6 +304,60 @@ TEST(FrameData, ModelsAreDrawnByTheirPrimitives) {
     EXPECT_EQ(m.batches[0].view.count, 2u);
 }
 
+// Still scenery casts from its full model however far the eye is, so the still map's key does not change
+// as a lamp passes the near detail's reach; the view still draws its far version.
+TEST(FrameData, StillShadowsKeepTheFullModelWhateverTheEyesDistance) {
+    TableAssets assets;
+    Model lamp, far;
+    lamp.materials.resize(1);
+    lamp.primitives = {{1, 0, 0, 36, 0}};
+    lamp.nodes = {{"post", glm::mat4(1), -1, {0}, NodeRole::Still}};
+    far = lamp;
+    far.primitives = {{2, 0, 0, 6, 0}};
+    assets.models["lamp"] = lamp;
+    assets.far_versions["lamp"] = far;
+    DrawItem post = box_at({0, 0, 50}, true);
+    post.model = "lamp";
+    post.model_position = post.position;
+    const SceneSnapshot scene = scene_of({post});
+    const Model::Primitive* full = &assets.models["lamp"].primitives[0];
+    const Model::Primitive* fewer = &assets.far_versions["lamp"].primitives[0];
+    auto count = [](const FrameData& f, const Model::Primitive* p, InstanceRange Batch::*range) {
+        std::size_t n = 0;
+        for (const Batch& b : f.batches)
+            if (b.source.primitive == p) n += (b.*range).count;
+        return n;
+    };
+
+    struct Case {
+        const char* what;
+        CameraPose camera;
+        const Model::Primitive* seen_as;
+    };
+    const Case cases[] = {
+        {"the eye past the near detail's reach", {{0, 5, -10}, {0, 0, 0}}, fewer},
+        {"the eye within it", {{0, 5, 10}, {0, 0, 20}}, full},
+    };
+    std::vector<std::vector<std::uint64_t>> keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrameData f = plan_frame(scene, c.camera, SceneLook{}, kWindow, kMap, assets);
+        EXPECT_EQ(count(f, c.seen_as, &Batch::view), 1u);
+        EXPECT_EQ(count(f, full, &Batch::still), 1u);
+        EXPECT_EQ(count(f, fewer, &Batch::still), 0u);
+        EXPECT_EQ(total(f, &Batch::view), 1u);
+        keys.push_back(f.still_key);
+    }
+    EXPECT_EQ(keys[0], keys[1]);
+
+    // Out of the view, the lamp still casts; out of the sun's square too, it is left out.
+    const FrameData behind = plan_frame(scene, {{0, 5, 70}, {0, 0, 80}}, SceneLook{}, kWindow, kMap, assets);
+    EXPECT_EQ(total(behind, &Batch::view), 0u);
+    EXPECT_EQ(count(behind, full, &Batch::still), 1u);
+    const FrameData gone = plan_frame(scene, {{0, 5, 990}, {0, 0, 1000}}, SceneLook{}, kWindow, kMap, assets);
+    EXPECT_TRUE(gone.instances.empty());
+}
+
 // The view is drawn off screen below full scale or where the window has no depth, at the scale's size with
 // a border of its own; a point keeps its place on screen across the border.
 TEST(FrameData, TheViewGoesOffScreenWithABorder) {
