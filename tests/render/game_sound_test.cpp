@@ -1,6 +1,6 @@
 // The added sounds in the real game, each on its event: the window's listener records what the mixer is
 // asked to play (the window tests run without a sound device).
-#include "platform/render/sdl_audio_backend.h"
+#include "platform/render/audio_mixer.h"
 
 #include <gtest/gtest.h>
 
