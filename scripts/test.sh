@@ -45,11 +45,14 @@ LIMO_JOBS=$jobs scripts/web.sh --test
 
 # The headless game built without the window: none of the window's headers is read and none of its libraries
 # linked, and the demo script plays through it as scripts/play.sh plays it on a machine without a display.
+# The tests of the window's display-free pieces build and pass without the window too (a test of a piece
+# that needs the window's libraries must be left out of them).
 stage "headless build without the window"
 headless=build/headless
 cmake -S . -B "$headless" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    -DLIMO_WINDOW=OFF -DLIMO_BUILD_TESTS=OFF -DLIMO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$headless" -j "$jobs" --target limo
+    -DLIMO_WINDOW=OFF -DLIMO_BUILD_TESTS=ON -DLIMO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$headless" -j "$jobs" --target limo render_tests
+"$headless/tests/render/render_tests" --gtest_brief=1
 read_or_linked=$( (ninja -C "$headless" -t deps; readelf -d "$headless/app/limo" | grep NEEDED) |
     grep -E '/(SDL2|glm|epoxy|imgui|tinygltf|stb)/|NEEDED.*lib(SDL2|epoxy|imgui|tinygltf|stb)' || true)
 if [[ -n $read_or_linked ]]; then

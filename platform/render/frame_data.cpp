@@ -139,6 +139,8 @@ class Collector {
     Collected& batch_for(const BatchSource& source);
     void add_shape(const DrawItem& item, float distance, bool seen, bool shadow_seen);
     void add_model(const DrawItem& item, const Model& model, float distance, bool seen, bool shadow_seen);
+    // Whether the eye stands in (or within the near plane of) a part placed by `world`.
+    bool holds_eye(const glm::mat4& world, const Model::Primitive& prim) const;
     void place(Collected& b, const Instance& in, bool seen, bool shadow_seen) {
         b.instances.push_back({in, shadow_seen ? shadow_kind_ : ShadowKind::None, seen});
     }
@@ -173,7 +175,7 @@ void Collector::add(const DrawItem& item) {
             radius, kModelRadius * std::max({item.model_scale.x, item.model_scale.y, item.model_scale.z}));
     const bool seen = item.visible && view_.sees(centre, radius);
     // What moves casts a shadow only inside the square round the followed car.
-    const bool shadow_seen = item.casts_shadow && (item.still ? sun_ : moving_sun_).sees(centre, radius);
+    bool shadow_seen = item.casts_shadow && (item.still ? sun_ : moving_sun_).sees(centre, radius);
     if (!seen && !shadow_seen) return;
     if (shadow_seen && !item.still) {
         const glm::vec4 p = light_proj_ * glm::vec4(centre, 1);
@@ -185,7 +187,16 @@ void Collector::add(const DrawItem& item) {
     const float distance = glm::length(centre - eye_) - radius;
     shadow_kind_ = item.still ? ShadowKind::Still : ShadowKind::Moving;
     if (model && item.node.empty() && distance > kFarDetail) {
-        if (const Model* far = assets_.far_version(item.model)) model = far;
+        if (const Model* far = assets_.far_version(item.model)) {
+            // Still scenery casts its shadow from the full model wherever the eye is: the still map then
+            // changes only when its square moves, not each time a lamp or a tree passes the eye's reach.
+            if (shadow_seen && item.still) {
+                add_model(item, *model, distance, false, true);
+                shadow_seen = false;
+            }
+            if (!seen && !shadow_seen) return;
+            model = far;
+        }
     }
     if (model) {
         add_model(item, *model, distance, seen, shadow_seen);
@@ -240,6 +251,17 @@ void Collector::add_shape(const DrawItem& item, float distance, bool seen, bool 
     place(b, {transform(item.position, item.rotation, item.size), colour, uv, no_glow}, seen, shadow_seen);
 }
 
+bool Collector::holds_eye(const glm::mat4& world, const Model::Primitive& prim) const {
+    if (prim.low.x > prim.high.x) return false;  // no vertices read
+    const glm::vec3 at = glm::vec3(glm::inverse(world) * glm::vec4(eye_, 1));
+    // Grown by the near plane's distance, in the part's own units: closer than that its faces are cut
+    // open by the near plane all the same.
+    const glm::vec3 scale(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                          glm::length(glm::vec3(world[2])));
+    const glm::vec3 grow = kNear / glm::max(scale, glm::vec3(1e-6f));
+    return glm::all(glm::greaterThan(at, prim.low - grow)) && glm::all(glm::lessThan(at, prim.high + grow));
+}
+
 void Collector::add_model(const DrawItem& item, const Model& model, float distance, bool seen,
                           bool shadow_seen) {
     const glm::mat4 base = transform(item.model_position, item.model_rotation, item.model_scale);
@@ -249,6 +271,10 @@ void Collector::add_model(const DrawItem& item, const Model& model, float distan
     world.assign(model.nodes.size(), glm::mat4(1));
     wanted.assign(model.nodes.size(), only < 0);
     const glm::vec3 tint = linear(item.color);
+    // The eye within the reach of still scenery (the camera backed into a tree's crown): a part it stands
+    // in is left out of the view, which would see that part's faces from inside across the picture. Its
+    // shadow stays.
+    const bool eye_near = seen && item.still && distance < kNear;
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         const auto& node = model.nodes[i];
         const glm::mat4 local = posed(node, item.pose);
@@ -268,7 +294,7 @@ void Collector::add_model(const DrawItem& item, const Model& model, float distan
             place(b,
                   {world[i], glm::vec4(mat.role == MaterialRole::Cloth ? tint : glm::vec3(1), 1),
                    glm::vec4(0), glm::vec4(glows ? item.pose.glow : 1.0f, 0, 0, 0)},
-                  seen, shadow_seen);
+                  seen && !(eye_near && holds_eye(world[i], prim)), shadow_seen);
         }
     }
 }

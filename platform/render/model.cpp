@@ -205,6 +205,12 @@ void upload(Model::Primitive& p, const std::vector<Vertex>& vertices,
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     p.index_count = static_cast<int>(indices.size());
+    if (vertices.empty()) return;
+    p.low = p.high = vertices.front().position;
+    for (const Vertex& v : vertices) {
+        p.low = glm::min(p.low, v.position);
+        p.high = glm::max(p.high, v.position);
+    }
 }
 
 void free_buffers(Model& model) {

@@ -42,6 +42,8 @@ struct Model {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int index_count = 0;
         int material = 0;
+        // The box round its vertices in its node's frame (empty until they are read).
+        glm::vec3 low{1}, high{-1};
     };
     struct Node {
         std::string name;

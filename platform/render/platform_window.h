@@ -25,8 +25,8 @@ struct PixelSize {
 //     that reports only a pointer may send a touch as the pointer); post() queues an event as if it had
 //     arrived;
 //   - the names of keys the player's settings store ("W", "Left Shift") and the keys they name.
-// The audio device (SdlAudioBackend), opening addresses (media::Application's opener) and screenshots
-// (read back from the context) are not part of it.
+// The audio device (the platform's AudioChannels under the AudioMixer), opening addresses
+// (media::Application's opener) and screenshots (read back from the context) are not part of it.
 class PlatformWindow {
   public:
     struct Event {

@@ -37,7 +37,7 @@ SunFrame sun_frame(const CameraPose& camera, engine::Vec3 followed, const SceneL
     const float step = texel * kShadowStepTexels;
     c.x = std::floor(c.x / step) * step;
     c.y = std::floor(c.y / step) * step;
-    c.z = std::floor(c.z / step) * step;
+    c.z = std::floor(c.z / kSunDepthStep) * kSunDepthStep;
     f.centre = c;
     f.light_proj = sun_square(c, f.reach, f.light_view);
     f.followed = glm::vec3(f.light_view * glm::vec4(world_point(followed), 1));

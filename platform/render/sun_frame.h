@@ -17,8 +17,12 @@ inline constexpr float kMovingShadowReach = 16;
 // matters more than what is behind the car.
 inline constexpr float kShadowAhead = 0.45f;
 // Metres the sun's view reaches towards and away from the sun round a square's middle: more than the
-// tallest building and the deepest drop of any map.
+// tallest building and the deepest drop of any map, wherever the depth step below leaves the middle.
 inline constexpr float kSunDepthHalfRange = 250;
+// The still square's depth moves in steps of this many metres. The ground a square covers spans about a
+// hundred metres of depth whatever the step, so a long step costs only margin; a short one would draw the
+// still shadows again each time the car drove a few metres towards or away from the sun.
+inline constexpr float kSunDepthStep = 64;
 
 // The sun's view for one frame, worked out from the camera alone: the still map's square round the ground
 // ahead of the camera, snapped to whole steps so the still shadows stand still while the camera moves, and

@@ -3,8 +3,8 @@
 #include "platform/engine/engine.h"
 #include "platform/media/audio.h"
 #include "platform/media/game_events.h"
+#include "platform/render/audio_mixer.h"
 #include "platform/render/clip_synth.h"
-#include "platform/render/sdl_audio_backend.h"
 
 namespace limo::render {
 
@@ -54,10 +54,9 @@ class EffectsTee final : public EffectsOut {
 WindowSounds::WindowSounds(engine::Engine& engine, bool sound, std::function<bool()> sound_on)
     : engine_(engine), sound_on_(std::move(sound_on)) {
     if (sound) {
-        auto mixer = std::make_unique<SdlAudioBackend>();
-        if (mixer->ok()) {
-            if (sound_on_) mixer->set_sound_switch(sound_on_);
-            mixer_ = std::move(mixer);
+        if (auto channels = open_audio_channels()) {
+            mixer_ = std::make_unique<AudioMixer>(std::move(channels));
+            if (sound_on_) mixer_->set_sound_switch(sound_on_);
         }
     }
     // The link is there even without sound, so what the game plays can still be listened to.

@@ -11,7 +11,7 @@ class Engine;
 
 namespace limo::render {
 
-class SdlAudioBackend;
+class AudioMixer;
 
 // The window's sound: the mixer (when the window has sound), the game's audio sources passed on to it
 // while the window lives, and the added sounds, which follow what the game publishes and how the driven
@@ -34,7 +34,7 @@ class WindowSounds {
     class Link;
     engine::Engine& engine_;
     std::function<bool()> sound_on_;
-    std::unique_ptr<SdlAudioBackend> mixer_;
+    std::unique_ptr<AudioMixer> mixer_;
     Link* link_ = nullptr;  // installed in the engine's audio service, which owns it
     SoundCues cues_;
     const void* cue_scene_ = nullptr;

@@ -12,6 +12,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// Marks a waterfall's three slots loaded or not, first to third.
+template <class Slots>
+void set_loaded(Slots& slots, const bool (&loaded)[3]) {
+    for (int i = 0; i < 3; ++i) slots[i].loaded = loaded[i];
+}
+
 // Names a parameterised case after its `name`.
 struct CaseName {
     template <class T>
@@ -122,9 +128,7 @@ TEST_P(InterstitialWaterfall, ShowsTheFirstEligibleSlot) {
     a.FirstAttemptIsOn = c.first;
     a.SecondAttemptIsOn = c.second;
     a.ThirdAttemptIsOn = c.third;
-    a.fb_interstitials[0].loaded = c.fb[0];
-    a.fb_interstitials[1].loaded = c.fb[1];
-    a.fb_interstitials[2].loaded = c.fb[2];
+    set_loaded(a.fb_interstitials, c.fb);
     // A primary slot that is not loaded is one that was never made.
     if (!c.primary[0]) a.interstitials[0].ad.reset();
     if (!c.primary[1]) a.interstitials[1].ad.reset();
@@ -262,12 +266,8 @@ TEST_P(TopLeftWaterfall, ShowsAtMostOneBanner) {
     a.FirstAttemptIsOn = c.first;
     a.SecondAttemptIsOn = c.second;
     a.ThirdAttemptIsOn = c.third;
-    a.fb_banners[Family::Left][0].loaded = c.fb[0];
-    a.fb_banners[Family::Left][1].loaded = c.fb[1];
-    a.fb_banners[Family::Left][2].loaded = c.fb[2];
-    a.banners[Position::TopLeft][0].loaded = c.primary[0];
-    a.banners[Position::TopLeft][1].loaded = c.primary[1];
-    a.banners[Position::TopLeft][2].loaded = c.primary[2];
+    set_loaded(a.fb_banners[Family::Left], c.fb);
+    set_loaded(a.banners[Position::TopLeft], c.primary);
     ASSERT_EQ(visible_banners(a), Strings{}) << "requests leave every banner hidden";
 
     a.Show_TopLeftB();
@@ -417,12 +417,8 @@ TEST_P(AdmobeOnlyTopBoth, HandlesBothCornersFromThePrimaryNetwork) {
     a.FirstAttemptIsOn = c.first;
     a.SecondAttemptIsOn = c.second;
     a.ThirdAttemptIsOn = c.third;
-    a.banners[Position::TopRight][0].loaded = c.tr[0];
-    a.banners[Position::TopRight][1].loaded = c.tr[1];
-    a.banners[Position::TopRight][2].loaded = c.tr[2];
-    a.banners[Position::TopLeft][0].loaded = c.tl[0];
-    a.banners[Position::TopLeft][1].loaded = c.tl[1];
-    a.banners[Position::TopLeft][2].loaded = c.tl[2];
+    set_loaded(a.banners[Position::TopRight], c.tr);
+    set_loaded(a.banners[Position::TopLeft], c.tl);
     // The secondary network plays no part, however loaded it is.
     a.Show_AdmobeOnlyTopBoth();
     EXPECT_EQ(visible_banners(a), c.shows);

@@ -304,6 +304,105 @@ TEST(FrameData, ModelsAreDrawnByTheirPrimitives) {
     EXPECT_EQ(m.batches[0].view.count, 2u);
 }
 
+// Still scenery casts from its full model however far the eye is, so the still map's key does not change
+// as a lamp passes the near detail's reach; the view still draws its far version.
+TEST(FrameData, StillShadowsKeepTheFullModelWhateverTheEyesDistance) {
+    TableAssets assets;
+    Model lamp, far;
+    lamp.materials.resize(1);
+    lamp.primitives = {{1, 0, 0, 36, 0}};
+    lamp.nodes = {{"post", glm::mat4(1), -1, {0}, NodeRole::Still}};
+    far = lamp;
+    far.primitives = {{2, 0, 0, 6, 0}};
+    assets.models["lamp"] = lamp;
+    assets.far_versions["lamp"] = far;
+    DrawItem post = box_at({0, 0, 50}, true);
+    post.model = "lamp";
+    post.model_position = post.position;
+    const SceneSnapshot scene = scene_of({post});
+    const Model::Primitive* full = &assets.models["lamp"].primitives[0];
+    const Model::Primitive* fewer = &assets.far_versions["lamp"].primitives[0];
+    auto count = [](const FrameData& f, const Model::Primitive* p, InstanceRange Batch::*range) {
+        std::size_t n = 0;
+        for (const Batch& b : f.batches)
+            if (b.source.primitive == p) n += (b.*range).count;
+        return n;
+    };
+
+    struct Case {
+        const char* what;
+        CameraPose camera;
+        const Model::Primitive* seen_as;
+    };
+    const Case cases[] = {
+        {"the eye past the near detail's reach", {{0, 5, -10}, {0, 0, 0}}, fewer},
+        {"the eye within it", {{0, 5, 10}, {0, 0, 20}}, full},
+    };
+    std::vector<std::vector<std::uint64_t>> keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FrameData f = plan_frame(scene, c.camera, SceneLook{}, kWindow, kMap, assets);
+        EXPECT_EQ(count(f, c.seen_as, &Batch::view), 1u);
+        EXPECT_EQ(count(f, full, &Batch::still), 1u);
+        EXPECT_EQ(count(f, fewer, &Batch::still), 0u);
+        EXPECT_EQ(total(f, &Batch::view), 1u);
+        keys.push_back(f.still_key);
+    }
+    EXPECT_EQ(keys[0], keys[1]);
+
+    // Out of the view, the lamp still casts; out of the sun's square too, it is left out.
+    const FrameData behind = plan_frame(scene, {{0, 5, 70}, {0, 0, 80}}, SceneLook{}, kWindow, kMap, assets);
+    EXPECT_EQ(total(behind, &Batch::view), 0u);
+    EXPECT_EQ(count(behind, full, &Batch::still), 1u);
+    const FrameData gone = plan_frame(scene, {{0, 5, 990}, {0, 0, 1000}}, SceneLook{}, kWindow, kMap, assets);
+    EXPECT_TRUE(gone.instances.empty());
+}
+
+// A part of still scenery the eye stands in (or is nearer than the near plane to) is left out of the view,
+// which would see its faces from inside; its shadow stays, and the model's other parts are drawn.
+TEST(FrameData, TheViewLeavesOutAStillPartTheEyeStandsIn) {
+    TableAssets assets;
+    Model tree;
+    tree.materials.resize(1);
+    // A crown round the camera's eye (5 m up) when the tree stands right under it, and a trunk below.
+    tree.primitives = {{1, 0, 0, 36, 0, {-1.5f, 3.5f, -1.5f}, {1.5f, 5.5f, 1.5f}},
+                       {2, 0, 0, 12, 0, {-0.2f, 0, -0.2f}, {0.2f, 3.5f, 0.2f}},
+                       {3, 0, 0, 12, 0}};  // bounds never read
+    tree.nodes = {{"tree", glm::mat4(1), -1, {0, 1, 2}, NodeRole::Still}};
+    assets.models["tree"] = tree;
+    auto view_count = [&](const FrameData& f, int primitive) {
+        for (const Batch& b : f.batches)
+            if (b.source.primitive == &assets.models["tree"].primitives[static_cast<std::size_t>(primitive)])
+                return std::pair{b.view.count, b.still.count};
+        return std::pair<std::size_t, std::size_t>{0, 0};
+    };
+    struct Case {
+        const char* what;
+        Vec3 at;  // where the tree stands; the eye is at (0, 5, -10)
+        bool still;
+        bool crown_seen;
+    };
+    const Case cases[] = {
+        {"the eye in the crown", {0, 0, -10}, true, false},
+        {"the eye 0.2 m outside the crown, inside the near plane", {1.7f, 0, -10}, true, false},
+        {"the eye 1 m outside the crown", {2.5f, 0, -10}, true, true},
+        {"something that moves is the eye's to keep out of", {0, 0, -10}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawItem d = box_at({c.at.x, 2.8f, c.at.z}, c.still);
+        d.size = {3, 5.6f, 3};
+        d.model = "tree";
+        d.model_position = c.at;
+        const FrameData f = plan(scene_of({d}, c.at), assets);
+        EXPECT_EQ(view_count(f, 0).first, c.crown_seen ? 1u : 0u);
+        if (c.still) {
+            EXPECT_EQ(view_count(f, 0).second, 1u) << "the crown still casts its shadow";
+        }
+        EXPECT_EQ(view_count(f, 2).first, 1u) << "a part without bounds is drawn";
+    }
+}
+
 // The view is drawn off screen below full scale or where the window has no depth, at the scale's size with
 // a border of its own; a point keeps its place on screen across the border.
 TEST(FrameData, TheViewGoesOffScreenWithABorder) {

@@ -209,6 +209,14 @@ class GameWindowTest : public ::testing::Test {
         ASSERT_EQ(engine_.scenes().active_name(), scene_names::kGamePlay);
     }
 
+    // The ride offer that rings five seconds into a level, picked up and accepted.
+    void answer_the_call() {
+        play(5.5);
+        run("click _PickCall");
+        play(1.5);
+        run("click _ConfirmCall");
+    }
+
     Pixels shot(const std::string& name) {
         auto pixels = window_->read_pixels();
         std::string error;

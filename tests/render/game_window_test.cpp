@@ -271,10 +271,7 @@ TEST_F(GameWindowTest, LevelZeroShowsTheChauffeurOnFootBesideTheLimousine) {
 // their legs and arms swinging.
 TEST_F(GameWindowTest, ZoneGlowsAndPassengersWalkToTheCarAtThePickUp) {
     start_level(1);
-    play(5.5);
-    run("click _PickCall");
-    play(1.5);
-    run("click _ConfirmCall");
+    answer_the_call();
     for (int i = 0; i < 4; ++i) {
         run("teleport car trigger");
         play(0.05, 1);
@@ -301,10 +298,7 @@ TEST_F(GameWindowTest, ZoneGlowsAndPassengersWalkToTheCarAtThePickUp) {
 // over it, and the cue to stop in the zone shows until the car slows down.
 TEST_F(GameWindowTest, TheZonesDistanceStandsBesideItAndACueSaysToStopInIt) {
     start_level(1);
-    play(5.5);
-    run("click _PickCall");
-    play(1.5);
-    run("click _ConfirmCall");
+    answer_the_call();
     for (int i = 0; i < 4; ++i) {
         run("teleport car trigger");
         play(0.05, 1);
@@ -360,10 +354,7 @@ TEST_F(GameWindowTest, PassengersAreDressedForTheirRide) {
                           Case{5, "passengers_wedding", {"walker_dress", "walker_suit"}}}) {
         SCOPED_TRACE(c.shot);
         start_level(c.level);
-        play(5.5);
-        run("click _PickCall");
-        play(1.5);
-        run("click _ConfirmCall");
+        answer_the_call();
         run("teleport car zone");
         play(6.5);
         play(0.6);  // the rear doors swing open as they come up
@@ -403,10 +394,7 @@ TEST_F(GameWindowTest, TrackDayShowsTheCarInTheAirOverTheGap) {
 
 TEST_F(GameWindowTest, FuelGaugeBarWidthFollowsItsFillAndTheLevelCompletePanelCovers) {
     start_level(4);
-    play(5.5);
-    run("click _PickCall");
-    play(1.5);
-    run("click _ConfirmCall");
+    answer_the_call();
     for (int i = 0; i < 5; ++i) {
         run("teleport car trigger");
         play(0.05, 1);
@@ -489,10 +477,7 @@ class GameWindowAdTest : public GameWindowTest {
     // Stored level 4 with its call answered and the car in the zone: the gauge and its "Zone" word show.
     ui::Rect zone_word_region() {
         start_level(4);
-        play(5.5);
-        run("click _PickCall");
-        play(1.5);
-        run("click _ConfirmCall");
+        answer_the_call();
         run("teleport car zone");
         play(1.2);
         EXPECT_TRUE(window_->last_hud().gauge.has_value());

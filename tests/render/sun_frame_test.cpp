@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/frame_data.h"
 
 namespace limo::render {
@@ -35,6 +37,33 @@ TEST(SunFrame, TheStillSquareMovesOnlyInWholeSteps) {
     // About one change per step of the sun's view along the road (its axes lie across the road).
     EXPECT_GT(changes, 3);
     EXPECT_LT(changes, 30);
+}
+
+// The still square's depth moves in whole depth steps, and wherever it stands the ground it covers and
+// what stands tall on it lie inside its depth: driving towards the sun for a long way, the depth changes
+// seldom and nothing under the square is cut off.
+TEST(SunFrame, TheStillDepthMovesInLongStepsAndKeepsWhatTheSquareCovers) {
+    const SceneLook look;
+    int changes = 0;
+    float last = sun_frame(camera_at(0, 0), {0, 0, 0}, look, kMap).centre.z;
+    for (float d = 0; d < 400; d += 0.5f) {
+        // Along the ground towards where the sunlight comes from, and across it.
+        const engine::Vec3 car{0.45f * d, 0, 0.35f * d};
+        const SunFrame f = sun_frame(camera_at(car.x, car.z), car, look, kMap);
+        EXPECT_FLOAT_EQ(f.centre.z, std::round(f.centre.z / kSunDepthStep) * kSunDepthStep);
+        if (f.centre.z != last) ++changes;
+        last = f.centre.z;
+        for (float dx : {-1.0f, 1.0f})
+            for (float dz : {-1.0f, 1.0f})
+                for (float height : {0.0f, 60.0f}) {
+                    const engine::Vec3 p{car.x + dx * look.shadow_reach, height,
+                                         car.z + dz * look.shadow_reach};
+                    EXPECT_LT(std::abs(in_square(f.light_proj, p).z), 1.0f) << d << " " << dx << " " << dz;
+                }
+    }
+    // 400 m along the ground is about 200 m of the sun's depth: a few steps.
+    EXPECT_GT(changes, 1);
+    EXPECT_LT(changes, 8);
 }
 
 // The square covers the ground ahead of the camera, the moving square is centred on what the camera

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -16,9 +17,8 @@
 namespace limo::scenes {
 namespace {
 
-// A run of stored level 1 set up as `limo --headless --record` sets one up: a few seconds of the player's
-// own driving keys, then the bot plays on to the complete panel.
-replay::Recording record_level_one() {
+// A run recorded as `limo --headless --record` records one: `script` through the runner, then `after`.
+replay::Recording record(const char* script, const std::function<void(engine::Engine&)>& after = {}) {
     engine::Engine engine;
     replay::Recorder recorder(engine);
     recorder.start("test build");
@@ -28,7 +28,17 @@ replay::Recording record_level_one() {
     runner::Runner runner(engine, out);
     add_game_commands(runner);
     runner.on_game_command = [&recorder](std::string_view line) { recorder.command(line); };
-    std::istringstream script(
+    std::istringstream lines(script);
+    EXPECT_EQ(runner.run(lines), 0) << out.str();
+    if (after) after(engine);
+    auto [origin, values] = current_config(engine);
+    return recorder.finish(origin, values);
+}
+
+// Stored level 1: a few seconds of the player's own driving keys, then the bot plays on to the complete
+// panel.
+replay::Recording record_level_one() {
+    return record(
         "prefs Level = 1\n"
         "load GamePlay\n"
         "frames 20\n"
@@ -39,14 +49,14 @@ replay::Recording record_level_one() {
         "key a up\n"
         "key w up\n"
         "frames 10\n"
-        "bot on\n");
-    EXPECT_EQ(runner.run(script), 0) << out.str();
-    auto& bot = engine.service<Bot>();
-    for (int i = 0; i < 60 * 600 && bot.levels().empty(); ++i) engine.frame(engine::Engine::kHeadlessFrame);
-    EXPECT_EQ(bot.levels().size(), 1u) << "the bot did not finish level 1 within ten minutes";
-    engine.run_frames(30);
-    auto [origin, values] = current_config(engine);
-    return recorder.finish(origin, values);
+        "bot on\n",
+        [](engine::Engine& engine) {
+            auto& bot = engine.service<Bot>();
+            for (int i = 0; i < 60 * 600 && bot.levels().empty(); ++i)
+                engine.frame(engine::Engine::kHeadlessFrame);
+            EXPECT_EQ(bot.levels().size(), 1u) << "the bot did not finish level 1 within ten minutes";
+            engine.run_frames(30);
+        });
 }
 
 TEST(ReplayGame, ABotRunOfLevelOneReplaysToTheRecordedStateEveryTime) {
@@ -81,19 +91,7 @@ TEST(ReplayGame, ABotRunOfLevelOneReplaysToTheRecordedStateEveryTime) {
 
 // Start-up with the bundled configuration, through the main menu to the level selection.
 replay::Recording record_start_up() {
-    engine::Engine engine;
-    replay::Recorder recorder(engine);
-    recorder.start("test build");
-    register_build_list(engine, {default_asset_dir(), {}, {}});
-    engine.scenes().load(0);
-    std::ostringstream out;
-    runner::Runner runner(engine, out);
-    add_game_commands(runner);
-    runner.on_game_command = [&recorder](std::string_view line) { recorder.command(line); };
-    std::istringstream script("wait 5\nclick Scene LevelSelection\nwait 2\n");
-    EXPECT_EQ(runner.run(script), 0) << out.str();
-    auto [origin, values] = current_config(engine);
-    return recorder.finish(origin, values);
+    return record("wait 5\nclick Scene LevelSelection\nwait 2\n");
 }
 
 TEST(ReplayGame, TheConfigurationComesFromTheRecordingNotFromWhereTheRecordedRunFetchedIt) {

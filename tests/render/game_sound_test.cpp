@@ -1,6 +1,6 @@
 // The added sounds in the real game, each on its event: the window's listener records what the mixer is
 // asked to play (the window tests run without a sound device).
-#include "platform/render/sdl_audio_backend.h"
+#include "platform/render/audio_mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +70,12 @@ TEST_F(GameSoundTest, DrivingRunsTheEngineAHardCornerSquealsAndAWallCrashesAndSh
     window_->send_key(media::Key::Up, false);
     EXPECT_EQ(heard_.count("crash"), 1);
     EXPECT_TRUE(window_->shaking()) << "a crash shakes the camera";
-    // The failure panel says why, in a line of its own beside the designed texts.
+    // A wall is no crash by the level's own rule (that one shows the failure panel: window_hooks_test),
+    // so the drive goes on, the shake already over.
     window_->set_size(1280, 720);
     steps(1);
     EXPECT_FALSE(window_->shaking()) << "the shake is brief";
-    shot("failure_cause_crash");
+    shot("after_wall_crash");
 }
 
 TEST_F(GameSoundTest, TheGaugeTicksAndChimesAPassengerGettingInChimesAndTheRingtoneObeysTheSoundSwitch) {
