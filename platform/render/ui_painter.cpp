@@ -52,8 +52,8 @@ void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
 }
 
 // The soft shadow under a dialog: this many layers of black, each this opaque, each a few pixels wider.
-constexpr int kShadowLayers = 4;
-constexpr int kShadowAlpha = 22;
+constexpr int kPanelShadowLayers = 4;
+constexpr int kPanelShadowAlpha = 22;
 
 // The panel's colour where it lies over every layer of its shadow, as one blend: the same picture as the
 // layers of black and then the panel blended over them, to within a step of 1/255.
@@ -62,7 +62,7 @@ ImU32 panel_over_its_shadow(ui::Color c) {
     auto channel = [painted](int shift) { return static_cast<float>((painted >> shift) & 0xff) / 255.0f; };
     const float alpha = channel(IM_COL32_A_SHIFT);
     const float through =
-        std::pow(1.0f - kShadowAlpha / 255.0f, static_cast<float>(kShadowLayers)) * (1 - alpha);
+        std::pow(1.0f - kPanelShadowAlpha / 255.0f, static_cast<float>(kPanelShadowLayers)) * (1 - alpha);
     const float folded = 1 - through;  // never below the shadow's own opacity, so never 0
     auto scaled = [&](int shift) { return channel(shift) * alpha / folded; };
     return to_imgui({scaled(IM_COL32_R_SHIFT), scaled(IM_COL32_G_SHIFT), scaled(IM_COL32_B_SHIFT), folded});
@@ -76,11 +76,11 @@ ImU32 panel_over_its_shadow(ui::Color c) {
 void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
     const float rounding = panel_rounding(r, scale);
     auto layers_and_panel = [&] {
-        for (int i = kShadowLayers; i >= 1; --i) {
+        for (int i = kPanelShadowLayers; i >= 1; --i) {
             float grow = static_cast<float>(i) * 3 * scale;
             list.AddRectFilled({r.x - grow, r.y - grow + 4 * scale},
                                {r.x + r.w + grow, r.y + r.h + grow + 6 * scale},
-                               IM_COL32(0, 0, 0, kShadowAlpha), rounding + grow);
+                               IM_COL32(0, 0, 0, kPanelShadowAlpha), rounding + grow);
         }
         list.AddRectFilled(corner(r), far_corner(r), to_imgui(c), rounding);
     };

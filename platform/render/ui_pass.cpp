@@ -11,7 +11,7 @@ namespace {
 
 // ImGui's own shaders for its lists: the vertex's colour times the atlas's texel (white, with the glyphs'
 // coverage in alpha).
-const char* kVertexShader = R"(#version 330 core
+const char* kListVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
@@ -25,7 +25,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kListFragmentShader = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_colour;
 uniform sampler2D u_atlas;
@@ -35,7 +35,7 @@ void main() { o_color = v_colour * texture(u_atlas, v_uv); }
 
 // A buffer's new size when `needed` bytes do not fit: twice as much, so a list that grows now and then
 // re-specifies it a few times in the window's life, not every frame.
-std::size_t grown(std::size_t capacity, std::size_t needed) {
+std::size_t grown_capacity(std::size_t capacity, std::size_t needed) {
     std::size_t c = capacity > 0 ? capacity : 4096;
     while (c < needed) c *= 2;
     return c;
@@ -51,7 +51,7 @@ constexpr bool kBaseVertex =
 }  // namespace
 
 UiPass::UiPass()
-    : program_(link_program(kVertexShader, kFragmentShader)),
+    : program_(link_program(kListVertexShader, kListFragmentShader)),
       projection_at_(uniform_at(program_, "u_projection")),
       font_(make_texture()),
       layout_(make_vertex_array()),
@@ -91,11 +91,11 @@ UiPass::UiPass()
 void UiPass::upload(const void* vertices, std::size_t vertex_bytes, const void* indices,
                     std::size_t index_bytes) {
     if (vertex_bytes > vertex_capacity_) {
-        vertex_capacity_ = grown(vertex_capacity_, vertex_bytes);
+        vertex_capacity_ = grown_capacity(vertex_capacity_, vertex_bytes);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertex_capacity_), nullptr, GL_STREAM_DRAW);
     }
     if (index_bytes > index_capacity_) {
-        index_capacity_ = grown(index_capacity_, index_bytes);
+        index_capacity_ = grown_capacity(index_capacity_, index_bytes);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index_capacity_), nullptr,
                      GL_STREAM_DRAW);
     }
