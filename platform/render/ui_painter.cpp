@@ -51,23 +51,6 @@ void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
                  std::max(1.0f, scale));
 }
 
-// The soft shadow under a dialog: this many layers of black, each this opaque, each a few pixels wider.
-constexpr int kPanelShadowLayers = 4;
-constexpr int kPanelShadowAlpha = 22;
-
-// The panel's colour where it lies over every layer of its shadow, as one blend: the same picture as the
-// layers of black and then the panel blended over them, to within a step of 1/255.
-ImU32 panel_over_its_shadow(ui::Color c) {
-    const ImU32 painted = to_imgui(c);
-    auto channel = [painted](int shift) { return static_cast<float>((painted >> shift) & 0xff) / 255.0f; };
-    const float alpha = channel(IM_COL32_A_SHIFT);
-    const float through =
-        std::pow(1.0f - kPanelShadowAlpha / 255.0f, static_cast<float>(kPanelShadowLayers)) * (1 - alpha);
-    const float folded = 1 - through;  // never below the shadow's own opacity, so never 0
-    auto scaled = [&](int shift) { return channel(shift) * alpha / folded; };
-    return to_imgui({scaled(IM_COL32_R_SHIFT), scaled(IM_COL32_G_SHIFT), scaled(IM_COL32_B_SHIFT), folded});
-}
-
 // A dialog: a soft shadow below it, rounded corners, a faint rim. A large panel would be blended over the
 // view five times where its shadow's layers lie under it, which a software renderer pays for pixel by
 // pixel; so the layers and the panel are drawn only in the bands round its inside (clear of its rounded
@@ -168,6 +151,17 @@ void draw_text(ImDrawList& list, ImFont& font, const UiCommand& c, const ui::Rec
 }
 
 }  // namespace
+
+unsigned panel_over_its_shadow(ui::Color c) {
+    const ImU32 painted = to_imgui(c);
+    auto channel = [painted](int shift) { return static_cast<float>((painted >> shift) & 0xff) / 255.0f; };
+    const float alpha = channel(IM_COL32_A_SHIFT);
+    const float through =
+        std::pow(1.0f - kPanelShadowAlpha / 255.0f, static_cast<float>(kPanelShadowLayers)) * (1 - alpha);
+    const float folded = 1 - through;  // never below the shadow's own opacity, so never 0
+    auto scaled = [&](int shift) { return channel(shift) * alpha / folded; };
+    return to_imgui({scaled(IM_COL32_R_SHIFT), scaled(IM_COL32_G_SHIFT), scaled(IM_COL32_B_SHIFT), folded});
+}
 
 void draw_icon(ImDrawList& list, Icon icon, float x, float y, float s, unsigned colour) {
     const ImU32 c = colour;

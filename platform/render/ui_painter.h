@@ -58,6 +58,14 @@ class UiPainter {
     std::vector<PaintedText> painted_;
 };
 
+// A dialog's soft shadow: this many layers of black under its panel, each this opaque (of 255), each a few
+// pixels wider than the one above it.
+constexpr int kPanelShadowLayers = 4;
+constexpr int kPanelShadowAlpha = 22;
+// The panel's colour where it lies over every layer of its shadow, blended once (an ImGui colour): the same
+// picture as the layers and then the panel blended over them, to within a step or two of 1/255.
+unsigned panel_over_its_shadow(ui::Color panel);
+
 // Draws an icon into the square (x, y, side) of a draw list, in `colour` (an ImGui colour).
 void draw_icon(ImDrawList& list, Icon icon, float x, float y, float side, unsigned colour);
 

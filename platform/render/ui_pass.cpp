@@ -157,11 +157,12 @@ void UiPass::draw(const ImDrawData& data) {
             }
             const void* first =
                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx));
-            if (kBaseVertex)
-                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType, first,
-                                         static_cast<GLint>(cmd.VtxOffset));
-            else
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType, first);
+#if defined(__EMSCRIPTEN__)
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType, first);
+#else
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), kIndexType, first,
+                                     static_cast<GLint>(cmd.VtxOffset));
+#endif
         }
     }
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/render/frame_data.h"
 #include "platform/render/ui_painter.h"
@@ -56,6 +60,33 @@ TEST(UiBackdrop, AVeiledColourMixesTowardsTheVeil) {
     EXPECT_FLOAT_EQ(none.g, 0.4f);
     const ui::Color whole = veiled(c, {0.1f, 0.2f, 0.3f, 1});
     EXPECT_FLOAT_EQ(whole.g, 0.2f);
+}
+
+// A dialog's inside is drawn as its panel over all of its shadow's layers blended once; over any picture it
+// gives what the layers and the panel blended one by one give, in whole steps of 1/255 as the window keeps
+// them, to within two steps (rounding to whole steps after each layer keeps a dark picture a step or two
+// lighter than blending once does).
+TEST(UiPanel, InsideIsThePanelOverItsShadowBlendedOnce) {
+    auto blend = [](int dst, int src, int alpha) {  // one channel, as the window stores it
+        return static_cast<int>(std::lround(src * (alpha / 255.0) + dst * (1 - alpha / 255.0)));
+    };
+    auto channel = [](unsigned colour, int shift) { return static_cast<int>((colour >> shift) & 0xff); };
+    for (const ui::Color panel :
+         {ui::Color{0.1f, 0.1f, 0.2f, 0.94f}, ui::Color{0.5f, 0.6f, 0.7f, 1},
+          ui::Color{0.9f, 0.3f, 0.1f, 0.5f}, ui::Color{1, 1, 1, 0.1f}, ui::Color{0.3f, 0.3f, 0.3f, 0}}) {
+        const unsigned once = panel_over_its_shadow(panel);
+        auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const int panel_bytes[3] = {byte(panel.r), byte(panel.g), byte(panel.b)};
+        for (int k = 0; k < 3; ++k)
+            for (int dst = 0; dst <= 255; dst += 5) {
+                int layered = dst;
+                for (int i = 0; i < kPanelShadowLayers; ++i) layered = blend(layered, 0, kPanelShadowAlpha);
+                layered = blend(layered, panel_bytes[k], byte(panel.a));
+                const int folded = blend(dst, channel(once, 8 * k), channel(once, IM_COL32_A_SHIFT));
+                EXPECT_NEAR(folded, layered, 2)
+                    << "panel alpha " << panel.a << ", channel " << k << ", under " << dst;
+            }
+    }
 }
 
 }  // namespace
