@@ -56,7 +56,7 @@ void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
 // pixel; so the layers and the panel are drawn only in the bands round its inside (clear of its rounded
 // corners, in whole pixels so the bands and the inside meet without a gap or an overlap), and the inside
 // takes the panel over its shadow as one blend.
-void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
+void draw_panel(ImDrawList& list, UiPass& pass, const ui::Rect& r, ui::Color c, float scale) {
     const float rounding = panel_rounding(r, scale);
     auto layers_and_panel = [&] {
         for (int i = kPanelShadowLayers; i >= 1; --i) {
@@ -83,7 +83,7 @@ void draw_panel(ImDrawList& list, const ui::Rect& r, ui::Color c, float scale) {
             list.PopClipRect();
         }
         list.PushClipRect(in0, in1, true);
-        list.AddRectFilled(in0, in1, panel_over_its_shadow(c));
+        pass.add_solid(list, {in0.x, in0.y, in1.x, in1.y, panel_over_its_shadow(c)});
         list.PopClipRect();
     }
     draw_rim(list, r, scale);
@@ -289,16 +289,19 @@ UiPainter::~UiPainter() {
 
 namespace {
 
-// Lays `veil` over the colour of every vertex drawn so far, keeping its opacity: a colour blended over the
-// veiled picture gives what the veil over the blended one would.
-void veil_drawn(ImDrawList& list, ui::Color veil) {
+// Lays `veil` over the colour of every vertex and solid rectangle drawn so far, keeping its opacity: a colour
+// blended over the veiled picture gives what the veil over the blended one would.
+void veil_drawn(ImDrawList& list, UiPass& pass, ui::Color veil) {
     auto channel = [&](ImU32 c, int shift, float v) {
         const float was = static_cast<float>((c >> shift) & 0xff);
         return static_cast<ImU32>(std::lround(was + (v * 255 - was) * veil.a)) << shift;
     };
-    for (ImDrawVert& v : list.VtxBuffer)
-        v.col = channel(v.col, IM_COL32_R_SHIFT, veil.r) | channel(v.col, IM_COL32_G_SHIFT, veil.g) |
-                channel(v.col, IM_COL32_B_SHIFT, veil.b) | (v.col & IM_COL32_A_MASK);
+    auto veiled = [&](ImU32 c) {
+        return channel(c, IM_COL32_R_SHIFT, veil.r) | channel(c, IM_COL32_G_SHIFT, veil.g) |
+               channel(c, IM_COL32_B_SHIFT, veil.b) | (c & IM_COL32_A_MASK);
+    };
+    for (ImDrawVert& v : list.VtxBuffer) v.col = veiled(v.col);
+    for (UiPass::SolidRect& solid : pass.solids()) solid.colour = veiled(solid.colour);
 }
 
 }  // namespace
@@ -336,14 +339,14 @@ void UiPainter::paint(const UiSnapshot& ui, const ScreenLayout& layout, float fr
         const ui::Rect r = layout.to_window(c.rect, c.anchors);
         if (backdrop && i == backdrop->index) {
             // The view and what was drawn so far take the quad's colour; a panel's rim still shows.
-            veil_drawn(list, backdrop->colour);
+            veil_drawn(list, *pass_, backdrop->colour);
             if (c.style == Style::Panel) draw_rim(list, r, layout.scale);
             continue;
         }
         switch (c.kind) {
             case UiCommand::Kind::Quad:
                 if (c.style == Style::Panel)
-                    draw_panel(list, r, c.color, layout.scale);
+                    draw_panel(list, *pass_, r, c.color, layout.scale);
                 else if (c.style == Style::Button)
                     draw_button(list, c, r, layout.scale);
                 else

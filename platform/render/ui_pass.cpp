@@ -33,6 +33,25 @@ out vec4 o_color;
 void main() { o_color = v_colour * texture(u_atlas, v_uv); }
 )";
 
+// A rectangle of one colour: its corners from their numbers, in window pixels.
+const char* kSolidVertexShader = R"(#version 330 core
+uniform mat4 u_projection;
+uniform vec4 u_rect;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    gl_Position = u_projection * vec4(mix(u_rect.xy, u_rect.zw, corners[gl_VertexID]), 0.0, 1.0);
+}
+)";
+
+const char* kSolidFragmentShader = R"(#version 330 core
+uniform vec4 u_colour;
+out vec4 o_color;
+void main() { o_color = u_colour; }
+)";
+
+// Marks a list's command as a solid rectangle of the pass's own; never called.
+void solid_marker(const ImDrawList*, const ImDrawCmd*) {}
+
 // A buffer's new size when `needed` bytes do not fit: twice as much, so a list that grows now and then
 // re-specifies it a few times in the window's life, not every frame.
 std::size_t grown_capacity(std::size_t capacity, std::size_t needed) {
@@ -53,6 +72,11 @@ constexpr bool kBaseVertex =
 UiPass::UiPass()
     : program_(link_program(kListVertexShader, kListFragmentShader)),
       projection_at_(uniform_at(program_, "u_projection")),
+      solid_program_(link_program(kSolidVertexShader, kSolidFragmentShader)),
+      solid_projection_at_(uniform_at(solid_program_, "u_projection")),
+      solid_rect_at_(uniform_at(solid_program_, "u_rect")),
+      solid_colour_at_(uniform_at(solid_program_, "u_colour")),
+      no_vertices_(make_vertex_array()),
       font_(make_texture()),
       layout_(make_vertex_array()),
       vertices_(make_buffer()),
@@ -88,6 +112,23 @@ UiPass::UiPass()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void UiPass::add_solid(ImDrawList& list, const SolidRect& rect) {
+    solids_.push_back(rect);
+    list.AddCallback(solid_marker, &solids_.back());
+}
+
+void UiPass::draw_solid(const SolidRect& rect) {
+    glUseProgram(solid_program_.id());
+    glUniform4f(solid_rect_at_, rect.x0, rect.y0, rect.x1, rect.y1);
+    auto channel = [&rect](int shift) { return static_cast<float>((rect.colour >> shift) & 0xff) / 255.0f; };
+    glUniform4f(solid_colour_at_, channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT),
+                channel(IM_COL32_B_SHIFT), channel(IM_COL32_A_SHIFT));
+    glBindVertexArray(no_vertices_.id());
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(layout_.id());
+    glUseProgram(program_.id());
+}
+
 void UiPass::upload(const void* vertices, std::size_t vertex_bytes, const void* indices,
                     std::size_t index_bytes) {
     if (vertex_bytes > vertex_capacity_) {
@@ -106,7 +147,10 @@ void UiPass::upload(const void* vertices, std::size_t vertex_bytes, const void* 
 void UiPass::draw(const ImDrawData& data) {
     const float width = data.DisplaySize.x * data.FramebufferScale.x;
     const float height = data.DisplaySize.y * data.FramebufferScale.y;
-    if (width <= 0 || height <= 0 || data.TotalIdxCount == 0) return;
+    if (width <= 0 || height <= 0 || data.CmdListsCount == 0) {
+        solids_.clear();
+        return;
+    }
 
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
@@ -124,6 +168,9 @@ void UiPass::draw(const ImDrawData& data) {
                                       0,           0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t),
                                       0,           1};
         glUniformMatrix4fv(projection_at_, 1, GL_FALSE, projection);
+        glUseProgram(solid_program_.id());
+        glUniformMatrix4fv(solid_projection_at_, 1, GL_FALSE, projection);
+        glUseProgram(program_.id());
         projected_width_ = width;
         projected_height_ = height;
     }
@@ -139,7 +186,8 @@ void UiPass::draw(const ImDrawData& data) {
         upload(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
                list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
-            if (cmd.UserCallback) {
+            const bool solid = cmd.UserCallback == solid_marker;
+            if (cmd.UserCallback && !solid) {
                 cmd.UserCallback(&list, &cmd);
                 continue;
             }
@@ -151,6 +199,10 @@ void UiPass::draw(const ImDrawData& data) {
             // GL counts rows from the bottom.
             glScissor(static_cast<int>(x0), static_cast<int>(height - y1), static_cast<int>(x1 - x0),
                       static_cast<int>(y1 - y0));
+            if (solid) {
+                draw_solid(*static_cast<const SolidRect*>(cmd.UserCallbackData));
+                continue;
+            }
             if (cmd.TextureId != bound) {
                 bound = cmd.TextureId;
                 glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(bound)));
@@ -166,6 +218,7 @@ void UiPass::draw(const ImDrawData& data) {
         }
     }
 
+    solids_.clear();
     // What the passes before it expect to find.
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
