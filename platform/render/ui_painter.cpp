@@ -53,15 +53,16 @@ void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
 
 // A dialog: a soft shadow below it, rounded corners, a faint rim. A large panel would be blended over the
 // view five times where its shadow's layers lie under it, which a software renderer pays for pixel by
-// pixel; so the layers and the panel are drawn only in the bands round its inside (clear of its rounded
-// corners, in whole pixels so the bands and the inside meet without a gap or an overlap), and the inside
-// takes the panel over its shadow as one blend.
+// pixel; so the layers and the panel are drawn only in the bands round its inside, and the inside takes
+// the panel over its shadow as one blend. The inside is a cross: the panel's middle clear of its rounded
+// corners, reaching out on each side to where the panel's straight edge and every layer under it cover
+// whole pixels. The bands and the inside are cut in whole pixels, so they meet without a gap or an overlap.
 void draw_panel(ImDrawList& list, UiPass& pass, const ui::Rect& r, ui::Color c, float scale) {
     const float rounding = panel_rounding(r, scale);
     auto layers_and_panel = [&] {
         for (int i = kPanelShadowLayers; i >= 1; --i) {
             float grow = static_cast<float>(i) * 3 * scale;
-            list.AddRectFilled({r.x - grow, r.y - grow + 4 * scale},
+            list.AddRectFilled({r.x - grow, r.y - grow + kPanelShadowDrop * scale},
                                {r.x + r.w + grow, r.y + r.h + grow + 6 * scale},
                                IM_COL32(0, 0, 0, kPanelShadowAlpha), rounding + grow);
         }
@@ -69,22 +70,36 @@ void draw_panel(ImDrawList& list, UiPass& pass, const ui::Rect& r, ui::Color c, 
     };
     const ImVec2 in0{std::ceil(r.x + rounding), std::ceil(r.y + rounding)};
     const ImVec2 in1{std::floor(r.x + r.w - rounding), std::floor(r.y + r.h - rounding)};
-    if (in1.x <= in0.x || in1.y <= in0.y) {
+    // Past the soft edge (half a pixel each way) of the panel's sides and of the shallowest layer's top.
+    const float top = std::ceil(r.y + std::max(0.0f, kPanelShadowDrop - 3) * scale + 1);
+    const float left = std::ceil(r.x + 1), right = std::floor(r.x + r.w - 1);
+    const float bottom = std::floor(r.y + r.h - 1);
+    if (in1.x <= in0.x || in1.y <= in0.y || top > in0.y || bottom < in1.y || left > in0.x || right < in1.x) {
         layers_and_panel();
     } else {
         const ImVec2 lo = list.GetClipRectMin(), hi = list.GetClipRectMax();
-        const ImVec2 bands[4][2] = {{lo, {hi.x, in0.y}},
-                                    {{lo.x, in1.y}, hi},
-                                    {{lo.x, in0.y}, {in0.x, in1.y}},
-                                    {{in1.x, in0.y}, {hi.x, in1.y}}};
+        const ImVec2 bands[8][2] = {{lo, {hi.x, top}},
+                                    {{lo.x, top}, {in0.x, in0.y}},
+                                    {{in1.x, top}, {hi.x, in0.y}},
+                                    {{lo.x, in0.y}, {left, in1.y}},
+                                    {{right, in0.y}, {hi.x, in1.y}},
+                                    {{lo.x, in1.y}, {in0.x, bottom}},
+                                    {{in1.x, in1.y}, {hi.x, bottom}},
+                                    {{lo.x, bottom}, hi}};
         for (const auto& band : bands) {
             list.PushClipRect(band[0], band[1], true);
             layers_and_panel();
             list.PopClipRect();
         }
-        list.PushClipRect(in0, in1, true);
-        pass.add_solid(list, {in0.x, in0.y, in1.x, in1.y, panel_over_its_shadow(c)});
-        list.PopClipRect();
+        const unsigned inside = panel_over_its_shadow(c);
+        const ImVec2 cross[3][2] = {{{in0.x, top}, {in1.x, in0.y}},
+                                    {{left, in0.y}, {right, in1.y}},
+                                    {{in0.x, in1.y}, {in1.x, bottom}}};
+        for (const auto& part : cross) {
+            list.PushClipRect(part[0], part[1], true);
+            pass.add_solid(list, {part[0].x, part[0].y, part[1].x, part[1].y, inside});
+            list.PopClipRect();
+        }
     }
     draw_rim(list, r, scale);
 }
