@@ -3,9 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
+#include <vector>
 
 namespace limo::render {
 
@@ -51,6 +54,125 @@ void draw_rim(ImDrawList& list, const ui::Rect& r, float scale) {
                  std::max(1.0f, scale));
 }
 
+// One layer's outline as ImGui fills it, and its soft edge: each point pushed half a pixel out and half a
+// pixel in along the corner's mean normal, as ImGui's anti-aliased fill pushes it.
+struct Outline {
+    std::vector<ImVec2> out, in;
+};
+Outline layer_outline(ImDrawList& list, ImVec2 a, ImVec2 b, float rounding) {
+    list.PathRect(a, b, rounding);
+    const std::vector<ImVec2> p(list._Path.begin(), list._Path.end());
+    list.PathClear();
+    const size_t n = p.size();
+    std::vector<ImVec2> normals(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ImVec2 d{p[(i + 1) % n].x - p[i].x, p[(i + 1) % n].y - p[i].y};
+        const float len = std::sqrt(d.x * d.x + d.y * d.y);
+        normals[i] = len > 0 ? ImVec2{d.y / len, -d.x / len} : ImVec2{0, 0};
+    }
+    Outline o;
+    for (size_t i = 0; i < n; ++i) {
+        const ImVec2 n0 = normals[(i + n - 1) % n], n1 = normals[i];
+        ImVec2 m{(n0.x + n1.x) / 2, (n0.y + n1.y) / 2};
+        const float d2 = m.x * m.x + m.y * m.y;
+        if (d2 > 0.000001f) {
+            const float inv = std::min(1 / d2, 100.0f);
+            m = {m.x * inv * 0.5f, m.y * inv * 0.5f};
+        }
+        o.out.push_back({p[i].x + m.x, p[i].y + m.y});
+        o.in.push_back({p[i].x - m.x, p[i].y - m.y});
+    }
+    return o;
+}
+
+// The shadow's layers are one rounded outline grown by 3 pixels (at scale 1) apiece, so their outlines never
+// cross, and the shadow is drawn as one mesh of rings between them: each pixel is blended once, in the
+// opacity of the layers that cover it. Each outline keeps ImGui's soft edge; across it the opacity runs
+// straight from one ring's to the next one's, which for black layers is just what blending them one by one
+// gives. Only the triangles that reach into a band are drawn in it, each band under its own clip.
+void draw_shadow_rings(ImDrawList& list, const ui::Rect& r, float rounding, float scale,
+                       std::span<const ImVec2[2]> bands) {
+    const int layers = kPanelShadowLayers;
+    std::vector<ImVec2> at;
+    std::vector<ImU32> colour;
+    std::vector<size_t> starts;  // where each contour's points begin, outermost first
+    for (int i = layers; i >= 1; --i) {
+        const float grow = static_cast<float>(i) * 3 * scale;
+        const Outline o = layer_outline(list, {r.x - grow, r.y - grow + kPanelShadowDrop * scale},
+                                        {r.x + r.w + grow, r.y + r.h + grow + 6 * scale}, rounding + grow);
+        for (const auto* side : {&o.out, &o.in}) {
+            starts.push_back(at.size());
+            at.insert(at.end(), side->begin(), side->end());
+            const int over = layers - i + (side == &o.in ? 1 : 0);
+            colour.insert(colour.end(), side->size(), IM_COL32(0, 0, 0, shadow_layers_alpha(over)));
+        }
+    }
+    starts.push_back(at.size());
+    list.PrimReserve(0, static_cast<int>(at.size()));
+    const auto base = static_cast<unsigned>(list._VtxCurrentIdx);
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    for (size_t v = 0; v < at.size(); ++v) list.PrimWriteVtx(at[v], uv, colour[v]);
+
+    // The triangles between each contour and the next: a soft edge's points pair up one to one; a ring's
+    // two edges are zipped by their angle round the shadow's middle.
+    const ImVec2 mid{r.x + r.w / 2, r.y + r.h / 2};
+    auto turn = [&](size_t from, size_t to) {  // angles round the middle, rising from the contour's start
+        std::vector<float> a;
+        for (size_t v = from; v < to; ++v) {
+            float t = std::atan2(at[v].y - mid.y, at[v].x - mid.x);
+            while (!a.empty() && t < a.back()) t += 2 * kPi;
+            a.push_back(t);
+        }
+        return a;
+    };
+    std::vector<std::array<unsigned, 3>> triangles;
+    for (size_t k = 0; k + 2 < starts.size(); ++k) {
+        const size_t s0 = starts[k], n0 = starts[k + 1] - s0, s1 = starts[k + 1], n1 = starts[k + 2] - s1;
+        auto a = [&](size_t i) { return static_cast<unsigned>(s0 + i % n0); };
+        auto b = [&](size_t j) { return static_cast<unsigned>(s1 + j % n1); };
+        if (k % 2 == 0) {
+            for (size_t i = 0; i < n0; ++i) {
+                triangles.push_back({a(i), a(i + 1), b(i + 1)});
+                triangles.push_back({a(i), b(i + 1), b(i)});
+            }
+            continue;
+        }
+        std::vector<float> ta = turn(s0, s0 + n0), tb = turn(s1, s1 + n1);
+        ta.push_back(ta.front() + 2 * kPi);
+        tb.push_back(tb.front() + 2 * kPi);
+        for (size_t i = 0, j = 0; i < n0 || j < n1;)
+            if (j == n1 || (i < n0 && ta[i + 1] <= tb[j + 1])) {
+                triangles.push_back({a(i), a(i + 1), b(j)});
+                ++i;
+            } else {
+                triangles.push_back({a(i), b(j + 1), b(j)});
+                ++j;
+            }
+    }
+    const size_t inner = starts[starts.size() - 2], inner_n = at.size() - inner;  // under every layer
+    for (size_t p = 1; p + 1 < inner_n; ++p)
+        triangles.push_back({static_cast<unsigned>(inner), static_cast<unsigned>(inner + p),
+                             static_cast<unsigned>(inner + p + 1)});
+
+    std::vector<ImDrawIdx> idx;
+    for (const auto& band : bands) {
+        idx.clear();
+        for (const auto& t : triangles) {
+            float lx = 1e9f, ly = 1e9f, hx = -1e9f, hy = -1e9f;
+            for (unsigned v : t) {
+                lx = std::min(lx, at[v].x), ly = std::min(ly, at[v].y);
+                hx = std::max(hx, at[v].x), hy = std::max(hy, at[v].y);
+            }
+            if (hx > band[0].x && lx < band[1].x && hy > band[0].y && ly < band[1].y)
+                for (unsigned v : t) idx.push_back(static_cast<ImDrawIdx>(base + v));
+        }
+        list.PushClipRect(band[0], band[1], true);
+        list.PrimReserve(static_cast<int>(idx.size()), 0);
+        for (ImDrawIdx i : idx) list.PrimWriteIdx(i);
+        list.PopClipRect();
+    }
+}
+
 // A dialog: a soft shadow below it, rounded corners, a faint rim. A large panel would be blended over the
 // view five times where its shadow's layers lie under it, which a software renderer pays for pixel by
 // pixel; so the layers and the panel are drawn only in the bands round its inside, and the inside takes
@@ -74,7 +196,9 @@ void draw_panel(ImDrawList& list, UiPass& pass, const ui::Rect& r, ui::Color c, 
     const float top = std::ceil(r.y + std::max(0.0f, kPanelShadowDrop - 3) * scale + 1);
     const float left = std::ceil(r.x + 1), right = std::floor(r.x + r.w - 1);
     const float bottom = std::floor(r.y + r.h - 1);
-    if (in1.x <= in0.x || in1.y <= in0.y || top > in0.y || bottom < in1.y || left > in0.x || right < in1.x) {
+    // Rings under a pixel wide would cross; the layers are drawn one by one there.
+    if (3 * scale < 1.5f || in1.x <= in0.x || in1.y <= in0.y || top > in0.y || bottom < in1.y ||
+        left > in0.x || right < in1.x) {
         layers_and_panel();
     } else {
         const ImVec2 lo = list.GetClipRectMin(), hi = list.GetClipRectMax();
@@ -86,9 +210,10 @@ void draw_panel(ImDrawList& list, UiPass& pass, const ui::Rect& r, ui::Color c, 
                                     {{lo.x, in1.y}, {in0.x, bottom}},
                                     {{in1.x, in1.y}, {hi.x, bottom}},
                                     {{lo.x, bottom}, hi}};
+        draw_shadow_rings(list, r, rounding, scale, bands);
         for (const auto& band : bands) {
             list.PushClipRect(band[0], band[1], true);
-            layers_and_panel();
+            list.AddRectFilled(corner(r), far_corner(r), to_imgui(c), rounding);
             list.PopClipRect();
         }
         const unsigned inside = panel_over_its_shadow(c);
@@ -166,6 +291,11 @@ void draw_text(ImDrawList& list, ImFont& font, const UiCommand& c, const ui::Rec
 }
 
 }  // namespace
+
+int shadow_layers_alpha(int layers) {
+    const double through = std::pow(1.0 - kPanelShadowAlpha / 255.0, layers);
+    return static_cast<int>(std::lround((1 - through) * 255));
+}
 
 unsigned panel_over_its_shadow(ui::Color c) {
     const ImU32 painted = to_imgui(c);

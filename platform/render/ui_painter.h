@@ -64,6 +64,8 @@ constexpr int kPanelShadowLayers = 4;
 constexpr int kPanelShadowAlpha = 22;
 // How far, in layout pixels at scale 1, the shadow's layers sit lower than the panel.
 constexpr float kPanelShadowDrop = 4;
+// The opacity (of 255) of that many of the shadow's layers over one another, blended once.
+int shadow_layers_alpha(int layers);
 // The panel's colour where it lies over every layer of its shadow, blended once (an ImGui colour): the same
 // picture as the layers and then the panel blended over them, to within a step or two of 1/255.
 unsigned panel_over_its_shadow(ui::Color panel);

@@ -89,5 +89,24 @@ TEST(UiPanel, InsideIsThePanelOverItsShadowBlendedOnce) {
     }
 }
 
+// Each ring of a dialog's shadow, between one layer's outline and the next, is blended once in the opacity of
+// the layers that cover it; over any picture that gives what those layers blended one by one give.
+TEST(UiPanel, AShadowRingIsItsLayersBlendedOnce) {
+    auto blend = [](int dst, int alpha) {  // black over one channel, as the window stores it
+        return static_cast<int>(std::lround(dst * (1 - alpha / 255.0)));
+    };
+    EXPECT_EQ(shadow_layers_alpha(0), 0);
+    EXPECT_EQ(shadow_layers_alpha(1), kPanelShadowAlpha);
+    for (int layers = 1; layers <= kPanelShadowLayers; ++layers) {
+        EXPECT_GT(shadow_layers_alpha(layers), shadow_layers_alpha(layers - 1));
+        for (int dst = 0; dst <= 255; ++dst) {
+            int layered = dst;
+            for (int i = 0; i < layers; ++i) layered = blend(layered, kPanelShadowAlpha);
+            EXPECT_NEAR(blend(dst, shadow_layers_alpha(layers)), layered, 2)
+                << layers << " layers over " << dst;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace limo::render
