@@ -26,30 +26,37 @@ void delete_program(std::uint32_t id) {
     glDeleteProgram(id);
 }
 
-GlBuffer make_buffer() {
+namespace {
+// One name from a glGen* call.
+template <class Generate>
+GLuint generated(Generate generate) {
     GLuint id = 0;
-    glGenBuffers(1, &id);
-    return GlBuffer(id);
+    generate(1, &id);
+    return id;
+}
+}  // namespace
+
+GlBuffer make_buffer() {
+    return GlBuffer(generated(glGenBuffers));
 }
 GlVertexArray make_vertex_array() {
-    GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    return GlVertexArray(id);
+    return GlVertexArray(generated(glGenVertexArrays));
 }
 GlTexture make_texture() {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    return GlTexture(id);
+    return GlTexture(generated(glGenTextures));
 }
 GlFramebuffer make_framebuffer() {
-    GLuint id = 0;
-    glGenFramebuffers(1, &id);
-    return GlFramebuffer(id);
+    return GlFramebuffer(generated(glGenFramebuffers));
 }
 GlRenderbuffer make_renderbuffer() {
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    return GlRenderbuffer(id);
+    return GlRenderbuffer(generated(glGenRenderbuffers));
+}
+
+void filter_linear_clamped() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 namespace {
@@ -110,10 +117,7 @@ DepthMap make_depth_map(int size) {
     glBindTexture(GL_TEXTURE_2D, map.texture.id());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    filter_linear_clamped();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -54,6 +54,8 @@ GlVertexArray make_vertex_array();
 GlTexture make_texture();
 GlFramebuffer make_framebuffer();
 GlRenderbuffer make_renderbuffer();
+// The bound 2D texture filtered linearly and clamped at its edges.
+void filter_linear_clamped();
 
 // A program from a vertex and a fragment shader written for OpenGL 3.3 (WebGL 2 reads them as GLSL ES 3.00);
 // `defines` go after the version line. What does not compile or link is written to the error stream.
